@@ -1,0 +1,99 @@
+#include "acquisition/CardModel.h"
+
+#include <cmath>
+
+#include "acquisition/NumberText.h"
+
+namespace acquisition {
+
+namespace {
+
+struct ProfileRow {
+  const char* code;
+  CardProfile profile;
+};
+
+// Ports in decimal (0x170 = 368, 0x278 = 632). The voltage texts are filled on load.
+const ProfileRow kProfiles[] = {
+    // base init bits clear lowData highData lowConv highConv counts daLow daHigh AD DA
+    {"S8", {368, 368, 8, 368, 369, 368, 369, 368, 0, 0, 372, 373, 64, 2, {}, {}}},
+    {"12", {632, 632, 12, 635, 633, 634, 636, 637, 5, 9, 638, 639, 16, 1, {}, {}}},
+    {"S12", {368, 368, 12, 369, 370, 371, 378, 380, 8, 6, 372, 373, 16, 2, {}, {}}},
+    {"S14", {368, 368, 14, 369, 370, 371, 380, 376, 8, 8, 372, 373, 16, 2, {}, {}}},
+};
+
+const CardTitles kTitles[] = {
+    {"S8", "Super 8 Bit.", "&H170", " "},
+    {"12", "12 Bit.", "&H278", "&H2F8"},
+    {"S12", "Super 12 Bit.", "&H170", "&H160"},
+    {"S14", "Super 14 Bit.", "&H170", "&H160"},
+};
+
+std::string Key(const std::string& cardType) { return cardType.substr(0, 4); }
+
+}  // namespace
+
+const CardProfile* FindCardProfile(const std::string& cardType) {
+  for (const ProfileRow& row : kProfiles)
+    if (Key(cardType) == row.code) return &row.profile;
+  return nullptr;
+}
+
+const CardTitles* FindCardTitles(const std::string& cardType) {
+  for (const CardTitles& titles : kTitles)
+    if (Key(cardType) == titles.code) return &titles;
+  return nullptr;
+}
+
+std::string MaxIoVoltageText(int resolution) {
+  return ValueText(10.0 - 10.0 / std::ldexp(1.0, resolution), 9);
+}
+
+std::string VoltageAccuracyText(int resolution) {
+  return ValueText(10.0 / std::ldexp(1.0, resolution), 9);
+}
+
+std::array<RegisterRow, 15> RegisterRows(const CardProfile& p) {
+  auto n = [](int value) { return std::to_string(value); };
+  return {{
+      {"Init_Adress", n(p.initAdress)},
+      {"Resolution", n(p.resolution)},
+      {"Clear_AD_Register", n(p.clearAdRegister)},
+      {"Input_AD_Low_Byte_Data", n(p.inputAdLowByteData)},
+      {"Input_AD_High_Byte_Data", n(p.inputAdHighByteData)},
+      {"Low_Byte_AD_Conversion", n(p.lowByteAdConversion)},
+      {"High_Byte_AD_Conversion", n(p.highByteAdConversion)},
+      {"Low_Byte_Conversion_Count", n(p.lowByteConversionCount)},
+      {"High_Byte_Conversion_Count", n(p.highByteConversionCount)},
+      {"Output_DA_Low_Byte_Data", n(p.outputDaLowByteData)},
+      {"Output_DA_High_Byte_Data", n(p.outputDaHighByteData)},
+      {"Number_Of_ADChannels", n(p.numberOfAdChannels)},
+      {"Number_Of_DAChannels", n(p.numberOfDaChannels)},
+      {"Max I/O Voltage", p.maxIoVoltage},
+      {"AD/DA Voltage accuracy", p.adDaVoltageAccuracy},
+  }};
+}
+
+void CardModel::LoadCardProfile() {
+  if (const CardProfile* row = FindCardProfile(cardType)) {
+    profile = *row;
+    profile.maxIoVoltage = MaxIoVoltageText(profile.resolution);
+    profile.adDaVoltageAccuracy = VoltageAccuracyText(profile.resolution);
+    fullScale = 1 << profile.resolution;
+    highByteModulus = 1 << (profile.resolution - 8);
+  }
+  if (onProfileLoaded) onProfileLoaded();
+}
+
+bool NextCardType(int& stepCounter, CardModel& card) {
+  ++stepCounter;
+  if (stepCounter >= 1 && stepCounter <= 4) {
+    card.cardType = kCardTypes[stepCounter - 1];
+    if (stepCounter == 4) stepCounter = 5;
+    return true;
+  }
+  stepCounter = 0;
+  return false;
+}
+
+}  // namespace acquisition

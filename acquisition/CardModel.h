@@ -1,0 +1,75 @@
+#pragma once
+// The selected card type and its register table: which ports the input sweep and the DA write
+// use, the converter resolution and the derived full scale and high-byte modulus.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace acquisition {
+
+struct CardProfile {
+  std::int16_t baseAddress = 0;
+  std::int16_t initAdress = 0;  // channel select
+  int resolution = 0;           // bits
+  std::int16_t clearAdRegister = 0;
+  std::int16_t inputAdLowByteData = 0;
+  std::int16_t inputAdHighByteData = 0;
+  std::int16_t lowByteAdConversion = 0;   // first waiting port
+  std::int16_t highByteAdConversion = 0;  // second waiting port
+  int lowByteConversionCount = 0;
+  int highByteConversionCount = 0;
+  std::int16_t outputDaLowByteData = 0;
+  std::int16_t outputDaHighByteData = 0;
+  int numberOfAdChannels = 0;
+  int numberOfDaChannels = 0;
+  std::string maxIoVoltage;          // 10 - 10 / 2^resolution, cut to 9 characters
+  std::string adDaVoltageAccuracy;   // 10 / 2^resolution, cut to 9 characters
+};
+
+// The texts the card window shows for a type besides its register table.
+struct CardTitles {
+  const char* code;
+  const char* title;
+  const char* firstBaseAddress;
+  const char* secondBaseAddress;
+};
+
+// The four card types in the order the card window steps through them.
+inline constexpr std::array<const char*, 4> kCardTypes = {"S8", "12", "S12", "S14"};
+
+// The profile row of a code (matched on its first four characters), or null.
+const CardProfile* FindCardProfile(const std::string& cardType);
+const CardTitles* FindCardTitles(const std::string& cardType);
+
+// The register table as the card window lists it: 15 rows of name and value text.
+struct RegisterRow {
+  const char* name;
+  std::string value;
+};
+std::array<RegisterRow, 15> RegisterRows(const CardProfile& profile);
+
+// The decimal texts of the output range for a resolution, cut to 9 characters.
+std::string MaxIoVoltageText(int resolution);
+std::string VoltageAccuracyText(int resolution);
+
+class CardModel {
+ public:
+  std::string cardType = "S14";
+  CardProfile profile;  // built by the first LoadCardProfile
+  int fullScale = 0;         // 2^resolution
+  int highByteModulus = 0;   // 2^(resolution - 8)
+
+  // Rebuilds the profile from cardType (an unknown type keeps the previous profile) and tells
+  // the card window through onProfileLoaded.
+  void LoadCardProfile();
+  std::function<void()> onProfileLoaded;
+};
+
+// The card window's step through the types with its counter (0 at start-up): counter 1..4
+// select "S8", "12", "S12", "S14" (the counter then becomes 5); any other value resets the
+// counter to 0 and keeps the type. Returns whether a type was selected.
+bool NextCardType(int& stepCounter, CardModel& card);
+
+}  // namespace acquisition

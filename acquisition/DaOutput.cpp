@@ -1,0 +1,67 @@
+#include "acquisition/DaOutput.h"
+
+#include <cmath>
+
+#include "acquisition/NumberText.h"
+
+namespace acquisition {
+
+namespace {
+
+struct DaPorts {
+  const char* code;
+  int resolution;
+  std::int16_t low;
+  std::int16_t high;
+};
+
+// The 8-bit card has its DA pair at base + 4 and base + 5 like the Super cards; its base port
+// is the input multiplexer.
+constexpr DaPorts kDaPorts[] = {
+    {"S8", 8, 372, 373},
+    {"12", 12, 638, 639},
+    {"S12", 12, 372, 373},
+    {"S14", 14, 372, 373},
+};
+
+const DaPorts* FindDaPorts(const std::string& cardType) {
+  for (const DaPorts& row : kDaPorts)
+    if (cardType.substr(0, 4) == row.code) return &row;
+  return nullptr;
+}
+
+// A computed byte value goes through its decimal text first, so that arithmetic noise such
+// as 255.49999999999997 is read as the 255.5 it stands for; halves round to even.
+int ByteValue(double value) {
+  double settled = ReadNumber(NumberText(value)).value_or(value);
+  return static_cast<int>(std::nearbyint(settled));
+}
+
+}  // namespace
+
+DaBytes ComputeDaBytes(double volts, int resolution) {
+  double countsPerVolt = std::ldexp(1.0, resolution) / 10.0;
+  double q = std::ldexp(1.0, resolution - 8) / 10.0;
+  double highVolts = std::floor(volts * q) / q;
+  double lowVolts = (volts - highVolts) * 256.0;
+  return {ByteValue(lowVolts * countsPerVolt / 256.0), ByteValue(highVolts * countsPerVolt / 256.0)};
+}
+
+std::string DaDisplayText(double volts, int digits) {
+  return ValueText(FloorToDecimals(volts, digits), digits);
+}
+
+void DaOutput::WriteDaOutput(int channel) {
+  const DaPorts* row = FindDaPorts(card_.cardType);
+  if (!row || channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
+  card_.profile.maxIoVoltage = MaxIoVoltageText(row->resolution);
+  card_.profile.adDaVoltageAccuracy = VoltageAccuracyText(row->resolution);
+  countsPerVolt = std::ldexp(1.0, row->resolution) / 10.0;
+  double volts = daVolts[channel];
+  DaBytes bytes = ComputeDaBytes(volts, row->resolution);
+  ports_.agOutp(row->low, bytes.low);
+  ports_.agOutp(row->high, bytes.high);
+  if (onWritten) onWritten(volts);
+}
+
+}  // namespace acquisition

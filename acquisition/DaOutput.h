@@ -1,0 +1,47 @@
+#pragma once
+// The output converter: a voltage per DA channel, turned into a low and a high byte and written
+// to the card's DA ports, low byte first.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "acquisition/CardModel.h"
+#include "portio/PortIo.h"
+
+namespace acquisition {
+
+struct DaBytes {
+  int low;   // 0..256: 256 when the output lies within half a count below a multiple of 256
+  int high;
+  bool operator==(const DaBytes&) const = default;
+};
+
+// The byte pair for a voltage at a resolution (8, 12 or 14 bits).
+DaBytes ComputeDaBytes(double volts, int resolution);
+
+// Label46's text: the voltage truncated to `digits` decimals, then cut to `digits` characters.
+std::string DaDisplayText(double volts, int digits);
+
+class DaOutput {
+ public:
+  DaOutput(portio::PortIo& ports, CardModel& card) : ports_(ports), card_(card) {}
+
+  // Element 0 is the output in use; element 1 is only zeroed at exit. Callers keep each
+  // within 0 .. "Max I/O Voltage".
+  std::array<double, 2> daVolts{};
+  int daChannel = 0;
+  double countsPerVolt = 0;  // 2^resolution / 10, refreshed by every write
+
+  // Writes daVolts[channel]; refreshes countsPerVolt and the card's voltage texts.
+  void WriteDaOutput(int channel);
+  // Told after every write, with the voltage written.
+  std::function<void(double volts)> onWritten;
+
+ private:
+  portio::PortIo& ports_;
+  CardModel& card_;
+};
+
+}  // namespace acquisition

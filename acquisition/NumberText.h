@@ -1,0 +1,34 @@
+#pragma once
+// The one rule for turning numbers into text and back, used by every field, label and file:
+// 15 significant digits in plain decimal form (never an exponent), no trailing zeros, "-" for
+// negatives and a leading "0" below 1. Shown values are then cut, not rounded, to a number of
+// characters.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace acquisition {
+
+std::string NumberText(double value);
+
+// The first `count` characters of the text (all of it when shorter; none for count <= 0).
+std::string Cut(std::string_view text, int count);
+
+// NumberText cut to `count` characters.
+inline std::string ValueText(double value, int count) { return Cut(NumberText(value), count); }
+
+// A text reads as a number when it is: optional blanks, an optional sign, digits with at most
+// one ".", an optional exponent (e or E, optional sign, digits), optional blanks, and nothing
+// else; at least one digit before the exponent. Independent of the locale. A number too large
+// for a double does not read as one.
+std::optional<double> ReadNumber(std::string_view text);
+
+// The number at the start of the text, 0 when it does not start with one (leading blanks are
+// skipped): "12abc" gives 12, "abc" and "" give 0.
+double LeadingNumber(std::string_view text);
+
+// Truncation towards minus infinity to the given number of decimals.
+double FloorToDecimals(double value, int decimals);
+
+}  // namespace acquisition

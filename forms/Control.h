@@ -1,0 +1,128 @@
+#pragma once
+// A toolkit-free control: the state a window shows and the events an operator can raise.
+// Setting a property notifies the observer (the on-screen mirror); setting the text fires the
+// change event synchronously, and only when the text really changes.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace forms {
+
+// Colours are 0x00BBGGRR: blue in the high byte.
+using Color = std::uint32_t;
+
+enum class ControlKind { Label, TextBox, ListBox, Button, Button3D, Panel3D, ScrollBar, Picture, Timer, ImageStrip };
+
+enum class Alignment { Left, Right, Center };
+
+// Fonts that a window names are MS Sans Serif in the given point size.
+struct Font {
+  double size = 8.25;
+  bool bold = false;
+  bool operator==(const Font&) const = default;
+};
+
+// Lengths in twips (1/1440 inch); 15 twips are one pixel at 96 dpi.
+struct Geometry {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+
+enum class Property {
+  Text, Geometry, BackColor, ForeColor, Font, Border, Alignment, Transparent, Visible, Enabled,
+  Items, ListIndex, Value, Range, Picture, Drawing, Timer
+};
+
+class Control {
+ public:
+  using Observer = std::function<void(Control&, Property)>;
+
+  Control(ControlKind kind, std::string name);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& Name() const { return name_; }
+  ControlKind Kind() const { return kind_; }
+
+  // The control this one lies on; empty for the form's client area.
+  const std::string& Parent() const { return parent_; }
+  void SetParent(std::string parent) { parent_ = std::move(parent); }
+
+  // Caption of a label, button or panel; contents of a text field.
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& text);
+
+  const forms::Geometry& Geometry() const { return geometry_; }
+  void SetGeometry(forms::Geometry geometry);
+  // Unset means the toolkit's default look.
+  std::optional<Color> BackColor() const { return backColor_; }
+  void SetBackColor(std::optional<Color> color);
+  std::optional<Color> ForeColor() const { return foreColor_; }
+  void SetForeColor(std::optional<Color> color);
+  std::optional<forms::Font> Font() const { return font_; }
+  void SetFont(std::optional<forms::Font> font);
+  bool Border() const { return border_; }
+  void SetBorder(bool border);
+  forms::Alignment Alignment() const { return alignment_; }
+  void SetAlignment(forms::Alignment alignment);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  // Operator input, as the on-screen mirror or a script delivers it.
+  void Leave();
+  void Click();
+  void DoubleClick();
+  // X and Y in the control's own units: twips, or a picture's user coordinates.
+  void MouseMove(double x, double y);
+
+  std::function<void()> onChange;
+  std::function<void()> onLeave;
+  std::function<void()> onClick;
+  std::function<void()> onDoubleClick;
+  std::function<void(double x, double y)> onMouseMove;
+
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
+  // Deepest nesting of change events seen since the last reset: a self-repairing field
+  // re-enters its own handler once per repair, so this stays small for a field that settles.
+  int DeepestChangeNesting() const { return deepestNesting_; }
+  void ResetChangeNesting() { deepestNesting_ = 0; }
+  // A handler that keeps rewriting its own text is cut off at this depth instead of
+  // exhausting the stack.
+  static constexpr int kMaxChangeNesting = 64;
+
+ protected:
+  void Notify(Property property);
+  // Runs a change handler with the nesting bookkeeping.
+  void FireChange();
+
+ private:
+  ControlKind kind_;
+  std::string name_;
+  std::string parent_;
+  std::string text_;
+  forms::Geometry geometry_;
+  std::optional<Color> backColor_;
+  std::optional<Color> foreColor_;
+  std::optional<forms::Font> font_;
+  bool border_ = false;
+  forms::Alignment alignment_ = forms::Alignment::Left;
+  bool transparent_ = false;
+  bool visible_ = true;
+  bool enabled_ = true;
+  int nesting_ = 0;
+  int deepestNesting_ = 0;
+  Observer observer_;
+};
+
+}  // namespace forms

@@ -1,0 +1,42 @@
+#pragma once
+// The simple controls: they add nothing to Control but their kind.
+
+#include "forms/Control.h"
+
+namespace forms {
+
+// A caption with border, alignment, colours and font; clicks and mouse moves are its events.
+class Label : public Control {
+ public:
+  explicit Label(std::string name) : Control(ControlKind::Label, std::move(name)) {}
+};
+
+// A single-line text field: change after every edit, leave when it loses the focus.
+class TextBox : public Control {
+ public:
+  explicit TextBox(std::string name) : Control(ControlKind::TextBox, std::move(name)) {}
+};
+
+// A push button, plain or with the bevelled 3-D look.
+class Button : public Control {
+ public:
+  Button(std::string name, bool threeD)
+      : Control(threeD ? ControlKind::Button3D : ControlKind::Button, std::move(name)) {}
+};
+
+// A panel with a bevelled border and an optional centred caption; other controls lie on it.
+class Panel3D : public Control {
+ public:
+  explicit Panel3D(std::string name) : Control(ControlKind::Panel3D, std::move(name)) {}
+};
+
+// An invisible holder of one picture cut into equal cells (rows x columns).
+class ImageStrip : public Control {
+ public:
+  explicit ImageStrip(std::string name) : Control(ControlKind::ImageStrip, std::move(name)) {}
+  std::string picture;
+  int rows = 1;
+  int columns = 1;
+};
+
+}  // namespace forms

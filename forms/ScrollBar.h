@@ -1,0 +1,38 @@
+#pragma once
+// A vertical scroll bar: a value between Min and Max moved in small or large steps. The change
+// event fires when the value really changes.
+
+#include "forms/Control.h"
+
+namespace forms {
+
+class ScrollBar : public Control {
+ public:
+  explicit ScrollBar(std::string name) : Control(ControlKind::ScrollBar, std::move(name)) {}
+
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Value() const { return value_; }
+  int SmallChange() const { return smallChange_; }
+  int LargeChange() const { return largeChange_; }
+
+  // Min may be above Max (the bar then runs the other way); the value stays between them.
+  void SetRange(int min, int max);
+  void SetValue(int value);
+  void SetSmallChange(int step);
+  void SetLargeChange(int step);
+
+  // The operator's steps: arrows move by the small change, the track by the large change.
+  void StepBy(int steps) { SetValue(value_ + steps * smallChange_); }
+  void PageBy(int pages) { SetValue(value_ + pages * largeChange_); }
+
+ private:
+  int Clamp(int value) const;
+  int min_ = 0;
+  int max_ = 32767;
+  int value_ = 0;
+  int smallChange_ = 1;
+  int largeChange_ = 1;
+};
+
+}  // namespace forms

@@ -1,0 +1,27 @@
+#pragma once
+// A timer: fires its tick every Interval milliseconds while enabled (Enabled()). Who keeps time is outside:
+// a Qt timer on screen, the virtual clock in tests and scripts.
+
+#include <functional>
+#include <string>
+
+#include "forms/Control.h"
+
+namespace forms {
+
+class Timer : public Control {
+ public:
+  explicit Timer(std::string name) : Control(ControlKind::Timer, std::move(name)) {}
+
+  int Interval() const { return interval_; }
+  // Negative intervals are taken as 0 (a stopped timer).
+  void SetInterval(int milliseconds);
+  // One tick, when enabled with a positive interval.
+  void Fire();
+  std::function<void()> onTimer;
+
+ private:
+  int interval_ = 0;
+};
+
+}  // namespace forms

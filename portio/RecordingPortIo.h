@@ -1,0 +1,34 @@
+#pragma once
+// A decorator that keeps every port access in order, for tests and the script runner.
+
+#include <string>
+#include <vector>
+
+#include "portio/PortIo.h"
+
+namespace portio {
+
+struct PortAccess {
+  enum class Kind { In, Out } kind;
+  int port;
+  int value;  // written value for Out, byte read for In
+  bool operator==(const PortAccess&) const = default;
+};
+
+class RecordingPortIo : public PortIo {
+ public:
+  explicit RecordingPortIo(PortIo& inner) : inner_(inner) {}
+  int Aginp(std::int16_t port) override;
+  void agOutp(std::int16_t port, int value) override;
+
+  const std::vector<PortAccess>& Accesses() const { return accesses_; }
+  void Clear() { accesses_.clear(); }
+  // One access a line: "out PORT VALUE" or "in PORT", decimal.
+  static std::string Describe(const PortAccess& access);
+
+ private:
+  PortIo& inner_;
+  std::vector<PortAccess> accesses_;
+};
+
+}  // namespace portio

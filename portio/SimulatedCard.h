@@ -1,0 +1,76 @@
+#pragma once
+// One AD/DA card of a given physical type, emulated at register level: it answers the input
+// sweep protocol of its own type, fills the high-byte bits above its resolution with ones,
+// latches the DA bytes, and reads its inputs from a fixed count per channel or from the heated
+// vessel. Ports that are not its own, and a conversion not waited for as its type needs (the
+// protocol of another card type), read as an empty bus: all bits one.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "portio/PortIo.h"
+#include "portio/VesselPlant.h"
+
+namespace portio {
+
+// The register map of one physical card type, as the hardware has it.
+struct CardRegisterMap {
+  const char* type;
+  int resolution;
+  std::int16_t select, clear, lowData, highData;
+  std::int16_t lowWait, highWait;  // status ports read while a conversion runs
+  int lowWaitsNeeded, highWaitsNeeded;
+  std::int16_t daLow, daHigh;
+};
+
+class SimulatedCard : public PortIo {
+ public:
+  using TimeSource = std::function<std::int64_t()>;  // microseconds, any origin
+
+  // The physical types: "S8", "12", "S12", "S14".
+  static bool IsKnownType(const std::string& type);
+
+  // The inputs read 0 V until a plant is attached or counts are fixed. Throws
+  // std::invalid_argument for an unknown type.
+  SimulatedCard(const std::string& type, TimeSource now);
+  ~SimulatedCard() override;
+
+  int Aginp(std::int16_t port) override;
+  void agOutp(std::int16_t port, int value) override;
+
+  std::string Type() const;
+  int Resolution() const;
+  // Heat the vessel from DA 0 and read the probe on AD 0 (the plant's noise is seeded).
+  void AttachVessel(std::uint32_t seed = 1997);
+  // A fixed raw count on one channel (0..15) or on all; clamped to the card's range.
+  void SetFixedCount(int channel, int count);
+  void SetFixedCountAll(int count);
+  // The two latched DA bytes and the voltage they stand for.
+  int DaLowByte() const { return daLow_; }
+  int DaHighByte() const { return daHigh_; }
+  double DaVolts() const;
+  VesselPlant* Vessel() { return vessel_.get(); }
+
+ private:
+  int CountOf(int channel);
+  void Convert();
+
+  const CardRegisterMap& registers_;
+  TimeSource now_;
+  std::unique_ptr<VesselPlant> vessel_;
+  std::array<std::optional<int>, 16> fixedCounts_{};
+  int selectedChannel_ = 0;
+  bool clearExpected_ = false;  // the select and clear registers may share one port
+  bool converting_ = false;
+  int lowWaits_ = 0;
+  int highWaits_ = 0;
+  int convertedCount_ = 0;
+  std::uint8_t daLow_ = 0;
+  std::uint8_t daHigh_ = 0;
+};
+
+}  // namespace portio

@@ -1,0 +1,65 @@
+// The output block of the main window: the manual output field and the DA value display.
+
+#include <cmath>
+#include <memory>
+
+#include "acquisition/NumberText.h"
+#include "windows/Program.h"
+
+namespace windows {
+
+namespace {
+
+constexpr forms::Color kWhite = 0x00FFFFFF;
+constexpr forms::Color kGrey = 0x00C0C0C0;
+
+// The manual field works with the resolution of the selected card.
+int ManualResolution(const std::string& cardType) {
+  if (cardType == "S8") return 8;
+  if (cardType == "S14") return 14;
+  return 12;
+}
+
+}  // namespace
+
+void Program::BindOutput() {
+  da.onWritten = [this](double volts) {
+    tavlor1.Label46.SetText(acquisition::DaDisplayText(volts, global.digits));
+  };
+
+  forms::TextBox& field = tavlor1.Text7;
+  // Putting the stored output back into the field is no new entry: it writes nothing.
+  auto reverting = std::make_shared<bool>(false);
+  field.onChange = [this, &field, reverting] {
+    if (*reverting) return;
+    const std::string current = acquisition::NumberText(da.daVolts[da.daChannel]);
+    if (tavlor1.List1.Count() > 0) {
+      field.SetBackColor(kGrey);
+      field.SetText(current);
+      return;
+    }
+    field.SetBackColor(kWhite);
+    std::optional<double> volts = acquisition::ReadNumber(field.Text());
+    if (!volts) {
+      *reverting = true;
+      field.SetText(current);
+      *reverting = false;
+      return;
+    }
+    const double top = 10.0 - 10.0 / std::ldexp(1.0, ManualResolution(card.cardType));
+    // A repaired text runs this handler again, which writes the repaired value.
+    if (*volts > top) field.SetText(acquisition::ValueText(top, 8));
+    else if (*volts < 0) field.SetText("0.00");
+    // The text as it stands now, after any repair.
+    da.daVolts[da.daChannel] = acquisition::ReadNumber(field.Text()).value_or(0);
+    da.WriteDaOutput(da.daChannel);
+  };
+  field.onMouseMove = [this](double, double) {
+    if (tavlor1.Label54.Text() == "OFF")
+      ShowHelp("Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .");
+    else
+      ShowHelp("No function . ");
+  };
+}
+
+}  // namespace windows
