@@ -1,0 +1,436 @@
+#include "qt/FormView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "forms/Controls.h"
+#include "forms/ListBox.h"
+#include "forms/Picture.h"
+#include "forms/ScrollBar.h"
+#include "forms/Timer.h"
+#include "qt/Pictures.h"
+
+namespace qtui {
+
+QColor ToQColor(forms::Color color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Mouse events of a widget go to its control: clicks, double clicks and moves in twips.
+template <typename Base>
+class Mirrored : public Base {
+ public:
+  Mirrored(forms::Control& control, QWidget* parent) : Base(parent), control_(control) {
+    this->setMouseTracking(true);
+  }
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QPointF at = event->position();
+    MouseAt(at.x(), at.y());
+    Base::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    Base::mouseReleaseEvent(event);
+    if constexpr (!std::is_base_of_v<QPushButton, Base> && !std::is_base_of_v<QLineEdit, Base>) {
+      if (event->button() == Qt::LeftButton && this->rect().contains(event->position().toPoint()))
+        control_.Click();
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    Base::mouseDoubleClickEvent(event);
+    control_.DoubleClick();
+  }
+  virtual void MouseAt(double x, double y) { control_.MouseMove(Twips(x), Twips(y)); }
+
+  forms::Control& control_;
+};
+
+class LineEdit : public Mirrored<QLineEdit> {
+ public:
+  using Mirrored::Mirrored;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    control_.Leave();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) control_.Click();
+  }
+};
+
+// A picture area: the named picture, then the line segments in the user coordinates.
+class PictureArea : public Mirrored<QFrame> {
+ public:
+  PictureArea(forms::Picture& picture, QWidget* parent) : Mirrored(picture, parent), picture_(picture) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (picture_.BackColor()) painter.fillRect(rect(), ToQColor(*picture_.BackColor()));
+    if (!picture_.PictureName().empty()) DrawPicture(painter, rect(), picture_.PictureName());
+    if (picture_.ScaleWidth() == 0 || picture_.ScaleHeight() == 0) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double sx = width() / picture_.ScaleWidth();
+    const double sy = height() / picture_.ScaleHeight();
+    auto map = [&](double x, double y) {
+      return QPointF((x - picture_.ScaleLeft()) * sx, (y - picture_.ScaleTop()) * sy);
+    };
+    for (const forms::LineSegment& segment : picture_.Segments()) {
+      painter.setPen(QPen(ToQColor(segment.color), 1));
+      painter.drawLine(map(segment.x1, segment.y1), map(segment.x2, segment.y2));
+    }
+  }
+  void MouseAt(double x, double y) override {
+    // In the picture's own units.
+    double ux = picture_.ScaleLeft() + x / std::max(1, width()) * picture_.ScaleWidth();
+    double uy = picture_.ScaleTop() + y / std::max(1, height()) * picture_.ScaleHeight();
+    picture_.MouseMove(ux, uy);
+  }
+
+ private:
+  forms::Picture& picture_;
+};
+
+// A 3-D panel: a raised bevel with its caption centred.
+class Panel : public Mirrored<QFrame> {
+ public:
+  Panel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
+    caption_ = new QLabel(this);
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void SetCaption(const QString& text) { caption_->setText(text); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    caption_->setGeometry(rect());
+  }
+
+ private:
+  QLabel* caption_;
+};
+
+class ListWidget : public Mirrored<QListWidget> {
+ public:
+  using Mirrored::Mirrored;
+};
+
+class PushButton : public Mirrored<QPushButton> {
+ public:
+  using Mirrored::Mirrored;
+};
+
+}  // namespace
+
+FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), form_(form) {
+  client_ = new QWidget(this);
+  client_->setAutoFillBackground(true);
+  setCentralWidget(client_);
+  for (const auto& owned : form_.Controls()) {
+    forms::Control& control = *owned;
+    QWidget* parentWidget = client_;
+    if (!control.Parent().empty()) {
+      if (forms::Control* parentControl = form_.Find(control.Parent()))
+        if (QWidget* widget = WidgetOf(parentControl->Name())) parentWidget = widget;
+    }
+    if (QWidget* widget = CreateWidget(control, parentWidget)) widgets_[&control] = widget;
+    control.SetObserver([this](forms::Control& changed, forms::Property property) {
+      Update(changed, property);
+    });
+    for (forms::Property property :
+         {forms::Property::Geometry, forms::Property::Text, forms::Property::BackColor,
+          forms::Property::Font, forms::Property::Border, forms::Property::Alignment,
+          forms::Property::Visible, forms::Property::Enabled, forms::Property::Items,
+          forms::Property::ListIndex, forms::Property::Range, forms::Property::Timer})
+      Update(control, property);
+  }
+  BuildMenus();
+  form_.SetObserver([this](forms::Form&, forms::FormProperty property) { UpdateForm(property); });
+  for (forms::FormProperty property : {forms::FormProperty::Caption, forms::FormProperty::Icon,
+                                       forms::FormProperty::BackColor, forms::FormProperty::Geometry})
+    UpdateForm(property);
+  if (form_.Visible()) show();
+}
+
+FormView::~FormView() {
+  form_.SetObserver(nullptr);
+  for (const auto& control : form_.Controls()) control->SetObserver(nullptr);
+}
+
+QWidget* FormView::WidgetOf(const std::string& controlName) const {
+  forms::Control* control = form_.Find(controlName);
+  auto it = control ? widgets_.find(control) : widgets_.end();
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+QAction* FormView::ActionOf(const std::string& menuName) const {
+  auto it = actions_.find(menuName);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
+  using K = forms::ControlKind;
+  switch (control.Kind()) {
+    case K::Label: {
+      auto* label = new Mirrored<QLabel>(control, parent);
+      label->setWordWrap(true);
+      label->setTextFormat(Qt::PlainText);
+      return label;
+    }
+    case K::TextBox: {
+      auto* edit = new LineEdit(control, parent);
+      // textEdited comes from the operator only: one change per keystroke.
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [this, &control](const QString& text) {
+        if (!updating_) control.SetText(text.toStdString());
+      });
+      return edit;
+    }
+    case K::ListBox: {
+      auto* list = new ListWidget(control, parent);
+      auto& box = static_cast<forms::ListBox&>(control);
+      QObject::connect(list, &QListWidget::currentRowChanged, list, [this, &box](int row) {
+        if (!updating_) box.SetListIndex(row);
+      });
+      return list;
+    }
+    case K::Button:
+    case K::Button3D: {
+      auto* button = new PushButton(control, parent);
+      if (control.Kind() == K::Button) button->setFlat(false);
+      QObject::connect(button, &QPushButton::clicked, button, [&control] { control.Click(); });
+      return button;
+    }
+    case K::Panel3D: return new Panel(control, parent);
+    case K::ScrollBar: {
+      auto* bar = new Mirrored<QScrollBar>(control, parent);
+      bar->setOrientation(Qt::Vertical);
+      auto& scroll = static_cast<forms::ScrollBar&>(control);
+      QObject::connect(bar, &QScrollBar::valueChanged, bar, [this, &scroll](int value) {
+        if (!updating_) scroll.SetValue(value);
+      });
+      return bar;
+    }
+    case K::Picture: return new PictureArea(static_cast<forms::Picture&>(control), parent);
+    case K::Timer: {
+      auto& timer = static_cast<forms::Timer&>(control);
+      auto qtimer = std::make_unique<QTimer>();
+      QObject::connect(qtimer.get(), &QTimer::timeout, this, [&timer] { timer.Fire(); });
+      timers_[&control] = std::move(qtimer);
+      return nullptr;
+    }
+    case K::ImageStrip: return nullptr;
+  }
+  return nullptr;
+}
+
+void FormView::Update(forms::Control& control, forms::Property property) {
+  using P = forms::Property;
+  if (control.Kind() == forms::ControlKind::Timer) {
+    if (property != P::Timer && property != P::Enabled) return;
+    auto& timer = static_cast<forms::Timer&>(control);
+    auto found = timers_.find(&control);
+    if (found == timers_.end()) return;
+    QTimer& qtimer = *found->second;
+    // A new period takes effect from now on; no extra tick is run.
+    if (timer.Enabled() && timer.Interval() > 0) {
+      if (!qtimer.isActive() || qtimer.interval() != timer.Interval()) qtimer.start(timer.Interval());
+    } else {
+      qtimer.stop();
+    }
+    return;
+  }
+  auto it = widgets_.find(&control);
+  if (it == widgets_.end()) return;
+  QWidget* widget = it->second;
+  updating_ = true;
+  switch (property) {
+    case P::Geometry: {
+      const forms::Geometry& g = control.Geometry();
+      widget->setGeometry(Pixels(g.left), Pixels(g.top), std::max(1, Pixels(g.width)),
+                          std::max(1, Pixels(g.height)));
+      SizeClientArea();
+      break;
+    }
+    case P::Text: {
+      const QString text = Q(control.Text());
+      if (auto* label = dynamic_cast<QLabel*>(widget)) label->setText(text);
+      else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+        if (edit->text() != text) edit->setText(text);
+      } else if (auto* button = dynamic_cast<QPushButton*>(widget)) button->setText(text);
+      else if (auto* panel = dynamic_cast<Panel*>(widget)) panel->SetCaption(text);
+      break;
+    }
+    case P::BackColor:
+    case P::Transparent: {
+      // Only the role a widget paints its ground with, so children keep their own defaults.
+      const QPalette::ColorRole role = dynamic_cast<QLineEdit*>(widget) || dynamic_cast<QListWidget*>(widget)
+                                           ? QPalette::Base
+                                       : dynamic_cast<QPushButton*>(widget) ? QPalette::Button
+                                                                            : QPalette::Window;
+      QPalette palette = widget->palette();
+      const bool filled = control.BackColor() && !control.Transparent();
+      if (filled) palette.setColor(role, ToQColor(*control.BackColor()));
+      else palette.setColor(role, QApplication::palette(widget).color(role));
+      widget->setAutoFillBackground(filled && role == QPalette::Window);
+      widget->setPalette(palette);
+      widget->update();
+      break;
+    }
+    case P::ForeColor: {
+      if (!control.ForeColor()) break;
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::WindowText, ToQColor(*control.ForeColor()));
+      palette.setColor(QPalette::ButtonText, ToQColor(*control.ForeColor()));
+      widget->setPalette(palette);
+      break;
+    }
+    case P::Font: {
+      QFont font(QStringLiteral("MS Sans Serif"));
+      font.setStyleHint(QFont::SansSerif);
+      forms::Font spec = control.Font().value_or(forms::Font{});
+      font.setPointSizeF(spec.size);
+      font.setBold(spec.bold);
+      widget->setFont(font);
+      break;
+    }
+    case P::Border:
+      if (auto* label = dynamic_cast<QLabel*>(widget))
+        label->setFrameStyle(control.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+      break;
+    case P::Alignment:
+      if (auto* label = dynamic_cast<QLabel*>(widget)) {
+        Qt::Alignment horizontal = control.Alignment() == forms::Alignment::Center ? Qt::AlignHCenter
+                                   : control.Alignment() == forms::Alignment::Right ? Qt::AlignRight
+                                                                                    : Qt::AlignLeft;
+        label->setAlignment(horizontal | Qt::AlignTop);
+      }
+      break;
+    case P::Visible: widget->setVisible(control.Visible()); break;
+    case P::Enabled: widget->setEnabled(control.Enabled()); break;
+    case P::Items:
+    case P::ListIndex:
+      if (auto* list = dynamic_cast<QListWidget*>(widget)) {
+        auto& box = static_cast<forms::ListBox&>(control);
+        if (property == P::Items) {
+          list->clear();
+          for (const std::string& item : box.Items()) list->addItem(Q(item));
+        }
+        list->setCurrentRow(box.ListIndex());
+      }
+      break;
+    case P::Value:
+    case P::Range:
+      if (auto* bar = dynamic_cast<QScrollBar*>(widget)) {
+        auto& scroll = static_cast<forms::ScrollBar&>(control);
+        bar->setRange(std::min(scroll.Min(), scroll.Max()), std::max(scroll.Min(), scroll.Max()));
+        bar->setSingleStep(scroll.SmallChange());
+        bar->setPageStep(scroll.LargeChange());
+        bar->setInvertedAppearance(scroll.Min() > scroll.Max());
+        bar->setValue(scroll.Value());
+      }
+      break;
+    case P::Picture:
+    case P::Drawing: widget->update(); break;
+    case P::Timer: break;
+  }
+  updating_ = false;
+}
+
+void FormView::SizeClientArea() {
+  // The frame of a window includes its title bar; what lies beyond the nominal client area is
+  // kept out of sight on purpose (the digit window's key field), except for controls that
+  // start inside it and merely run over its edge, which get the room they need.
+  const forms::Geometry& frame = form_.Geometry();
+  int width = std::max(1, Pixels(frame.width) - 8);
+  int height = std::max(1, Pixels(frame.height) - 30);
+  for (const auto& control : form_.Controls()) {
+    if (!control->Parent().empty() || !widgets_.count(control.get())) continue;
+    const forms::Geometry& g = control->Geometry();
+    if (Pixels(g.top) < height && Pixels(g.left) < width) {
+      width = std::max(width, Pixels(g.left + g.width));
+      height = std::max(height, Pixels(g.top + g.height));
+    }
+  }
+  client_->setFixedSize(width, height);
+}
+
+void FormView::UpdateForm(forms::FormProperty property) {
+  using P = forms::FormProperty;
+  switch (property) {
+    case P::Caption: setWindowTitle(Q(form_.Caption())); break;
+    case P::Icon:
+      if (!form_.Icon().empty()) setWindowIcon(IconFor(form_.Icon()));
+      break;
+    case P::BackColor: {
+      QPalette palette = client_->palette();
+      if (form_.BackColor()) palette.setColor(QPalette::Window, ToQColor(*form_.BackColor()));
+      client_->setPalette(palette);
+      break;
+    }
+    case P::Geometry:
+      move(Pixels(form_.Geometry().left), Pixels(form_.Geometry().top));
+      SizeClientArea();
+      if (form_.FixedFrame()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+      break;
+    case P::Visible: setVisible(form_.Visible()); break;
+    case P::Raise:
+      if (form_.Visible()) {
+        show();
+        raise();
+        activateWindow();
+      }
+      break;
+  }
+}
+
+void FormView::BuildMenus() {
+  std::map<std::string, QMenu*> submenus;
+  auto hasChildren = [this](const std::string& name) {
+    for (const auto& menu : form_.Menus())
+      if (menu->Parent() == name) return true;
+    return false;
+  };
+  for (const auto& owned : form_.Menus()) {
+    forms::Menu& menu = *owned;
+    const QString caption = Q(menu.Caption());
+    QMenu* parentMenu = menu.Parent().empty() ? nullptr : submenus[menu.Parent()];
+    if (hasChildren(menu.Name())) {
+      QMenu* submenu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
+      submenus[menu.Name()] = submenu;
+      actions_[menu.Name()] = submenu->menuAction();
+      continue;
+    }
+    QAction* action = parentMenu ? parentMenu->addAction(caption) : menuBar()->addAction(caption);
+    QObject::connect(action, &QAction::triggered, this, [&menu] { menu.Click(); });
+    actions_[menu.Name()] = action;
+  }
+}
+
+void FormView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (onCloseRequested) onCloseRequested();
+  else form_.Hide();
+}
+
+}  // namespace qtui

@@ -1,0 +1,56 @@
+#pragma once
+// Mirrors one forms::Form as a real Qt window: every control becomes a widget at its twip
+// geometry (15 twips a pixel) with its colours, border, font and text, kept in step with the
+// form through the controls' observers. Operator input goes back to the form's events; no
+// program logic lives here.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "forms/Form.h"
+
+namespace qtui {
+
+// Twips to pixels at 96 dpi.
+constexpr int Pixels(int twips) { return (twips + 7) / 15; }
+constexpr double Twips(double pixels) { return pixels * 15.0; }
+
+QColor ToQColor(forms::Color color);
+
+class FormView : public QMainWindow {
+ public:
+  explicit FormView(forms::Form& form, QWidget* parent = nullptr);
+  ~FormView() override;
+
+  forms::Form& Form() { return form_; }
+  // The widget of a control, or null (timers and image strips have none).
+  QWidget* WidgetOf(const std::string& controlName) const;
+  QAction* ActionOf(const std::string& menuName) const;
+
+  // Closing the window through the window system: hidden by default, as the secondary
+  // windows are; the main window sets this to end the program instead.
+  std::function<void()> onCloseRequested;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* CreateWidget(forms::Control& control, QWidget* parent);
+  void Update(forms::Control& control, forms::Property property);
+  void UpdateForm(forms::FormProperty property);
+  void BuildMenus();
+  void SizeClientArea();
+
+  forms::Form& form_;
+  QWidget* client_;
+  std::map<const forms::Control*, QWidget*> widgets_;
+  std::map<std::string, QAction*> actions_;
+  std::map<const forms::Control*, std::unique_ptr<QTimer>> timers_;
+  bool updating_ = false;  // a widget change made by the form is no operator input
+};
+
+}  // namespace qtui
