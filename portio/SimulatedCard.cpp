@@ -110,12 +110,10 @@ void SimulatedCard::agOutp(std::int16_t port, int value) {
   } else if (port == r.daHigh) {
     // The converter takes the pair when the high byte arrives.
     daHigh_ = PortByte(value);
-    if (vessel_) vessel_->SetHeaterVolts(DaVolts(), now_());
+    outputVolts_ = (daHigh_ * 256 + daLow_) * 10.0 / (1 << registers_.resolution);
+    if (vessel_) vessel_->SetHeaterVolts(outputVolts_, now_());
   }
 }
 
-double SimulatedCard::DaVolts() const {
-  return (daHigh_ * 256 + daLow_) * 10.0 / (1 << registers_.resolution);
-}
 
 }  // namespace portio

@@ -49,10 +49,10 @@ class SimulatedCard : public PortIo {
   // A fixed raw count on one channel (0..15) or on all; clamped to the card's range.
   void SetFixedCount(int channel, int count);
   void SetFixedCountAll(int count);
-  // The two latched DA bytes and the voltage they stand for.
+  // The two latched DA bytes, and the output voltage, which follows when the high byte arrives.
   int DaLowByte() const { return daLow_; }
   int DaHighByte() const { return daHigh_; }
-  double DaVolts() const;
+  double DaVolts() const { return outputVolts_; }
   VesselPlant* Vessel() { return vessel_.get(); }
 
  private:
@@ -71,6 +71,7 @@ class SimulatedCard : public PortIo {
   int convertedCount_ = 0;
   std::uint8_t daLow_ = 0;
   std::uint8_t daHigh_ = 0;
+  double outputVolts_ = 0;
 };
 
 }  // namespace portio

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "acquisition/CardModel.h"
+#include "acquisition/Clock.h"
+#include "acquisition/DaOutput.h"
+#include "acquisition/InputSweep.h"
+#include "acquisition/NumberText.h"
+#include "acquisition/SamplingTick.h"
+#include "portio/RecordingPortIo.h"
+#include "portio/SimulatedCard.h"
+
+namespace {
+
+using namespace acquisition;
+
+TEST(NumberText, PlainDecimalWith15SignificantDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {243.75, "243.75"},
+      {-57.5, "-57.5"},
+      {0.1 + 0.2, "0.3"},
+      {0.0006103515625, "0.0006103515625"},
+      {9.99755859375, "9.99755859375"},
+      {1e-7, "0.0000001"},
+      {1234567.8, "1234567.8"},
+      {1e20, "100000000000000000000"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {-0.5, "-0.5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, CutKeepsTheFirstCharacters) {
+  EXPECT_EQ(ValueText(123.456789, 6), "123.45");
+  EXPECT_EQ(ValueText(1234567.8, 6), "123456");
+  EXPECT_EQ(ValueText(243.75, 2), "24");
+  EXPECT_EQ(Cut("abc", 0), "");
+  EXPECT_EQ(Cut("abc", 9), "abc");
+}
+
+TEST(ReadNumber, AcceptsTheNumberSyntaxOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"5", 5},        {" 2", 2},         {"0 ", 0},        {"-1.5", -1.5},  {"+3", 3},
+      {".5", 0.5},     {"5.", 5},         {"1e3", 1000},    {"2.5E-1", 0.25}, {" - 4", std::nullopt},
+      {"", std::nullopt},  {"-", std::nullopt},  {".", std::nullopt},  {"1.2.3", std::nullopt},
+      {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt},
+      {"1,5", std::nullopt}, {"1e999", std::nullopt}, {"1e-999", 0},  {"inf", std::nullopt},
+      {"nan", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(LeadingNumber, TakesTheNumberAtTheStart) {
+  EXPECT_EQ(LeadingNumber("12abc"), 12);
+  EXPECT_EQ(LeadingNumber(" 0.25V"), 0.25);
+  EXPECT_EQ(LeadingNumber("abc"), 0);
+  EXPECT_EQ(LeadingNumber(""), 0);
+  EXPECT_EQ(LeadingNumber("-"), 0);
+}
+
+TEST(CardProfiles, FourTypesWithTheirRegisterTables) {
+  struct Case {
+    const char* type;
+    std::array<const char*, 15> values;
+    CardTitles titles;
+    int fullScale;
+    int modulus;
+  } cases[] = {
+      {"S8", {"368", "8", "368", "369", "368", "369", "368", "0", "0", "372", "373", "64", "2", "9.9609375", "0.0390625"},
+       {"S8", "Super 8 Bit.", "&H170", " "}, 256, 1},
+      {"12", {"632", "12", "635", "633", "634", "636", "637", "5", "9", "638", "639", "16", "1", "9.9975585", "0.0024414"},
+       {"12", "12 Bit.", "&H278", "&H2F8"}, 4096, 16},
+      {"S12", {"368", "12", "369", "370", "371", "378", "380", "8", "6", "372", "373", "16", "2", "9.9975585", "0.0024414"},
+       {"S12", "Super 12 Bit.", "&H170", "&H160"}, 4096, 16},
+      {"S14", {"368", "14", "369", "370", "371", "380", "376", "8", "8", "372", "373", "16", "2", "9.9993896", "0.0006103"},
+       {"S14", "Super 14 Bit.", "&H170", "&H160"}, 16384, 64},
+  };
+  const char* names[15] = {"Init_Adress", "Resolution", "Clear_AD_Register", "Input_AD_Low_Byte_Data",
+                           "Input_AD_High_Byte_Data", "Low_Byte_AD_Conversion", "High_Byte_AD_Conversion",
+                           "Low_Byte_Conversion_Count", "High_Byte_Conversion_Count", "Output_DA_Low_Byte_Data",
+                           "Output_DA_High_Byte_Data", "Number_Of_ADChannels", "Number_Of_DAChannels",
+                           "Max I/O Voltage", "AD/DA Voltage accuracy"};
+  for (const Case& c : cases) {
+    CardModel card;
+    card.cardType = c.type;
+    card.LoadCardProfile();
+    auto rows = RegisterRows(card.profile);
+    for (int row = 0; row < 15; ++row) {
+      EXPECT_STREQ(rows[row].name, names[row]);
+      EXPECT_EQ(rows[row].value, c.values[row]) << c.type << " row " << names[row];
+    }
+    EXPECT_EQ(card.fullScale, c.fullScale);
+    EXPECT_EQ(card.highByteModulus, c.modulus);
+    const CardTitles* titles = FindCardTitles(c.type);
+    ASSERT_NE(titles, nullptr);
+    EXPECT_STREQ(titles->title, c.titles.title);
+    EXPECT_STREQ(titles->firstBaseAddress, c.titles.firstBaseAddress);
+    EXPECT_STREQ(titles->secondBaseAddress, c.titles.secondBaseAddress);
+  }
+}
+
+TEST(CardProfiles, AnUnknownTypeKeepsThePreviousProfile) {
+  CardModel card;
+  card.LoadCardProfile();
+  card.cardType = "S16";
+  int loads = 0;
+  card.onProfileLoaded = [&] { ++loads; };
+  card.LoadCardProfile();
+  EXPECT_EQ(card.profile.resolution, 14);
+  EXPECT_EQ(loads, 1);
+}
+
+TEST(NextCardType, CyclesThroughFourTypesAndAFifthStepThatChangesNothing) {
+  CardModel card;
+  int counter = 0;
+  std::vector<std::string> seen;
+  std::vector<bool> changed;
+  for (int click = 0; click < 7; ++click) {
+    changed.push_back(NextCardType(counter, card));
+    seen.push_back(card.cardType);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"S8", "12", "S12", "S14", "S14", "S8", "12"}));
+  EXPECT_EQ(changed, (std::vector<bool>{true, true, true, true, false, true, true}));
+}
+
+// One sweep of each type on a card of that type: the order and the count of accesses.
+TEST(ScanInputs, PortTrafficOfOneSweepPerCardType) {
+  struct Case {
+    const char* type;
+    std::vector<std::string> channel3;  // the accesses of channel 3
+    std::size_t total;
+  } cases[] = {
+      {"S8", {"out 368 3", "out 368 0", "in 368", "in 369"}, 64},
+      {"12", {"out 632 3", "out 635 0", "in 636 x5", "in 637 x9", "in 634", "in 633"}, 288},
+      {"S12", {"out 368 3", "out 369 0", "in 378 x8", "in 380 x6", "in 371", "in 370"}, 288},
+      {"S14", {"out 368 3", "out 369 0", "in 380 x8", "in 376 x8", "in 371", "in 370"}, 320},
+  };
+  for (const Case& c : cases) {
+    portio::SimulatedCard simulated(c.type, [] { return std::int64_t{0}; });
+    for (int channel = 0; channel < 16; ++channel) simulated.SetFixedCount(channel, channel * 10 + 1);
+    portio::RecordingPortIo recorder(simulated);
+    CardModel card;
+    card.cardType = c.type;
+    RawCounts counts = ScanInputs(recorder, card);
+    const auto& accesses = recorder.Accesses();
+    ASSERT_EQ(accesses.size(), c.total) << c.type;
+    // Expand "x5" into repeated lines and compare channel 3's slice.
+    std::vector<std::string> expected;
+    for (const std::string& line : c.channel3) {
+      auto times = line.find(" x");
+      int repeat = times == std::string::npos ? 1 : std::stoi(line.substr(times + 2));
+      for (int i = 0; i < repeat; ++i) expected.push_back(line.substr(0, times));
+    }
+    const std::size_t perChannel = c.total / 16;
+    std::vector<std::string> actual;
+    for (std::size_t i = 3 * perChannel; i < 4 * perChannel; ++i)
+      actual.push_back(portio::RecordingPortIo::Describe(accesses[i]));
+    EXPECT_EQ(actual, expected) << c.type;
+    for (int channel = 0; channel < 16; ++channel) EXPECT_EQ(counts[channel], channel * 10 + 1) << c.type;
+  }
+}
+
+// A bus that answers every read of a port with a fixed byte.
+class FixedBytes : public portio::PortIo {
+ public:
+  std::map<int, int> bytes;
+  int Aginp(std::int16_t port) override { return bytes.count(port) ? bytes[port] : 0; }
+  void agOutp(std::int16_t, int) override {}
+};
+
+TEST(ScanInputs, HighByteBitsAboveTheResolutionAreDropped) {
+  struct Case {
+    const char* type;
+    int highPort, lowPort, high, low, count;
+  } cases[] = {
+      {"12", 634, 633, 0xF5, 0x10, 5 * 256 + 16},
+      {"S14", 371, 370, 0xFF, 0xFF, 16383},
+      {"S8", 368, 369, 0xFF, 0x80, 0x80},
+  };
+  for (const Case& c : cases) {
+    FixedBytes bus;
+    bus.bytes = {{c.highPort, c.high}, {c.lowPort, c.low}};
+    CardModel card;
+    card.cardType = c.type;
+    EXPECT_EQ(ScanInputs(bus, card)[0], c.count) << c.type;
+  }
+}
+
+TEST(InputVolts, TruncatedToFiveDecimals) {
+  struct Case {
+    int count;
+    int resolution;
+    double volts;
+  } cases[] = {{16383, 14, 9.99938}, {4095, 12, 9.99755}, {2048, 12, 5}, {1, 12, 0.00244},
+               {819, 12, 1.99951}, {255, 8, 9.96093}, {0, 14, 0}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(ShownInputVolts(c.count, std::ldexp(1.0, c.resolution) / 10), c.volts) << c.count;
+}
+
+TEST(DaBytes, PairsForTheVoltage) {
+  struct Case {
+    double volts;
+    int resolution;
+    DaBytes bytes;
+  } cases[] = {
+      {0, 12, {0, 0}},
+      {5, 12, {0, 8}},
+      {0.625, 12, {0, 1}},
+      {9.99755859375, 12, {255, 15}},
+      {0.6238, 12, {256, 0}},
+      {0.156, 14, {256, 0}},
+      {9.9993896484375, 14, {255, 63}},
+      {5, 8, {128, 0}},
+      {9.9609375, 8, {255, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ComputeDaBytes(c.volts, c.resolution), c.bytes) << c.volts;
+}
+
+TEST(WriteDaOutput, WritesLowThenHighToTheTypesPortsAndRefreshesCountsPerVolt) {
+  struct Case {
+    const char* type;
+    double volts;
+    std::vector<std::string> traffic;
+    double countsPerVolt;
+  } cases[] = {
+      {"12", 5, {"out 638 0", "out 639 8"}, 409.6},
+      {"S12", 0.6238, {"out 372 256", "out 373 0"}, 409.6},
+      {"S14", 0.156, {"out 372 256", "out 373 0"}, 1638.4},
+      {"S8", 5, {"out 372 128", "out 373 0"}, 25.6},
+  };
+  for (const Case& c : cases) {
+    portio::NullPortIo bus;
+    portio::RecordingPortIo recorder(bus);
+    CardModel card;
+    card.cardType = c.type;
+    DaOutput da(recorder, card);
+    double shown = -1;
+    da.onWritten = [&](double volts) { shown = volts; };
+    da.daVolts[0] = c.volts;
+    da.WriteDaOutput(0);
+    std::vector<std::string> traffic;
+    for (const auto& access : recorder.Accesses()) traffic.push_back(portio::RecordingPortIo::Describe(access));
+    EXPECT_EQ(traffic, c.traffic) << c.type;
+    EXPECT_DOUBLE_EQ(da.countsPerVolt, c.countsPerVolt);
+    EXPECT_EQ(shown, c.volts);
+    EXPECT_FALSE(card.profile.maxIoVoltage.empty());
+  }
+}
+
+TEST(DaDisplayText, TruncatesThenCutsToDigits) {
+  EXPECT_EQ(DaDisplayText(5.123456789, 6), "5.1234");
+  EXPECT_EQ(DaDisplayText(0, 6), "0");
+  EXPECT_EQ(DaDisplayText(9.9975585, 2), "9.");
+  EXPECT_EQ(DaDisplayText(9.9975585, 11), "9.9975585");
+}
+
+TEST(SamplingTick, RunsTheFilledStepsInTheirFixedOrder) {
+  SamplingTick tick;
+  std::vector<TickStep> ran;
+  // Filled in reverse: the order is the tick's, not the caller's.
+  for (int i = kTickStepCount - 1; i >= 0; --i)
+    if (i % 3 != 2) tick.Set(static_cast<TickStep>(i), [&ran, i] { ran.push_back(static_cast<TickStep>(i)); });
+  tick.Run();
+  ASSERT_FALSE(ran.empty());
+  for (std::size_t i = 1; i < ran.size(); ++i) EXPECT_LT(ran[i - 1], ran[i]);
+  EXPECT_EQ(ran.front(), TickStep::MasterCaption);
+  EXPECT_EQ(ran.back(), TickStep::WriteDaOutput);
+}
+
+TEST(Clock, CivilDatesRoundTripAndUsTextIsTwelveHour) {
+  for (std::int64_t seconds : {std::int64_t{0}, std::int64_t{951782400}, std::int64_t{1798761600},
+                               std::int64_t{-86400}, std::int64_t{253402300799}})
+    EXPECT_EQ(SecondsFromCivil(CivilFromSeconds(seconds)), seconds);
+  EXPECT_EQ(UsDateTimeText({2027, 1, 1, 12, 0, 0}), "1/1/2027 12:00:00 PM");
+  EXPECT_EQ(UsDateTimeText({1996, 5, 20, 0, 5, 9}), "5/20/1996 12:05:09 AM");
+  EXPECT_EQ(UsDateTimeText({1996, 5, 20, 20, 50, 0}), "5/20/1996 8:50:00 PM");
+  EXPECT_TRUE(IsValidDate(2000, 2, 29));
+  EXPECT_FALSE(IsValidDate(1900, 2, 29));
+  EXPECT_FALSE(IsValidDate(2027, 13, 1));
+}
+
+TEST(VirtualClock, KeepsMicrosecondsAndShowsWholeSeconds) {
+  VirtualClock clock({2027, 1, 1, 12, 0, 0});
+  for (int i = 0; i < 5; ++i) clock.Advance(200000);
+  EXPECT_EQ(clock.Now(), (LocalDateTime{2027, 1, 1, 12, 0, 1}));
+  clock.Advance(100000);
+  EXPECT_EQ(clock.Now().second, 1);
+  EXPECT_TRUE(clock.SetDate(1997, 12, 24));
+  EXPECT_FALSE(clock.SetDate(1997, 2, 30));
+  EXPECT_FALSE(clock.SetTime(24, 0, 0));
+  EXPECT_EQ(clock.Now(), (LocalDateTime{1997, 12, 24, 12, 0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/ListBox.h"
+#include "forms/Picture.h"
+#include "forms/ScrollBar.h"
+#include "forms/Timer.h"
+
+namespace {
+
+TEST(ControlText, ChangeFiresOnlyOnARealChange) {
+  forms::TextBox field("Text1");
+  int changes = 0;
+  field.onChange = [&] { ++changes; };
+  field.SetText("5");
+  field.SetText("5");
+  field.SetText("");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(ControlText, RepairingHandlerRunsAgainOnTheRepairedTextAndSettles) {
+  forms::TextBox field("Text6");
+  std::vector<std::string> seen;
+  field.onChange = [&] {
+    seen.push_back(field.Text());
+    if (field.Text() == "1") field.SetText("2");  // below the limit: repaired
+  };
+  field.SetText("1");
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(field.Text(), "2");
+  EXPECT_EQ(field.DeepestChangeNesting(), 2);
+}
+
+TEST(ControlText, AHandlerThatNeverSettlesIsCutOffInsteadOfOverflowingTheStack) {
+  forms::TextBox field("Text4");
+  int runs = 0;
+  field.onChange = [&] {
+    ++runs;
+    field.SetText(field.Text() == "a" ? "b" : "a");
+  };
+  field.SetText("a");
+  EXPECT_EQ(runs, forms::Control::kMaxChangeNesting);
+}
+
+TEST(ControlProperties, ObserverSeesEachRealChangeOnce) {
+  forms::Label label("Label1");
+  std::vector<forms::Property> seen;
+  label.SetObserver([&](forms::Control&, forms::Property property) { seen.push_back(property); });
+  label.SetBackColor(0x00C0C0C0);
+  label.SetBackColor(0x00C0C0C0);
+  label.SetText("A/D 0");
+  label.SetVisible(false);
+  EXPECT_EQ(seen, (std::vector<forms::Property>{forms::Property::BackColor, forms::Property::Text,
+                                                forms::Property::Visible}));
+}
+
+TEST(ControlEvents, InputReachesItsSlotsAndMissingSlotsAreHarmless) {
+  forms::Label label("Label2");
+  label.Click();  // no slot bound
+  std::string log;
+  label.onClick = [&] { log += "click "; };
+  label.onDoubleClick = [&] { log += "double "; };
+  label.onMouseMove = [&](double x, double y) { log += std::to_string(int(x)) + "," + std::to_string(int(y)); };
+  label.onLeave = [&] { log += "leave "; };
+  label.Click();
+  label.DoubleClick();
+  label.Leave();
+  label.MouseMove(15, 30);
+  EXPECT_EQ(log, "click double leave 15,30");
+}
+
+TEST(ListBox, SelectionFollowsItemsAndFiresOnRealChange) {
+  forms::ListBox list("List1");
+  int changes = 0;
+  list.onChange = [&] { ++changes; };
+  list.SetListIndex(0);  // nothing to select yet
+  EXPECT_EQ(list.ListIndex(), -1);
+  list.AddItem("1");
+  list.AddItem("2");
+  list.AddItem("3");
+  list.SetListIndex(2);
+  list.SetListIndex(2);
+  EXPECT_EQ(changes, 1);
+  list.RemoveItem(0);  // the selected item moves up
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"2", "3"}));
+  list.RemoveItem(7);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ListIndex(), -1);
+}
+
+TEST(ScrollBar, ValueStaysInRangeAndStepsBySmallAndLargeChange) {
+  forms::ScrollBar bar("VScroll2");
+  std::vector<int> values;
+  bar.onChange = [&] { values.push_back(bar.Value()); };
+  bar.SetRange(0, 100);
+  bar.SetSmallChange(5);
+  bar.SetLargeChange(25);
+  bar.StepBy(1);
+  bar.PageBy(2);
+  bar.PageBy(10);
+  bar.SetValue(100);  // no change
+  bar.SetValue(-3);
+  EXPECT_EQ(values, (std::vector<int>{5, 55, 100, 0}));
+  bar.SetRange(100, -100);  // runs the other way
+  bar.SetValue(-500);
+  EXPECT_EQ(bar.Value(), -100);
+}
+
+TEST(Picture, LinesMoveThePenAndClearResetsIt) {
+  forms::Picture picture("Picture1");
+  picture.SetGeometry({0, 0, 8655, 4695});
+  picture.ResetScale();
+  EXPECT_EQ(picture.ScaleWidth(), 8655);
+  picture.SetScale(0, 650, 100, -650);
+  picture.Line(0, 0, 10, 20, 0xFF);
+  picture.LineTo(30, 40);
+  ASSERT_EQ(picture.Segments().size(), 2u);
+  EXPECT_EQ(picture.Segments()[1].x1, 10);
+  EXPECT_EQ(picture.Segments()[1].y1, 20);
+  EXPECT_EQ(picture.CurrentX(), 30);
+  EXPECT_EQ(picture.CurrentY(), 40);
+  picture.Clear();
+  EXPECT_TRUE(picture.Segments().empty());
+  EXPECT_EQ(picture.CurrentX(), 0);
+  EXPECT_EQ(picture.CurrentY(), 650);
+}
+
+TEST(Timer, FiresOnlyWhenEnabledWithAPeriod) {
+  forms::Timer timer("Timer1");
+  int ticks = 0;
+  timer.onTimer = [&] { ++ticks; };
+  timer.SetInterval(1000);
+  timer.SetEnabled(false);
+  timer.Fire();
+  timer.SetEnabled(true);
+  timer.Fire();
+  timer.SetInterval(-5);
+  timer.Fire();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(timer.Interval(), 0);
+}
+
+TEST(Menu, AccessKeyIsTheLetterAfterTheAmpersand) {
+  struct Case {
+    const char* caption;
+    char key;
+  };
+  for (Case c : {Case{"&Start/Stop", 'S'}, Case{"S&caleAD", 'c'}, Case{"&3Phase", '3'},
+                 Case{"No key", 0}, Case{"A && B", 0}, Case{"A && &B", 'B'}})
+    EXPECT_EQ(forms::Menu("m", c.caption, "").AccessKey(), c.key) << c.caption;
+}
+
+TEST(Form, FindsControlsByNameAndKindAndRejectsDuplicates) {
+  forms::Form form("Digi");
+  form.Add<forms::Picture>("Picture1(3)");
+  form.Add<forms::TextBox>("Text1");
+  EXPECT_NE(form.Find<forms::Picture>("Picture1(3)"), nullptr);
+  EXPECT_EQ(form.Find<forms::Label>("Text1"), nullptr);
+  EXPECT_EQ(form.Find("Label9"), nullptr);
+  EXPECT_THROW(form.Add<forms::Label>("Text1"), std::logic_error);
+  EXPECT_THROW(form.Get<forms::Label>("Text1"), std::logic_error);
+}
+
+TEST(Form, ShowRaisesEvenWhenVisibleAndHideKeepsState) {
+  forms::Form form("ADhard");
+  std::vector<forms::FormProperty> seen;
+  form.SetObserver([&](forms::Form&, forms::FormProperty property) { seen.push_back(property); });
+  auto& label = form.Add<forms::Label>("Label2");
+  label.SetText("S8");
+  form.Show();
+  form.Show();
+  form.Hide();
+  EXPECT_EQ(seen, (std::vector<forms::FormProperty>{forms::FormProperty::Visible, forms::FormProperty::Raise,
+                                                    forms::FormProperty::Raise, forms::FormProperty::Visible}));
+  EXPECT_EQ(label.Text(), "S8");
+}
+
+}  // namespace

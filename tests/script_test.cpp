@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/ProgramFixture.h"
+#include "tools/ScriptRunner.h"
+
+namespace {
+
+TEST(SplitArguments, BlanksQuotesAndEscapes) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"type Tavlor1.Text7 12", {"type", "Tavlor1.Text7", "12"}},
+      {"  tick   3 ", {"tick", "3"}},
+      {R"(expect Tavlor1.Label48 "a b\nc")", {"expect", "Tavlor1.Label48", "a b\nc"}},
+      {R"(type X "say \"hi\" \\ ok")", {"type", "X", "say \"hi\" \\ ok"}},
+      {R"(keys X "12\b")", {"keys", "X", "12\b"}},
+      {R"(type X "")", {"type", "X", ""}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments;
+    ASSERT_TRUE(tools::SplitArguments(c.line, arguments)) << c.line;
+    EXPECT_EQ(arguments, c.arguments) << c.line;
+  }
+  std::vector<std::string> arguments;
+  EXPECT_FALSE(tools::SplitArguments(R"(type X "open)", arguments));
+}
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  tools::ScriptResult Run(const std::string& scenario) {
+    tools::ScriptRunner runner(directory.Path(), out);
+    return runner.Run(scenario);
+  }
+  testsupport::TemporaryDirectory directory;
+  std::ostringstream out;
+};
+
+TEST_F(ScriptTest, CommandsDriveTheProgramAndExpectsCount) {
+  tools::ScriptResult result = Run(R"(# a comment
+card 12
+counts all 7
+counts 2 4095
+start
+menu Tavlor1.HardWare
+expect ADhard.visible true
+click ADhard.Label2
+click ADhard.Label2
+expect state CardType 12
+expect state RawCount(2) 4095
+expect state RawCount(9) 7
+expect ADhard.Label2 "12 Bit."
+expect ADhard.Label5.back 0x00C0FFFF
+hover ADhard.Label6 10 20
+expect ADhard.Label3 "2. Base Address."
+print ports
+keys Tavlor1.Text7 "5\b"
+expect Tavlor1.Text7 0
+expect ports
+out 638 0
+out 639 8
+out 638 0
+out 639 0
+end
+expect state RawCount(2) 5
+)");
+  EXPECT_EQ(result.passed, 9) << out.str();
+  EXPECT_EQ(result.failed, 1) << out.str();
+  EXPECT_EQ(result.errors, 0) << out.str();
+  EXPECT_NE(out.str().find("line 26: expected\n5\n  but got\n4095"), std::string::npos) << out.str();
+}
+
+TEST_F(ScriptTest, ClockTicksAndRuns) {
+  tools::ScriptResult result = Run(R"(clock 2/28/2027 23:59:58
+start
+tick 2
+expect state Timer1.Interval 1000
+run 90s
+expect messages
+end
+print state CardType
+)");
+  EXPECT_EQ(result.passed, 2) << out.str();
+  EXPECT_EQ(result.errors, 0) << out.str();
+  EXPECT_NE(out.str().find("S14"), std::string::npos);
+}
+
+TEST_F(ScriptTest, LinesThatCannotBeUnderstoodAreCountedWithTheirNumber) {
+  tools::ScriptResult result = Run("start\nfrobnicate\ntype Nowhere.Text1 5\ncard S8\nclock 2/30/2027 1:00:00\n"
+                                   "expect state Unknown 1\nexpect Tavlor1\n");
+  EXPECT_EQ(result.errors, 6) << out.str();
+  for (int line = 2; line <= 7; ++line)
+    EXPECT_NE(out.str().find("line " + std::to_string(line) + ":"), std::string::npos) << line;
+}
+
+TEST_F(ScriptTest, FileShowsLineEndsOrNoFile) {
+  std::filesystem::create_directories(directory.Path() + "/tavlor1/logg");
+  std::ofstream(directory.Path() + "/tavlor1/logg/adc0.log", std::ios::binary) << "1\r\n 0 \r\n";
+  tools::ScriptResult result = Run(R"S(expect file adc0.log
+1\r\n
+ 0 \r\n
+end
+expect file masterlg.log "(no file)"
+)S");
+  EXPECT_EQ(result.passed, 2) << out.str();
+  EXPECT_EQ(result.failed, 0) << out.str();
+}
+
+}  // namespace

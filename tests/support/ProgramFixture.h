@@ -1,0 +1,65 @@
+#pragma once
+// A headless program on a simulated card with fixed counts, a virtual clock, scripted dialogs
+// and a temporary log base, for the window tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "acquisition/Clock.h"
+#include "portio/RecordingPortIo.h"
+#include "portio/SimulatedCard.h"
+#include "tools/ScriptDialogs.h"
+#include "windows/Program.h"
+
+namespace testsupport {
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  explicit ProgramTest(const std::string& cardType = "S14")
+      : card(cardType, [this] { return clock.Micros(); }), recorder(card),
+        program(clock, recorder, dialogs, logBase.Path()) {
+    card.SetFixedCountAll(0);
+  }
+
+  // The accesses since the last call, one text a line.
+  std::vector<std::string> Traffic() {
+    std::vector<std::string> lines;
+    for (const auto& access : recorder.Accesses()) lines.push_back(portio::RecordingPortIo::Describe(access));
+    recorder.Clear();
+    return lines;
+  }
+  // One tick of Timer1, the clock moved on by its period first.
+  void Tick(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      clock.Advance(std::int64_t{program.tavlor1.Timer1.Interval()} * 1000);
+      program.tavlor1.Timer1.Fire();
+    }
+  }
+
+  acquisition::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
+  TemporaryDirectory logBase;
+  portio::SimulatedCard card;
+  portio::RecordingPortIo recorder;
+  tools::ScriptDialogs dialogs;
+  windows::Program program;
+};
+
+}  // namespace testsupport
