@@ -1,12 +1,12 @@
 #pragma once
-// Program-wide settings shared by the windows and the tick: how many characters a value keeps
-// as text, and whether the logger runs.
+// Program-wide state shared by the windows and the tick.
 
 namespace channels {
 
 struct GlobalState {
-  int digits = 6;  // 2..11
+  int digits = 6;  // characters a value keeps as text, 2..11
   bool loggerRunning = false;
+  int masterStepCount = 0;  // entries of the Masterfile
 };
 
 }  // namespace channels

@@ -137,7 +137,7 @@ TEST_F(ProgramTest, CardTitleClicksStepTheTypesAndSweepAtOnce) {
   // The S8 table; the simulated 14-bit card does not answer an 8-bit sweep.
   EXPECT_EQ(program.adhard.registerValue[11]->Text(), "64");
   EXPECT_EQ(program.adhard.registerName[11]->Text(), "Number_Of_ADChannels");
-  EXPECT_EQ(program.rawCounts[4], 255);
+  EXPECT_EQ(program.channelTable.channels[4].rawCount, 255);
   program.adhard.Label2.Click();
   EXPECT_EQ(program.adhard.registerValue[0]->Text(), "632");
   EXPECT_EQ(program.adhard.registerValue[2]->Text(), "635");
@@ -178,7 +178,7 @@ TEST_F(ProgramTest, ATickSweepsAndWritesTheOutput) {
   std::vector<std::string> traffic = Traffic();
   ASSERT_EQ(traffic.size(), 322u);
   EXPECT_EQ(traffic[320], "out 372 0");
-  EXPECT_EQ(program.rawCounts[0], 8192);
+  EXPECT_EQ(program.channelTable.channels[0].rawCount, 8192);
   EXPECT_EQ(program.adhard.registerValue[1]->Text(), "14");
   EXPECT_EQ(program.adhard.registerValue[13]->Text(), "9.9993896");
 }

@@ -9,10 +9,17 @@ Program::Program(acquisition::Clock& clockIn, portio::PortIo& portsIn, forms::Di
     : clock(clockIn), ports(portsIn), dialogs(dialogsIn), logBase(std::move(logBaseIn)) {
   BindCardWindow();
   BindOutput();
+  BindControlLaw();
+  BindChannelGrid();
+  BindTimingFields();
+  BindDigits();
+  BindHelpTexts();
   BindMenus();
   BindTick();
 }
 
+// Every text written here is handled like an operator's edit: the field's rules run at once
+// on the start values set so far.
 void Program::Start() {
   dialogs.SetBusyPointer(true);
   global = {};
@@ -21,8 +28,13 @@ void Program::Start() {
   adhard.Label5.SetText("&H170");
   adhard.Label6.SetText("&H160");
   adhard.Label5.SetBackColor(0x00C0FFFF);
-  tavlor1.Timer1.SetInterval(1000);
-  tavlor1.Timer1.SetEnabled(true);
+  for (forms::ListBox* list : {&tavlor1.List1, &tavlor1.List2, &tavlor1.List3, &tavlor1.List4})
+    list->SetEnabled(false);
+  StartTiming();
+  StartControlLaw();
+  StartChannels();
+  global.digits = 6;
+  tavlor1.Text6.SetText("6");
   da.daChannel = 0;
   da.daVolts[0] = 0;
   da.WriteDaOutput(0);
@@ -37,12 +49,28 @@ void Program::ZeroOutputs() {
   }
 }
 
-void Program::ScanAndStore() { rawCounts = acquisition::ScanInputs(ports, card); }
+void Program::ScanAndStore() { channelTable.SetRawCounts(acquisition::ScanInputs(ports, card)); }
 
 void Program::BindTick() {
   using acquisition::TickStep;
   tavlor1.Timer1.onTimer = [this] { Tick(); };
+  tick.Set(TickStep::MasterCaption, [this] {
+    tavlor1.Label19.SetText(global.masterStepCount == 1 ? "Start Unit Value" : "Last Unit Value");
+  });
+  tick.Set(TickStep::StepSeconds, [this] { ShowStepTimes(); });
+  // The logger's steps: the mode colours, the Masterfile start and the logging itself.
+  tick.Set(TickStep::FieldColours, [] {});
+  tick.Set(TickStep::StartReached, [] {});
+  tick.Set(TickStep::ExitCaption, [this] {
+    tavlor1.Command3D1.SetText(global.loggerRunning ? "___" : "Exit");
+  });
   tick.Set(TickStep::ScanInputs, [this] { ScanAndStore(); });
+  tick.Set(TickStep::ComputeUnitValues, [this] { ComputeUnitValues(); });
+  tick.Set(TickStep::RefreshChannelDisplay, [this] { RefreshChannelDisplay(); });
+  tick.Set(TickStep::UpdateHysteresis, [this] { UpdateHysteresis(); });
+  tick.Set(TickStep::UpdateDaOffset, [this] { UpdateDaOffset(); });
+  tick.Set(TickStep::LoggerTick, [] {});
+  tick.Set(TickStep::ApplyControlLaw, [this] { ApplyControlLaw(); });
   tick.Set(TickStep::WriteDaOutput, [this] { da.WriteDaOutput(da.daChannel); });
 }
 

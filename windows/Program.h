@@ -13,7 +13,10 @@
 #include "acquisition/DaOutput.h"
 #include "acquisition/InputSweep.h"
 #include "acquisition/SamplingTick.h"
+#include "channels/ChannelTable.h"
+#include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "channels/Timing.h"
 #include "forms/Dialogs.h"
 #include "portio/PortIo.h"
 #include "windows/ADhard.h"
@@ -51,6 +54,15 @@ class Program {
   // Sets the help line of the main window.
   void ShowHelp(const std::string& text) { tavlor1.Label48.SetText(text); }
 
+  // The steps of the sampling tick that belong to the channels and the control law.
+  void ComputeUnitValues();
+  void RefreshChannelDisplay();
+  void UpdateHysteresis();
+  void UpdateDaOffset();
+  void ApplyControlLaw();
+  // The card's "Max I/O Voltage" as a number.
+  double MaxVoltage() const;
+
   acquisition::Clock& clock;
   portio::PortIo& ports;
   forms::Dialogs& dialogs;
@@ -58,9 +70,11 @@ class Program {
 
   acquisition::CardModel card;
   acquisition::DaOutput da{ports, card};
-  acquisition::RawCounts rawCounts{};
   acquisition::SamplingTick tick;
   channels::GlobalState global;
+  channels::ChannelTable channelTable;
+  channels::ControlState control;
+  channels::TimingState timing;
   int cardStepCounter = 0;  // the card window's step through the types
 
   Tavlor1 tavlor1;
@@ -77,9 +91,19 @@ class Program {
  private:
   void BindCardWindow();
   void BindOutput();
+  void BindControlLaw();
+  void BindChannelGrid();
+  void BindTimingFields();
+  void BindDigits();
+  void BindHelpTexts();
   void BindMenus();
   void BindTick();
   void ScanAndStore();
+  void StartChannels();
+  void StartTiming();
+  void StartControlLaw();
+  void ShowLogChoice();
+  void ShowStepTimes();
 };
 
 }  // namespace windows

@@ -19,6 +19,8 @@ struct StateEntry {
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
+const channels::Channel& Channel(const Program& program, int i) { return program.channelTable.channels[i]; }
+
 const std::vector<StateEntry>& Entries() {
   static const std::vector<StateEntry> entries = {
       {"CardType", 0, [](const Program& p, int) { return p.card.cardType; }},
@@ -27,16 +29,43 @@ const std::vector<StateEntry>& Entries() {
       {"MaxIoVoltage", 0, [](const Program& p, int) { return p.card.profile.maxIoVoltage; }},
       {"VoltageAccuracy", 0, [](const Program& p, int) { return p.card.profile.adDaVoltageAccuracy; }},
       {"CardStepCounter", 0, [](const Program& p, int) { return std::to_string(p.cardStepCounter); }},
-      {"RawCount", 16, [](const Program& p, int i) { return std::to_string(p.rawCounts[i]); }},
+      {"RawCount", 16, [](const Program& p, int i) { return std::to_string(Channel(p, i).rawCount); }},
       {"InputVolts", 16,
        [](const Program& p, int i) {
-         return NumberText(acquisition::ShownInputVolts(p.rawCounts[i], p.da.countsPerVolt));
+         return NumberText(acquisition::ShownInputVolts(Channel(p, i).rawCount, p.da.countsPerVolt));
        }},
+      {"UnitValue", 16, [](const Program& p, int i) { return NumberText(Channel(p, i).unitValue); }},
+      {"UnitText", 16,
+       [](const Program& p, int i) {
+         const channels::UnitText& text = Channel(p, i).unitText;
+         return text.IsZeroNumber() ? std::string("(number 0)") : text.Display();
+       }},
+      {"RangeReduction", 16, [](const Program& p, int i) { return NumberText(Channel(p, i).rangeReduction); }},
+      {"ScaleMultiplicator", 16,
+       [](const Program& p, int i) { return NumberText(Channel(p, i).scaleMultiplicator); }},
+      {"UnitOffset", 16, [](const Program& p, int i) { return NumberText(Channel(p, i).unitOffset); }},
+      {"LogFlag", 17, [](const Program& p, int i) { return std::to_string(p.channelTable.logFlag[i]); }},
       {"CountsPerVolt", 0, [](const Program& p, int) { return NumberText(p.da.countsPerVolt); }},
       {"DaVolts", 2, [](const Program& p, int i) { return NumberText(p.da.daVolts[i]); }},
       {"DaChannel", 0, [](const Program& p, int) { return std::to_string(p.da.daChannel); }},
       {"Digits", 0, [](const Program& p, int) { return std::to_string(p.global.digits); }},
       {"LoggerRunning", 0, [](const Program& p, int) { return Flag(p.global.loggerRunning); }},
+      {"SampleRate", 0,
+       [](const Program& p, int) { return NumberText(p.tavlor1.Timer1.Interval() / 1000.0); }},
+      {"StepTimeNumber", 0, [](const Program& p, int) { return NumberText(p.timing.stepTimeNumber); }},
+      {"StepUnit", 0, [](const Program& p, int) { return std::string(p.timing.Unit().caption); }},
+      {"StepSeconds", 0, [](const Program& p, int) { return NumberText(p.timing.stepSeconds); }},
+      {"StepsPerLogtime", 0, [](const Program& p, int) { return NumberText(p.timing.stepsPerLogtime); }},
+      {"LogTimeSeconds", 0, [](const Program& p, int) { return NumberText(p.timing.logTimeSeconds); }},
+      {"MasterSetpoint", 0, [](const Program& p, int) { return NumberText(p.control.masterSetpoint); }},
+      {"Hysteresis", 0, [](const Program& p, int) { return NumberText(p.control.hysteresis); }},
+      {"GainManual", 0, [](const Program& p, int) { return std::to_string(p.control.gainManual); }},
+      {"DaOffset", 0, [](const Program& p, int) { return NumberText(p.control.daOffset); }},
+      {"LinkOn", 0, [](const Program& p, int) { return std::to_string(p.control.linkOn); }},
+      {"InvertMode", 0, [](const Program& p, int) { return std::to_string(p.control.invertMode); }},
+      {"AutoOffset", 0, [](const Program& p, int) { return Flag(p.control.autoOffset); }},
+      {"Correction", 0, [](const Program& p, int) { return NumberText(p.control.correction); }},
+      {"ControlOutput", 0, [](const Program& p, int) { return NumberText(p.control.controlOutput); }},
       {"Timer1.Interval", 0, [](const Program& p, int) { return std::to_string(p.tavlor1.Timer1.Interval()); }},
   };
   return entries;

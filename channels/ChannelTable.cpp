@@ -1,0 +1,55 @@
+#include "channels/ChannelTable.h"
+
+#include "acquisition/NumberText.h"
+
+namespace channels {
+
+ChannelTable::ChannelTable() {
+  channels[0].rangeReduction = 2;
+  channels[0].scaleMultiplicator = 81.25;
+}
+
+void ChannelTable::SetRawCounts(const acquisition::RawCounts& counts) {
+  for (std::size_t i = 0; i < channels.size(); ++i) channels[i].rawCount = counts[i];
+}
+
+void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
+  for (Channel& channel : channels) {
+    const double volts = countsPerVolt > 0 ? channel.rawCount / countsPerVolt : 0.0;
+    const double x = volts - channel.rangeReduction;
+    if (x <= 0) {
+      channel.unitText = UnitText::ZeroNumber();  // the value itself is kept
+      continue;
+    }
+    // A zero count above the range (only with a negative reduction) gives the offset alone.
+    channel.unitValue = channel.rawCount == 0
+                            ? channel.unitOffset
+                            : channel.unitOffset + x * channel.scaleMultiplicator;
+    channel.unitText = UnitText::Text(acquisition::ValueText(channel.unitValue, digits));
+  }
+}
+
+double ChannelTable::MaxUnitValue0() const {
+  const Channel& channel = channels[0];
+  return channel.unitOffset + (10 - channel.rangeReduction) * channel.scaleMultiplicator;
+}
+
+void ChannelTable::SelectLogChannel(int channel) {
+  if (channel < 0 || channel > 15) return;
+  if (channel == 0) {
+    ++logFlag[0];
+    if (logFlag[0] != 1) logFlag[0] = 0;
+  } else {
+    logFlag[0] = 1;
+  }
+  for (int i = 1; i < 16; ++i) logFlag[i] = i == channel ? 1 : 0;
+}
+
+bool ChannelTable::IsChosen(int channel) const {
+  if (channel == 0) return logFlag[0] == 1;
+  for (int n = channel; n < 16; ++n)
+    if (logFlag[n] == 1) return true;
+  return false;
+}
+
+}  // namespace channels

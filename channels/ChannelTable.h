@@ -1,0 +1,44 @@
+#pragma once
+// The sixteen input channels: each turns its raw count into a unit value by
+// ((volts - RangeReduction) x ScaleMultiplicator) + UnitOffset. Also the choice of channels
+// for logging: channel 0 alone, or channels 0 to N.
+
+#include <array>
+
+#include "acquisition/InputSweep.h"
+#include "channels/UnitText.h"
+
+namespace channels {
+
+struct Channel {
+  int rawCount = 0;
+  double unitOffset = 0;
+  double rangeReduction = 0;    // volts
+  double scaleMultiplicator = 1;  // units per volt
+  double unitValue = 0;  // the last value computed; kept while the input is below range
+  UnitText unitText;
+};
+
+class ChannelTable {
+ public:
+  ChannelTable();
+
+  std::array<Channel, 16> channels;
+  // Flags of the channels chosen for logging; index 16 is never used. Flag 0 counts clicks
+  // on channel 0's label.
+  std::array<int, 17> logFlag{};
+
+  void SetRawCounts(const acquisition::RawCounts& counts);
+  // Unit values and texts of all channels from their counts; texts cut to `digits`.
+  void ComputeUnitValues(double countsPerVolt, int digits);
+  // The highest unit value channel 0 reaches at 10 V.
+  double MaxUnitValue0() const;
+
+  // A click on channel N's number label (the logger must be stopped; the caller checks).
+  void SelectLogChannel(int channel);
+  // Whether a channel's values are chosen for logging, as its labels show it.
+  bool IsChosen(int channel) const;
+  void ClearLogFlags() { logFlag.fill(0); }
+};
+
+}  // namespace channels

@@ -1,0 +1,32 @@
+#pragma once
+// The timing values of the main window: the sampling period (held by Timer1), the Masterfile
+// step time in its unit, and the log time as a number of steps.
+
+#include <string>
+
+namespace channels {
+
+struct StepUnit {
+  const char* caption;
+  int factor;  // seconds per unit
+};
+
+struct TimingState {
+  double stepTimeNumber = 2;  // whole number, counted in the step unit
+  int stepUnitCounter = 0;    // 0: "seconds" from start-up, then 1 min, 2 hours, 3 sec
+  double stepSeconds = 2;
+  double stepsPerLogtime = 2;  // whole number, at least 2
+  double logTimeSeconds = 4;
+
+  const StepUnit& Unit() const;
+  // A click on the unit label: min, hours, sec, min, ...
+  void NextStepUnit();
+};
+
+// The smallest whole step time that is at least twice the sampling period.
+double MinimumStepTime(int timerIntervalMilliseconds);
+
+inline constexpr double kMinSampleRate = 0.2;
+inline constexpr double kMaxSampleRate = 11;
+
+}  // namespace channels

@@ -1,0 +1,23 @@
+#include "channels/UnitText.h"
+
+#include "acquisition/NumberText.h"
+
+namespace channels {
+
+std::string UnitText::Display() const {
+  if (IsZeroNumber()) return "0";
+  if (IsEmpty()) return {};
+  return std::get<std::string>(value_);
+}
+
+std::string UnitText::LogForm() const {
+  if (IsZeroNumber()) return " 0 ";
+  return Display();
+}
+
+double UnitText::Number() const {
+  if (!std::holds_alternative<std::string>(value_)) return 0;
+  return acquisition::LeadingNumber(std::get<std::string>(value_));
+}
+
+}  // namespace channels
