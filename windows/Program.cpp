@@ -57,7 +57,8 @@ void Program::BindTick() {
   tick.Set(TickStep::MasterCaption, [this] {
     tavlor1.Label19.SetText(global.masterStepCount == 1 ? "Start Unit Value" : "Last Unit Value");
   });
-  tick.Set(TickStep::StepSeconds, [this] { ShowStepTimes(); });
+  tick.Set(TickStep::StepSeconds, [this] { ShowStepSeconds(); });
+  tick.Set(TickStep::LogTimeSeconds, [this] { ShowLogTimeSeconds(); });
   // The logger's steps: the mode colours, the Masterfile start and the logging itself.
   tick.Set(TickStep::FieldColours, [] {});
   tick.Set(TickStep::StartReached, [] {});

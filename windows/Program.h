@@ -103,7 +103,8 @@ class Program {
   void StartTiming();
   void StartControlLaw();
   void ShowLogChoice();
-  void ShowStepTimes();
+  void ShowStepSeconds();
+  void ShowLogTimeSeconds();
 };
 
 }  // namespace windows

@@ -64,7 +64,10 @@ void Program::BindTimingFields() {
       return;
     }
     const double whole = std::floor(*number);
-    stepTime.SetText(NumberText(whole));
+    if (NumberText(whole) != stepTime.Text()) {
+      stepTime.SetText(NumberText(whole));
+      return;
+    }
     timing.stepTimeNumber = whole;
     timing.stepSeconds = whole * timing.Unit().factor;
     timing.logTimeSeconds = timing.stepSeconds * timing.stepsPerLogtime;
@@ -106,9 +109,12 @@ void Program::BindTimingFields() {
   };
 }
 
-void Program::ShowStepTimes() {
+void Program::ShowStepSeconds() {
   timing.stepSeconds = timing.stepTimeNumber * timing.Unit().factor;
   tavlor1.Label52.SetText(NumberText(timing.stepSeconds));
+}
+
+void Program::ShowLogTimeSeconds() {
   timing.logTimeSeconds = acquisition::LeadingNumber(tavlor1.Text64.Text()) * timing.stepSeconds;
   tavlor1.Label147.SetText(NumberText(timing.logTimeSeconds));
 }
