@@ -495,3 +495,37 @@ TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole loop on the simulated vessel: with the link on, channel 0 follows the setpoint
+// to within the proportional band's offset.
+TEST(ClosedLoop, SimulatedVesselFollowsATypedSetpoint) {
+  acquisition::VirtualClock clock({2027, 1, 1, 12, 0, 0});
+  portio::SimulatedCard card("S14", [&clock] { return clock.Micros(); });
+  card.AttachVessel();
+  tools::ScriptDialogs dialogs;
+  testsupport::TemporaryDirectory logBase;
+  windows::Program program(clock, card, dialogs, logBase.Path());
+  program.Start();
+  auto run = [&](int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      clock.Advance(1000000);
+      program.tavlor1.Timer1.Fire();
+    }
+  };
+  run(5);
+  const double ambient = program.channelTable.channels[0].unitValue;
+  EXPECT_NEAR(ambient, 20, 2);
+  program.tavlor1.Text8.SetText("300");
+  program.tavlor1.Label54.Click();
+  run(30 * 60);
+  const double reached = program.channelTable.channels[0].unitText.Number();
+  // A proportional law settles below the setpoint: 5 % of 10 V is a band of about 40 degrees.
+  EXPECT_GT(reached, 270);
+  EXPECT_LT(reached, 300);
+  EXPECT_GT(program.da.daVolts[0], 3);
+  EXPECT_NEAR(card.DaVolts(), program.da.daVolts[0], 0.001);
+}
+
+}  // namespace

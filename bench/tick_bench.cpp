@@ -1,0 +1,66 @@
+// One sampling tick of the whole program on a bus that does nothing: headless, and with every
+// window mirrored by Qt widgets on the offscreen platform.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+#include "acquisition/Clock.h"
+#include "portio/PortIo.h"
+#include "portio/SimulatedCard.h"
+#include "qt/FormView.h"
+#include "tools/ScriptDialogs.h"
+#include "windows/Program.h"
+
+namespace {
+
+struct Headless {
+  acquisition::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
+  portio::NullPortIo nullBus;
+  portio::SimulatedCard card{"S14", [this] { return clock.Micros(); }};
+  tools::ScriptDialogs dialogs;
+  windows::Program program;
+  // On the no-op bus every value stays the same from tick to tick; on the simulated card
+  // with its vessel every label changes, as on a live process.
+  explicit Headless(bool live) : program(clock, live ? static_cast<portio::PortIo&>(card) : nullBus, dialogs, "/tmp") {
+    if (live) card.AttachVessel();
+    program.Start();
+    // The link on, so the control law runs its full path.
+    program.tavlor1.Label54.Click();
+  }
+  void Tick() {
+    clock.Advance(1000000);
+    program.Tick();
+  }
+};
+
+void BM_TickHeadless(benchmark::State& state) {
+  Headless headless(state.range(0) == 1);
+  for (auto _ : state) headless.Tick();
+}
+BENCHMARK(BM_TickHeadless)->ArgName("live")->Arg(0)->Arg(1);
+
+void BM_TickMirrored(benchmark::State& state) {
+  Headless headless(state.range(0) == 1);
+  std::vector<std::unique_ptr<qtui::FormView>> views;
+  for (forms::Form* form : headless.program.Windows()) views.push_back(std::make_unique<qtui::FormView>(*form));
+  headless.program.adhard.Show();
+  for (auto _ : state) {
+    headless.Tick();
+    QApplication::processEvents();  // the repaint the tick asked for
+  }
+}
+BENCHMARK(BM_TickMirrored)->ArgName("live")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
