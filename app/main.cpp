@@ -37,11 +37,11 @@ std::int64_t SteadyMicros() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("tavlor");
-  QApplication::setApplicationVersion(TAVLOR_VERSION);
-
-  app::ParsedOptions parsed = app::ParseOptions(QApplication::arguments());
+  // Options and the card come first: --help, a bad option or a refused port access need no
+  // display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  app::ParsedOptions parsed = app::ParseOptions(arguments);
   if (parsed.outcome == app::ParsedOptions::Outcome::Exit) {
     std::cout << parsed.message << "\n";
     return 0;
@@ -66,6 +66,16 @@ int main(int argc, char** argv) {
     card->AttachVessel();
     ports = std::move(card);
   }
+
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::cerr << "tavlor: no graphical display (DISPLAY is not set); start it from a desktop "
+                 "session or under xvfb-run.\n";
+    return 1;
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("tavlor");
+  QApplication::setApplicationVersion(TAVLOR_VERSION);
 
   app::SystemClock clock;
   qtui::QtDialogs dialogs;

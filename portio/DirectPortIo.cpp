@@ -22,18 +22,23 @@ constexpr PortRange kCardRanges[] = {{0x170, 16}, {0x278, 8}};
 
 }  // namespace
 
+std::string DirectPortIo::RefusalMessage(int error, const std::string& programPath) {
+  std::string message = "Direct port access to the AD/DA card was refused (" +
+                        std::string(std::strerror(error)) + ").\n" +
+                        "The program needs the capability CAP_SYS_RAWIO. Grant it once with\n" +
+                        "  sudo setcap cap_sys_rawio+ep " + programPath +
+                        "\nand start the program again as a normal user.";
+  if (error == ENOSYS) message += "\nThis system does not offer direct port access at all.";
+  return message;
+}
+
 DirectPortIo::Opened DirectPortIo::Open(const std::string& programPath) {
 #if TAVLOR_HAS_PORT_IO
   for (const PortRange& range : kCardRanges) {
     if (ioperm(range.first, range.count, 1) != 0) {
       int error = errno;
       for (const PortRange& granted : kCardRanges) ioperm(granted.first, granted.count, 0);
-      std::string message = "Direct port access to the AD/DA card was refused (" +
-                            std::string(std::strerror(error)) + ").\n";
-      if (error == EPERM)
-        message += "The program needs the capability CAP_SYS_RAWIO. Grant it once with\n  sudo setcap cap_sys_rawio+ep " +
-                   programPath + "\nand start the program again as a normal user.";
-      return {nullptr, message};
+      return {nullptr, RefusalMessage(error, programPath)};
     }
   }
   return {std::unique_ptr<DirectPortIo>(new DirectPortIo), {}};

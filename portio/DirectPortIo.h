@@ -18,6 +18,8 @@ class DirectPortIo : public PortIo {
   // Asks the kernel for the card's ranges 0x170..0x17F and 0x278..0x27F.
   static Opened Open(const std::string& programPath);
   ~DirectPortIo() override;
+  // What the operator is told when the kernel refuses the ports with this errno.
+  static std::string RefusalMessage(int error, const std::string& programPath);
 
   int Aginp(std::int16_t port) override;
   void agOutp(std::int16_t port, int value) override;
