@@ -24,8 +24,8 @@ struct CardProfile {
   std::int16_t outputDaHighByteData = 0;
   int numberOfAdChannels = 0;
   int numberOfDaChannels = 0;
-  std::string maxIoVoltage;          // 10 - 10 / 2^resolution, cut to 9 characters
-  std::string adDaVoltageAccuracy;   // 10 / 2^resolution, cut to 9 characters
+  std::string maxIoVoltage;         // 10 - 10 / 2^resolution, cut to 9 characters
+  std::string adDaVoltageAccuracy;  // 10 / 2^resolution, cut to 9 characters
 };
 
 // The texts the card window shows for a type besides its register table.
@@ -57,9 +57,9 @@ std::string VoltageAccuracyText(int resolution);
 class CardModel {
  public:
   std::string cardType = "S14";
-  CardProfile profile;  // built by the first LoadCardProfile
-  int fullScale = 0;         // 2^resolution
-  int highByteModulus = 0;   // 2^(resolution - 8)
+  CardProfile profile;      // built by the first LoadCardProfile
+  int fullScale = 0;        // 2^resolution
+  int highByteModulus = 0;  // 2^(resolution - 8)
 
   // Rebuilds the profile from cardType (an unknown type keeps the previous profile) and tells
   // the card window through onProfileLoaded.

@@ -18,7 +18,8 @@ LocalDateTime CivilFromSeconds(std::int64_t seconds) {
   days += 719468;
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const unsigned mp = (5 * dayOfYear + 2) / 153;
   LocalDateTime time;
@@ -50,7 +51,8 @@ std::string UsDateTimeText(const LocalDateTime& time) {
          two(time.second) + (time.hour < 12 ? " AM" : " PM");
 }
 
-VirtualClock::VirtualClock(const LocalDateTime& start) : micros_(SecondsFromCivil(start) * 1000000) {}
+VirtualClock::VirtualClock(const LocalDateTime& start)
+    : micros_(SecondsFromCivil(start) * 1000000) {}
 
 LocalDateTime VirtualClock::Now() const {
   std::int64_t seconds = micros_ >= 0 ? micros_ / 1000000 : -((-micros_ + 999999) / 1000000);

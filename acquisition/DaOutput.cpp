@@ -44,7 +44,8 @@ DaBytes ComputeDaBytes(double volts, int resolution) {
   double q = std::ldexp(1.0, resolution - 8) / 10.0;
   double highVolts = std::floor(volts * q) / q;
   double lowVolts = (volts - highVolts) * 256.0;
-  return {ByteValue(lowVolts * countsPerVolt / 256.0), ByteValue(highVolts * countsPerVolt / 256.0)};
+  return {ByteValue(lowVolts * countsPerVolt / 256.0),
+          ByteValue(highVolts * countsPerVolt / 256.0)};
 }
 
 std::string DaDisplayText(double volts, int digits) {

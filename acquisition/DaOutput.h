@@ -13,7 +13,7 @@
 namespace acquisition {
 
 struct DaBytes {
-  int low;   // 0..256: 256 when the output lies within half a count below a multiple of 256
+  int low;  // 0..256: 256 when the output lies within half a count below a multiple of 256
   int high;
   bool operator==(const DaBytes&) const = default;
 };

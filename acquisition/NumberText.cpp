@@ -93,7 +93,8 @@ long Magnitude(std::string_view number) {
     }
   }
   if (integerDigits > 0) magnitude = integerDigits - 1;
-  if (i < number.size()) magnitude += std::strtol(std::string(number.substr(i + 1)).c_str(), nullptr, 10);
+  if (i < number.size())
+    magnitude += std::strtol(std::string(number.substr(i + 1)).c_str(), nullptr, 10);
   return magnitude;
 }
 

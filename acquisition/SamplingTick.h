@@ -19,9 +19,9 @@ enum class TickStep {
   RefreshChannelDisplay,  // volts and unit labels
   UpdateHysteresis,
   UpdateDaOffset,
-  LoggerTick,             // Masterfile step and log lines that are due
+  LoggerTick,  // Masterfile step and log lines that are due
   ApplyControlLaw,
-  WriteDaOutput,          // the output once more, whatever set it
+  WriteDaOutput,  // the output once more, whatever set it
 };
 inline constexpr int kTickStepCount = static_cast<int>(TickStep::WriteDaOutput) + 1;
 

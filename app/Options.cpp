@@ -56,7 +56,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     }
   } else {
     result.outcome = ParsedOptions::Outcome::Error;
-    result.message = "Unknown card backend '" + backend + "'; use --card sim[:TYPE] or --card ports.";
+    result.message =
+        "Unknown card backend '" + backend + "'; use --card sim[:TYPE] or --card ports.";
     return result;
   }
   if (parser.isSet(logBase)) {

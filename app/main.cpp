@@ -1,5 +1,8 @@
 // tavlor: the program on screen, on the simulated card or on the real one.
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
@@ -7,8 +10,6 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "app/Options.h"
@@ -79,11 +80,13 @@ int main(int argc, char** argv) {
 
   app::SystemClock clock;
   qtui::QtDialogs dialogs;
-  const std::string logBase = options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase;
+  const std::string logBase =
+      options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase;
   windows::Program program(clock, *ports, dialogs, logBase);
 
   std::vector<std::unique_ptr<qtui::FormView>> views;
-  for (forms::Form* form : program.Windows()) views.push_back(std::make_unique<qtui::FormView>(*form));
+  for (forms::Form* form : program.Windows())
+    views.push_back(std::make_unique<qtui::FormView>(*form));
   dialogs.SetParent(views.front().get());
 
   auto quit = [&program] {

@@ -35,8 +35,9 @@ void Sweep(benchmark::State& state, portio::PortIo& bus, const char* type) {
   for (auto _ : state) benchmark::DoNotOptimize(acquisition::ScanInputs(counting, card));
   state.SetItemsProcessed(counting.accesses);
   // Seconds per access (printed with its SI prefix, e.g. 9n).
-  state.counters["per_access"] = benchmark::Counter(
-      static_cast<double>(counting.accesses), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_access"] =
+      benchmark::Counter(static_cast<double>(counting.accesses),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SweepSimulatedCard(benchmark::State& state) {

@@ -24,7 +24,8 @@ struct Headless {
   windows::Program program;
   // On the no-op bus every value stays the same from tick to tick; on the simulated card
   // with its vessel every label changes, as on a live process.
-  explicit Headless(bool live) : program(clock, live ? static_cast<portio::PortIo&>(card) : nullBus, dialogs, "/tmp") {
+  explicit Headless(bool live)
+      : program(clock, live ? static_cast<portio::PortIo&>(card) : nullBus, dialogs, "/tmp") {
     if (live) card.AttachVessel();
     program.Start();
     // The link on, so the control law runs its full path.
@@ -45,7 +46,8 @@ BENCHMARK(BM_TickHeadless)->ArgName("live")->Arg(0)->Arg(1);
 void BM_TickMirrored(benchmark::State& state) {
   Headless headless(state.range(0) == 1);
   std::vector<std::unique_ptr<qtui::FormView>> views;
-  for (forms::Form* form : headless.program.Windows()) views.push_back(std::make_unique<qtui::FormView>(*form));
+  for (forms::Form* form : headless.program.Windows())
+    views.push_back(std::make_unique<qtui::FormView>(*form));
   headless.program.adhard.Show();
   for (auto _ : state) {
     headless.Tick();

@@ -22,9 +22,8 @@ void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
       continue;
     }
     // A zero count above the range (only with a negative reduction) gives the offset alone.
-    channel.unitValue = channel.rawCount == 0
-                            ? channel.unitOffset
-                            : channel.unitOffset + x * channel.scaleMultiplicator;
+    channel.unitValue = channel.rawCount == 0 ? channel.unitOffset
+                                              : channel.unitOffset + x * channel.scaleMultiplicator;
     channel.unitText = UnitText::Text(acquisition::ValueText(channel.unitValue, digits));
   }
 }

@@ -13,9 +13,9 @@ namespace channels {
 struct Channel {
   int rawCount = 0;
   double unitOffset = 0;
-  double rangeReduction = 0;    // volts
+  double rangeReduction = 0;      // volts
   double scaleMultiplicator = 1;  // units per volt
-  double unitValue = 0;  // the last value computed; kept while the input is below range
+  double unitValue = 0;           // the last value computed; kept while the input is below range
   UnitText unitText;
 };
 

@@ -16,9 +16,10 @@ double ComputeControlOutput(ControlState& state, double processValue, double mul
   // The deviation in units, back to input volts, scaled so that a deviation of the band gives
   // 10 V. An exact match keeps the previous correction.
   if (processValue != state.masterSetpoint && state.hysteresis != 0 && multiplicator0 != 0)
-    state.correction = (state.masterSetpoint - processValue) * 100 / state.hysteresis / multiplicator0;
-  state.controlOutput = state.invertMode == 1 ? state.daOffset + state.correction
-                                              : state.daOffset - state.correction;
+    state.correction =
+        (state.masterSetpoint - processValue) * 100 / state.hysteresis / multiplicator0;
+  state.controlOutput =
+      state.invertMode == 1 ? state.daOffset + state.correction : state.daOffset - state.correction;
   if (!(state.controlOutput > 0)) state.controlOutput = 0;  // also catches NaN
   if (state.controlOutput > maxVoltage) state.controlOutput = maxVoltage;
   return state.controlOutput;

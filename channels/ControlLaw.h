@@ -11,8 +11,8 @@ struct ControlState {
   int gainManual = 1;     // the hysteresis field may be edited
   double daOffset = 0;    // volts
   bool autoOffset = false;
-  int invertMode = 1;     // 1: output falls as the input rises; 0: it rises
-  int linkOn = 0;         // the law drives the output
+  int invertMode = 1;        // 1: output falls as the input rises; 0: it rises
+  int linkOn = 0;            // the law drives the output
   double correction = 0;     // volts, the last computed deviation
   double controlOutput = 0;  // volts, offset with the correction, limited
   // Click counters of the two-state labels.

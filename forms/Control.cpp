@@ -24,11 +24,11 @@ void Control::SetText(const std::string& text) {
   FireChange();
 }
 
-#define FORMS_SETTER(Name, member, property) \
+#define FORMS_SETTER(Name, member, property)        \
   void Control::Set##Name(decltype(member) value) { \
-    if (member == value) return;                   \
-    member = std::move(value);                     \
-    Notify(Property::property);                    \
+    if (member == value) return;                    \
+    member = std::move(value);                      \
+    Notify(Property::property);                     \
   }
 
 FORMS_SETTER(Geometry, geometry_, Geometry)

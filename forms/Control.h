@@ -13,7 +13,18 @@ namespace forms {
 // Colours are 0x00BBGGRR: blue in the high byte.
 using Color = std::uint32_t;
 
-enum class ControlKind { Label, TextBox, ListBox, Button, Button3D, Panel3D, ScrollBar, Picture, Timer, ImageStrip };
+enum class ControlKind {
+  Label,
+  TextBox,
+  ListBox,
+  Button,
+  Button3D,
+  Panel3D,
+  ScrollBar,
+  Picture,
+  Timer,
+  ImageStrip
+};
 
 enum class Alignment { Left, Right, Center };
 
@@ -34,8 +45,23 @@ struct Geometry {
 };
 
 enum class Property {
-  Text, Geometry, BackColor, ForeColor, Font, Border, Alignment, Transparent, Visible, Enabled,
-  Items, ListIndex, Value, Range, Picture, Drawing, Timer
+  Text,
+  Geometry,
+  BackColor,
+  ForeColor,
+  Font,
+  Border,
+  Alignment,
+  Transparent,
+  Visible,
+  Enabled,
+  Items,
+  ListIndex,
+  Value,
+  Range,
+  Picture,
+  Drawing,
+  Timer
 };
 
 class Control {

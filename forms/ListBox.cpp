@@ -11,8 +11,10 @@ void ListBox::RemoveItem(int index) {
   if (index < 0 || index >= Count()) return;
   items_.erase(items_.begin() + index);
   Notify(Property::Items);
-  if (listIndex_ >= Count()) SetListIndex(Count() - 1);
-  else if (listIndex_ == index) SetListIndex(-1);
+  if (listIndex_ >= Count())
+    SetListIndex(Count() - 1);
+  else if (listIndex_ == index)
+    SetListIndex(-1);
   else if (listIndex_ > index) {
     --listIndex_;
     Notify(Property::ListIndex);

@@ -13,9 +13,7 @@ void Picture::SetScale(double left, double top, double width, double height) {
   Notify(Property::Drawing);
 }
 
-void Picture::ResetScale() {
-  SetScale(0, 0, Geometry().width, Geometry().height);
-}
+void Picture::ResetScale() { SetScale(0, 0, Geometry().width, Geometry().height); }
 
 void Picture::SetCurrent(double x, double y) {
   currentX_ = x;

@@ -1,6 +1,6 @@
 #pragma once
-// A timer: fires its tick every Interval milliseconds while enabled (Enabled()). Who keeps time is outside:
-// a Qt timer on screen, the virtual clock in tests and scripts.
+// A timer: fires its tick every Interval milliseconds while enabled (Enabled()). Who keeps time is
+// outside: a Qt timer on screen, the virtual clock in tests and scripts.
 
 #include <functional>
 #include <string>

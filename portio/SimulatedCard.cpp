@@ -115,5 +115,4 @@ void SimulatedCard::agOutp(std::int16_t port, int value) {
   }
 }
 
-
 }  // namespace portio

@@ -68,9 +68,9 @@ double VesselPlant::NextDelayedChangeAfter(double seconds) const {
 void VesselPlant::AdvanceTo(double seconds) {
   while (nowSeconds_ < seconds) {
     double until = std::min(seconds, NextDelayedChangeAfter(nowSeconds_));
-    double settled = parameters_.ambientDegrees +
-                     (parameters_.fullPowerDegrees - parameters_.ambientDegrees) *
-                         DelayedFractionAt(nowSeconds_);
+    double settled =
+        parameters_.ambientDegrees + (parameters_.fullPowerDegrees - parameters_.ambientDegrees) *
+                                         DelayedFractionAt(nowSeconds_);
     temperature_ = settled + (temperature_ - settled) *
                                  std::exp(-(until - nowSeconds_) / parameters_.timeConstantSeconds);
     nowSeconds_ = until;
@@ -90,8 +90,10 @@ void VesselPlant::SetHeaterVolts(double volts, std::int64_t nowMicros) {
   double fraction = std::clamp(volts / 10.0, 0.0, 1.0);
   if (fraction == heater_.back().fraction) return;
   double at = std::max(nowSeconds_, heater_.back().seconds);
-  if (heater_.back().seconds == at) heater_.back().fraction = fraction;
-  else heater_.push_back({at, fraction});
+  if (heater_.back().seconds == at)
+    heater_.back().fraction = fraction;
+  else
+    heater_.push_back({at, fraction});
 }
 
 double VesselPlant::Noise() { return normal_(random_) * parameters_.probeNoiseVolts; }

@@ -79,7 +79,8 @@ class LineEdit : public Mirrored<QLineEdit> {
 // A picture area: the named picture, then the line segments in the user coordinates.
 class PictureArea : public Mirrored<QFrame> {
  public:
-  PictureArea(forms::Picture& picture, QWidget* parent) : Mirrored(picture, parent), picture_(picture) {}
+  PictureArea(forms::Picture& picture, QWidget* parent)
+      : Mirrored(picture, parent), picture_(picture) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -155,9 +156,8 @@ FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), fo
         if (QWidget* widget = WidgetOf(parentControl->Name())) parentWidget = widget;
     }
     if (QWidget* widget = CreateWidget(control, parentWidget)) widgets_[&control] = widget;
-    control.SetObserver([this](forms::Control& changed, forms::Property property) {
-      Update(changed, property);
-    });
+    control.SetObserver(
+        [this](forms::Control& changed, forms::Property property) { Update(changed, property); });
     for (forms::Property property :
          {forms::Property::Geometry, forms::Property::Text, forms::Property::BackColor,
           forms::Property::Font, forms::Property::Border, forms::Property::Alignment,
@@ -167,8 +167,9 @@ FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), fo
   }
   BuildMenus();
   form_.SetObserver([this](forms::Form&, forms::FormProperty property) { UpdateForm(property); });
-  for (forms::FormProperty property : {forms::FormProperty::Caption, forms::FormProperty::Icon,
-                                       forms::FormProperty::BackColor, forms::FormProperty::Geometry})
+  for (forms::FormProperty property :
+       {forms::FormProperty::Caption, forms::FormProperty::Icon, forms::FormProperty::BackColor,
+        forms::FormProperty::Geometry})
     UpdateForm(property);
   if (form_.Visible()) show();
 }
@@ -221,7 +222,8 @@ QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
       QObject::connect(button, &QPushButton::clicked, button, [&control] { control.Click(); });
       return button;
     }
-    case K::Panel3D: return new Panel(control, parent);
+    case K::Panel3D:
+      return new Panel(control, parent);
     case K::ScrollBar: {
       auto* bar = new Mirrored<QScrollBar>(control, parent);
       bar->setOrientation(Qt::Vertical);
@@ -231,7 +233,8 @@ QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
       });
       return bar;
     }
-    case K::Picture: return new PictureArea(static_cast<forms::Picture&>(control), parent);
+    case K::Picture:
+      return new PictureArea(static_cast<forms::Picture&>(control), parent);
     case K::Timer: {
       auto& timer = static_cast<forms::Timer&>(control);
       auto qtimer = std::make_unique<QTimer>();
@@ -239,7 +242,8 @@ QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
       timers_[&control] = std::move(qtimer);
       return nullptr;
     }
-    case K::ImageStrip: return nullptr;
+    case K::ImageStrip:
+      return nullptr;
   }
   return nullptr;
 }
@@ -254,7 +258,8 @@ void FormView::Update(forms::Control& control, forms::Property property) {
     QTimer& qtimer = *found->second;
     // A new period takes effect from now on; no extra tick is run.
     if (timer.Enabled() && timer.Interval() > 0) {
-      if (!qtimer.isActive() || qtimer.interval() != timer.Interval()) qtimer.start(timer.Interval());
+      if (!qtimer.isActive() || qtimer.interval() != timer.Interval())
+        qtimer.start(timer.Interval());
     } else {
       qtimer.stop();
     }
@@ -274,24 +279,29 @@ void FormView::Update(forms::Control& control, forms::Property property) {
     }
     case P::Text: {
       const QString text = Q(control.Text());
-      if (auto* label = dynamic_cast<QLabel*>(widget)) label->setText(text);
+      if (auto* label = dynamic_cast<QLabel*>(widget))
+        label->setText(text);
       else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
         if (edit->text() != text) edit->setText(text);
-      } else if (auto* button = dynamic_cast<QPushButton*>(widget)) button->setText(text);
-      else if (auto* panel = dynamic_cast<Panel*>(widget)) panel->SetCaption(text);
+      } else if (auto* button = dynamic_cast<QPushButton*>(widget))
+        button->setText(text);
+      else if (auto* panel = dynamic_cast<Panel*>(widget))
+        panel->SetCaption(text);
       break;
     }
     case P::BackColor:
     case P::Transparent: {
       // Only the role a widget paints its ground with, so children keep their own defaults.
-      const QPalette::ColorRole role = dynamic_cast<QLineEdit*>(widget) || dynamic_cast<QListWidget*>(widget)
-                                           ? QPalette::Base
-                                       : dynamic_cast<QPushButton*>(widget) ? QPalette::Button
-                                                                            : QPalette::Window;
+      const QPalette::ColorRole role =
+          dynamic_cast<QLineEdit*>(widget) || dynamic_cast<QListWidget*>(widget) ? QPalette::Base
+          : dynamic_cast<QPushButton*>(widget)                                   ? QPalette::Button
+                                                                                 : QPalette::Window;
       QPalette palette = widget->palette();
       const bool filled = control.BackColor() && !control.Transparent();
-      if (filled) palette.setColor(role, ToQColor(*control.BackColor()));
-      else palette.setColor(role, QApplication::palette(widget).color(role));
+      if (filled)
+        palette.setColor(role, ToQColor(*control.BackColor()));
+      else
+        palette.setColor(role, QApplication::palette(widget).color(role));
       widget->setAutoFillBackground(filled && role == QPalette::Window);
       widget->setPalette(palette);
       widget->update();
@@ -320,14 +330,19 @@ void FormView::Update(forms::Control& control, forms::Property property) {
       break;
     case P::Alignment:
       if (auto* label = dynamic_cast<QLabel*>(widget)) {
-        Qt::Alignment horizontal = control.Alignment() == forms::Alignment::Center ? Qt::AlignHCenter
+        Qt::Alignment horizontal = control.Alignment() == forms::Alignment::Center
+                                       ? Qt::AlignHCenter
                                    : control.Alignment() == forms::Alignment::Right ? Qt::AlignRight
                                                                                     : Qt::AlignLeft;
         label->setAlignment(horizontal | Qt::AlignTop);
       }
       break;
-    case P::Visible: widget->setVisible(control.Visible()); break;
-    case P::Enabled: widget->setEnabled(control.Enabled()); break;
+    case P::Visible:
+      widget->setVisible(control.Visible());
+      break;
+    case P::Enabled:
+      widget->setEnabled(control.Enabled());
+      break;
     case P::Items:
     case P::ListIndex:
       if (auto* list = dynamic_cast<QListWidget*>(widget)) {
@@ -351,8 +366,11 @@ void FormView::Update(forms::Control& control, forms::Property property) {
       }
       break;
     case P::Picture:
-    case P::Drawing: widget->update(); break;
-    case P::Timer: break;
+    case P::Drawing:
+      widget->update();
+      break;
+    case P::Timer:
+      break;
   }
   updating_ = false;
 }
@@ -378,7 +396,9 @@ void FormView::SizeClientArea() {
 void FormView::UpdateForm(forms::FormProperty property) {
   using P = forms::FormProperty;
   switch (property) {
-    case P::Caption: setWindowTitle(Q(form_.Caption())); break;
+    case P::Caption:
+      setWindowTitle(Q(form_.Caption()));
+      break;
     case P::Icon:
       if (!form_.Icon().empty()) setWindowIcon(IconFor(form_.Icon()));
       break;
@@ -393,7 +413,9 @@ void FormView::UpdateForm(forms::FormProperty property) {
       SizeClientArea();
       if (form_.FixedFrame()) layout()->setSizeConstraint(QLayout::SetFixedSize);
       break;
-    case P::Visible: setVisible(form_.Visible()); break;
+    case P::Visible:
+      setVisible(form_.Visible());
+      break;
     case P::Raise:
       if (form_.Visible()) {
         show();
@@ -429,8 +451,10 @@ void FormView::BuildMenus() {
 
 void FormView::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (onCloseRequested) onCloseRequested();
-  else form_.Hide();
+  if (onCloseRequested)
+    onCloseRequested();
+  else
+    form_.Hide();
 }
 
 }  // namespace qtui

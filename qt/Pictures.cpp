@@ -57,7 +57,7 @@ void DrawDigitCell(QPainter& p, const QRect& r, int cell) {
   const QColor lit(0, 255, 0);
   const QColor dark(0, 48, 0);
   const QRectF bars[7] = {
-      {8, 4, 18, 4},  {26, 8, 4, 17}, {26, 28, 4, 17}, {8, 45, 18, 4},
+      {8, 4, 18, 4},  {26, 8, 4, 17}, {26, 28, 4, 17},  {8, 45, 18, 4},
       {4, 28, 4, 17}, {4, 8, 4, 17},  {8, 24.5, 18, 4},
   };
   const Segments on = GlyphSegments(cell);
@@ -72,7 +72,8 @@ void DrawWedge(QPainter& p, const QRect& r) {
   p.fillRect(r, QColor(200, 0, 0));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(160, 160, 160));
-  p.drawPolygon(QPolygon({r.bottomLeft(), r.bottomRight(), QPoint(r.right(), r.top() + r.height() / 4)}));
+  p.drawPolygon(
+      QPolygon({r.bottomLeft(), r.bottomRight(), QPoint(r.right(), r.top() + r.height() / 4)}));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ void QtDialogs::MessageBox(const std::string& text) {
 std::optional<std::string> QtDialogs::Prompt(const std::string& text, const std::string& title,
                                              const std::string& initial) {
   bool accepted = false;
-  QString answer = QInputDialog::getText(parent_, QString::fromStdString(title),
-                                         QString::fromStdString(text), QLineEdit::Normal,
-                                         QString::fromStdString(initial), &accepted);
+  QString answer =
+      QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(text),
+                            QLineEdit::Normal, QString::fromStdString(initial), &accepted);
   if (!accepted) return std::nullopt;
   return answer.toStdString();
 }
@@ -23,8 +23,10 @@ std::optional<std::string> QtDialogs::Prompt(const std::string& text, const std:
 void QtDialogs::SetBusyPointer(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;
-  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace qtui

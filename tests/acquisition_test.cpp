@@ -48,11 +48,28 @@ TEST(ReadNumber, AcceptsTheNumberSyntaxOnly) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"5", 5},        {" 2", 2},         {"0 ", 0},        {"-1.5", -1.5},  {"+3", 3},
-      {".5", 0.5},     {"5.", 5},         {"1e3", 1000},    {"2.5E-1", 0.25}, {" - 4", std::nullopt},
-      {"", std::nullopt},  {"-", std::nullopt},  {".", std::nullopt},  {"1.2.3", std::nullopt},
-      {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt},
-      {"1,5", std::nullopt}, {"1e999", std::nullopt}, {"1e-999", 0},  {"inf", std::nullopt},
+      {"5", 5},
+      {" 2", 2},
+      {"0 ", 0},
+      {"-1.5", -1.5},
+      {"+3", 3},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1e3", 1000},
+      {"2.5E-1", 0.25},
+      {" - 4", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1,5", std::nullopt},
+      {"1e999", std::nullopt},
+      {"1e-999", 0},
+      {"inf", std::nullopt},
       {"nan", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
@@ -74,20 +91,46 @@ TEST(CardProfiles, FourTypesWithTheirRegisterTables) {
     int fullScale;
     int modulus;
   } cases[] = {
-      {"S8", {"368", "8", "368", "369", "368", "369", "368", "0", "0", "372", "373", "64", "2", "9.9609375", "0.0390625"},
-       {"S8", "Super 8 Bit.", "&H170", " "}, 256, 1},
-      {"12", {"632", "12", "635", "633", "634", "636", "637", "5", "9", "638", "639", "16", "1", "9.9975585", "0.0024414"},
-       {"12", "12 Bit.", "&H278", "&H2F8"}, 4096, 16},
-      {"S12", {"368", "12", "369", "370", "371", "378", "380", "8", "6", "372", "373", "16", "2", "9.9975585", "0.0024414"},
-       {"S12", "Super 12 Bit.", "&H170", "&H160"}, 4096, 16},
-      {"S14", {"368", "14", "369", "370", "371", "380", "376", "8", "8", "372", "373", "16", "2", "9.9993896", "0.0006103"},
-       {"S14", "Super 14 Bit.", "&H170", "&H160"}, 16384, 64},
+      {"S8",
+       {"368", "8", "368", "369", "368", "369", "368", "0", "0", "372", "373", "64", "2",
+        "9.9609375", "0.0390625"},
+       {"S8", "Super 8 Bit.", "&H170", " "},
+       256,
+       1},
+      {"12",
+       {"632", "12", "635", "633", "634", "636", "637", "5", "9", "638", "639", "16", "1",
+        "9.9975585", "0.0024414"},
+       {"12", "12 Bit.", "&H278", "&H2F8"},
+       4096,
+       16},
+      {"S12",
+       {"368", "12", "369", "370", "371", "378", "380", "8", "6", "372", "373", "16", "2",
+        "9.9975585", "0.0024414"},
+       {"S12", "Super 12 Bit.", "&H170", "&H160"},
+       4096,
+       16},
+      {"S14",
+       {"368", "14", "369", "370", "371", "380", "376", "8", "8", "372", "373", "16", "2",
+        "9.9993896", "0.0006103"},
+       {"S14", "Super 14 Bit.", "&H170", "&H160"},
+       16384,
+       64},
   };
-  const char* names[15] = {"Init_Adress", "Resolution", "Clear_AD_Register", "Input_AD_Low_Byte_Data",
-                           "Input_AD_High_Byte_Data", "Low_Byte_AD_Conversion", "High_Byte_AD_Conversion",
-                           "Low_Byte_Conversion_Count", "High_Byte_Conversion_Count", "Output_DA_Low_Byte_Data",
-                           "Output_DA_High_Byte_Data", "Number_Of_ADChannels", "Number_Of_DAChannels",
-                           "Max I/O Voltage", "AD/DA Voltage accuracy"};
+  const char* names[15] = {"Init_Adress",
+                           "Resolution",
+                           "Clear_AD_Register",
+                           "Input_AD_Low_Byte_Data",
+                           "Input_AD_High_Byte_Data",
+                           "Low_Byte_AD_Conversion",
+                           "High_Byte_AD_Conversion",
+                           "Low_Byte_Conversion_Count",
+                           "High_Byte_Conversion_Count",
+                           "Output_DA_Low_Byte_Data",
+                           "Output_DA_High_Byte_Data",
+                           "Number_Of_ADChannels",
+                           "Number_Of_DAChannels",
+                           "Max I/O Voltage",
+                           "AD/DA Voltage accuracy"};
   for (const Case& c : cases) {
     CardModel card;
     card.cardType = c.type;
@@ -145,7 +188,8 @@ TEST(ScanInputs, PortTrafficOfOneSweepPerCardType) {
   };
   for (const Case& c : cases) {
     portio::SimulatedCard simulated(c.type, [] { return std::int64_t{0}; });
-    for (int channel = 0; channel < 16; ++channel) simulated.SetFixedCount(channel, channel * 10 + 1);
+    for (int channel = 0; channel < 16; ++channel)
+      simulated.SetFixedCount(channel, channel * 10 + 1);
     portio::RecordingPortIo recorder(simulated);
     CardModel card;
     card.cardType = c.type;
@@ -164,7 +208,8 @@ TEST(ScanInputs, PortTrafficOfOneSweepPerCardType) {
     for (std::size_t i = 3 * perChannel; i < 4 * perChannel; ++i)
       actual.push_back(portio::RecordingPortIo::Describe(accesses[i]));
     EXPECT_EQ(actual, expected) << c.type;
-    for (int channel = 0; channel < 16; ++channel) EXPECT_EQ(counts[channel], channel * 10 + 1) << c.type;
+    for (int channel = 0; channel < 16; ++channel)
+      EXPECT_EQ(counts[channel], channel * 10 + 1) << c.type;
   }
 }
 
@@ -200,9 +245,10 @@ TEST(InputVolts, TruncatedToFiveDecimals) {
     int resolution;
     double volts;
   } cases[] = {{16383, 14, 9.99938}, {4095, 12, 9.99755}, {2048, 12, 5}, {1, 12, 0.00244},
-               {819, 12, 1.99951}, {255, 8, 9.96093}, {0, 14, 0}};
+               {819, 12, 1.99951},   {255, 8, 9.96093},   {0, 14, 0}};
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(ShownInputVolts(c.count, std::ldexp(1.0, c.resolution) / 10), c.volts) << c.count;
+    EXPECT_DOUBLE_EQ(ShownInputVolts(c.count, std::ldexp(1.0, c.resolution) / 10), c.volts)
+        << c.count;
 }
 
 TEST(DaBytes, PairsForTheVoltage) {
@@ -247,7 +293,8 @@ TEST(WriteDaOutput, WritesLowThenHighToTheTypesPortsAndRefreshesCountsPerVolt) {
     da.daVolts[0] = c.volts;
     da.WriteDaOutput(0);
     std::vector<std::string> traffic;
-    for (const auto& access : recorder.Accesses()) traffic.push_back(portio::RecordingPortIo::Describe(access));
+    for (const auto& access : recorder.Accesses())
+      traffic.push_back(portio::RecordingPortIo::Describe(access));
     EXPECT_EQ(traffic, c.traffic) << c.type;
     EXPECT_DOUBLE_EQ(da.countsPerVolt, c.countsPerVolt);
     EXPECT_EQ(shown, c.volts);
@@ -267,7 +314,8 @@ TEST(SamplingTick, RunsTheFilledStepsInTheirFixedOrder) {
   std::vector<TickStep> ran;
   // Filled in reverse: the order is the tick's, not the caller's.
   for (int i = kTickStepCount - 1; i >= 0; --i)
-    if (i % 3 != 2) tick.Set(static_cast<TickStep>(i), [&ran, i] { ran.push_back(static_cast<TickStep>(i)); });
+    if (i % 3 != 2)
+      tick.Set(static_cast<TickStep>(i), [&ran, i] { ran.push_back(static_cast<TickStep>(i)); });
   tick.Run();
   ASSERT_FALSE(ran.empty());
   for (std::size_t i = 1; i < ran.size(); ++i) EXPECT_LT(ran[i - 1], ran[i]);

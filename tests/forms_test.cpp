@@ -64,7 +64,9 @@ TEST(ControlEvents, InputReachesItsSlotsAndMissingSlotsAreHarmless) {
   std::string log;
   label.onClick = [&] { log += "click "; };
   label.onDoubleClick = [&] { log += "double "; };
-  label.onMouseMove = [&](double x, double y) { log += std::to_string(int(x)) + "," + std::to_string(int(y)); };
+  label.onMouseMove = [&](double x, double y) {
+    log += std::to_string(int(x)) + "," + std::to_string(int(y));
+  };
   label.onLeave = [&] { log += "leave "; };
   label.Click();
   label.DoubleClick();
@@ -176,8 +178,9 @@ TEST(Form, ShowRaisesEvenWhenVisibleAndHideKeepsState) {
   form.Show();
   form.Show();
   form.Hide();
-  EXPECT_EQ(seen, (std::vector<forms::FormProperty>{forms::FormProperty::Visible, forms::FormProperty::Raise,
-                                                    forms::FormProperty::Raise, forms::FormProperty::Visible}));
+  EXPECT_EQ(seen, (std::vector<forms::FormProperty>{
+                      forms::FormProperty::Visible, forms::FormProperty::Raise,
+                      forms::FormProperty::Raise, forms::FormProperty::Visible}));
   EXPECT_EQ(label.Text(), "S8");
 }
 

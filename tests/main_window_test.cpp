@@ -102,7 +102,8 @@ struct SampleRateCase {
   double stepTimeNumber;
 };
 
-class SampleRateTest : public MainWindowTest, public ::testing::WithParamInterface<SampleRateCase> {};
+class SampleRateTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<SampleRateCase> {};
 
 TEST_P(SampleRateTest, FieldRepairsAndSetsThePeriod) {
   const SampleRateCase& c = GetParam();
@@ -156,7 +157,8 @@ TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
     const char* typed;
     const char* shown;
     double number;
-  } cases[] = {{"0.5", "1", 1}, {"0.3", "1", 1}, {"7.9", "7", 7}, {"-3", "1", 1}, {"abc", "abc", 1}, {"12", "12", 12}};
+  } cases[] = {{"0.5", "1", 1}, {"0.3", "1", 1},   {"7.9", "7", 7},
+               {"-3", "1", 1},  {"abc", "abc", 1}, {"12", "12", 12}};
   for (const Case& c : cases) {
     w.Text4.ResetChangeNesting();
     w.Text4.SetText(c.typed);
@@ -199,7 +201,8 @@ TEST_F(MainWindowTest, DigitsField) {
     const char* typed;
     const char* shown;
     int digits;
-  } cases[] = {{"1", "2", 2}, {"12.7", "11", 11}, {"4.9", "4.9", 4}, {"abc", "4", 4}, {"-3", "2", 2}, {"", "2", 2}};
+  } cases[] = {{"1", "2", 2},   {"12.7", "11", 11}, {"4.9", "4.9", 4},
+               {"abc", "4", 4}, {"-3", "2", 2},     {"", "2", 2}};
   for (const Case& c : cases) {
     w.Text6.SetText(c.typed);
     EXPECT_EQ(w.Text6.Text(), c.shown) << c.typed;
@@ -216,7 +219,10 @@ TEST_F(MainWindowTest, HysteresisOnLeavingAndEveryTick) {
     const char* shown;
     double hysteresis;
     const char* gain;
-  } cases[] = {{"250", "100", 100, "1"}, {"0.001", "0.01", 0.01, "10000"}, {"3", "3", 3, "33.3"}, {"abc", "3", 3, "33.3"}};
+  } cases[] = {{"250", "100", 100, "1"},
+               {"0.001", "0.01", 0.01, "10000"},
+               {"3", "3", 3, "33.3"},
+               {"abc", "3", 3, "33.3"}};
   for (const Case& c : cases) {
     w.Text5.SetText(c.typed);
     w.Text5.Leave();
@@ -316,13 +322,15 @@ TEST_F(MainWindowTest, ChannelFieldsTakeNumbersAndPutBackTheRest) {
   } cases[] = {
       {w.offsetField[0], "10", true, "10", &channels::Channel::unitOffset, 0, 10},
       {w.reductionField[0], "abc", true, "2", &channels::Channel::rangeReduction, 0, 2},
-      {w.multiplicatorField[0], "0", true, "81.25", &channels::Channel::scaleMultiplicator, 0, 81.25},
+      {w.multiplicatorField[0], "0", true, "81.25", &channels::Channel::scaleMultiplicator, 0,
+       81.25},
       {w.multiplicatorField[3], "0", true, "0", &channels::Channel::scaleMultiplicator, 3, 0},
       {w.multiplicatorField[4], "-2", true, "-2", &channels::Channel::scaleMultiplicator, 4, -2},
       {w.reductionField[7], " 12 ", true, " 12 ", &channels::Channel::rangeReduction, 7, 12},
       {w.reductionField[11], "-", false, "0", &channels::Channel::rangeReduction, 11, 0},
       {w.multiplicatorField[10], ".", false, "1", &channels::Channel::scaleMultiplicator, 10, 1},
-      {w.multiplicatorField[15], "2.5", false, "2.5", &channels::Channel::scaleMultiplicator, 15, 2.5},
+      {w.multiplicatorField[15], "2.5", false, "2.5", &channels::Channel::scaleMultiplicator, 15,
+       2.5},
   };
   for (const Case& c : cases) {
     c.field->SetText(c.typed);
@@ -412,25 +420,34 @@ TEST_F(MainWindowTest, HelpLineTexts) {
   } cases[] = {
       {w.offsetField[0], "Unit Offset channel 0."},
       {w.reductionField[0],
-       "Channel 0. Reduse input voltage range by this value ( 0 to 10.0 ) .\n A value outside this range normally has no meaning."},
+       "Channel 0. Reduse input voltage range by this value ( 0 to 10.0 ) .\n A value outside this "
+       "range normally has no meaning."},
       {w.reductionField[2],
-       "Channel 2. Reduse input voltage range by this value ( 0 to 10.0 ).\n A value outside this range normally has no meaning."},
+       "Channel 2. Reduse input voltage range by this value ( 0 to 10.0 ).\n A value outside this "
+       "range normally has no meaning."},
       {w.reductionField[3],
-       "Channel 3 input voltage range reduse by this value ( 0 to 10.0 ).\n A value outside this range has no meaning."},
+       "Channel 3 input voltage range reduse by this value ( 0 to 10.0 ).\n A value outside this "
+       "range has no meaning."},
       {w.reductionField[4],
-       "Channel 4. Reduse input voltage range  by this value ( 0 to 10.0 ).\n A value outside this range normally has no meaning."},
+       "Channel 4. Reduse input voltage range  by this value ( 0 to 10.0 ).\n A value outside this "
+       "range normally has no meaning."},
       {w.voltsLabel[15], "AD_Input channel ( 15 ). Range 0 - 10 Volt."},
-      {w.unitLabel[2], "Unit Value Channel 2.   Range 0 - Up. Click mousebutton to activate digitwindow. "},
+      {w.unitLabel[2],
+       "Unit Value Channel 2.   Range 0 - Up. Click mousebutton to activate digitwindow. "},
       {w.multiplicatorField[1], "Channel 1. Scale multiplicator.\nRange >0"},
       {&w.Text63,
-       "16Mb Ram or more.  386 > 5 seconds, 486 > 1 second, Pentium >120Mz from 0.2 second.\nRange from 0.2 to 11 .\nIllegal value is corrected."},
+       "16Mb Ram or more.  386 > 5 seconds, 486 > 1 second, Pentium >120Mz from 0.2 second.\nRange "
+       "from 0.2 to 11 .\nIllegal value is corrected."},
       {&w.Get<forms::Label>("Label103"),
-       "16Mb Ram or more.  386 > 5 seconds, 486 > 1 second, Pentium >120Mz from 0.2 second.\nRange from 0.2 to 11 ."},
+       "16Mb Ram or more.  386 > 5 seconds, 486 > 1 second, Pentium >120Mz from 0.2 second.\nRange "
+       "from 0.2 to 11 ."},
       {&w.Text4, "Value has to be > 0.\nMinimum Value = 2 * Sample Rate. "},
       {&w.Label44, "Click to choose between seconds, minutes or hours."},
       {&w.Text64, "Integer only, the program removes decimals."},
-      {&w.Get<forms::Label>("Label130"), " To make accurate timing the PC realtime_clock is used in this routine."},
-      {&w.Get<forms::Label>("Label67"), " To make accurate timing the PC realtime_clock is used in this routine."},
+      {&w.Get<forms::Label>("Label130"),
+       " To make accurate timing the PC realtime_clock is used in this routine."},
+      {&w.Get<forms::Label>("Label67"),
+       " To make accurate timing the PC realtime_clock is used in this routine."},
   };
   for (const Case& c : cases) {
     c.control->MouseMove(1, 1);
@@ -448,9 +465,10 @@ TEST_F(MainWindowTest, HelpLineTexts) {
 // re-entries and leaves the documented limits true.
 TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
   std::mt19937 random(2027);
-  const std::vector<std::string> pieces = {"", " ", "-", "+", ".", "e", "E", "0", "1", "2", "5", "9", "11",
-                                           "0.2", "0.1", "1e300", "1e-300", "1e999", "abc", "x", "  7 ",
-                                           "-0", "12.7", "100", "0.001", "250", "4.9", "-1e5"};
+  const std::vector<std::string> pieces = {"",    " ",     "-",      "+",     ".",   "e",   "E",
+                                           "0",   "1",     "2",      "5",     "9",   "11",  "0.2",
+                                           "0.1", "1e300", "1e-300", "1e999", "abc", "x",   "  7 ",
+                                           "-0",  "12.7",  "100",    "0.001", "250", "4.9", "-1e5"};
   auto randomText = [&] {
     std::string text;
     int parts = std::uniform_int_distribution<int>(0, 4)(random);
@@ -458,8 +476,8 @@ TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
     if (random() % 20 == 0) text = std::string(200, "9.-e"[random() % 4]);
     return text;
   };
-  std::vector<forms::TextBox*> fields = {&w.Text63, &w.Text4, &w.Text64, &w.Text5, &w.Text6,
-                                         &w.Text7,  &w.Text8, &w.Text9};
+  std::vector<forms::TextBox*> fields = {&w.Text63, &w.Text4, &w.Text64, &w.Text5,
+                                         &w.Text6,  &w.Text7, &w.Text8,  &w.Text9};
   for (int i = 0; i < 16; ++i) {
     fields.push_back(w.offsetField[i]);
     fields.push_back(w.reductionField[i]);

@@ -1,8 +1,9 @@
+#include "portio/PortIo.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "portio/PortIo.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "portio/VesselPlant.h"
@@ -20,11 +21,10 @@ TEST(RecordingPortIo, KeepsEveryAccessInOrderAndPassesItOn) {
   int high = recorder.Aginp(368);
   int low = recorder.Aginp(369);
   EXPECT_EQ(low, 77);
-  EXPECT_EQ(recorder.Accesses(),
-            (std::vector<PortAccess>{{PortAccess::Kind::Out, 368, 2},
-                                     {PortAccess::Kind::Out, 368, 0},
-                                     {PortAccess::Kind::In, 368, high},
-                                     {PortAccess::Kind::In, 369, 77}}));
+  EXPECT_EQ(recorder.Accesses(), (std::vector<PortAccess>{{PortAccess::Kind::Out, 368, 2},
+                                                          {PortAccess::Kind::Out, 368, 0},
+                                                          {PortAccess::Kind::In, 368, high},
+                                                          {PortAccess::Kind::In, 369, 77}}));
   EXPECT_EQ(portio::RecordingPortIo::Describe(recorder.Accesses()[0]), "out 368 2");
   EXPECT_EQ(portio::RecordingPortIo::Describe(recorder.Accesses()[3]), "in 369");
 }
@@ -123,7 +123,8 @@ TEST(VesselPlant, SameSeedSameRun) {
     vessel.SetHeaterVolts(5, 0);
     std::vector<double> readings;
     for (int t = 0; t < 50; ++t)
-      for (int channel = 0; channel < 16; ++channel) readings.push_back(vessel.InputVolts(channel, t * kSecond));
+      for (int channel = 0; channel < 16; ++channel)
+        readings.push_back(vessel.InputVolts(channel, t * kSecond));
     return readings;
   };
   EXPECT_EQ(run(7), run(7));

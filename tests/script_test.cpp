@@ -71,7 +71,8 @@ expect state RawCount(2) 5
   EXPECT_EQ(result.passed, 9) << out.str();
   EXPECT_EQ(result.failed, 1) << out.str();
   EXPECT_EQ(result.errors, 0) << out.str();
-  EXPECT_NE(out.str().find("line 26: expected\n5\n  but got\n4095"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("line 26: expected\n5\n  but got\n4095"), std::string::npos)
+      << out.str();
 }
 
 TEST_F(ScriptTest, ClockTicksAndRuns) {
@@ -90,8 +91,9 @@ print state CardType
 }
 
 TEST_F(ScriptTest, LinesThatCannotBeUnderstoodAreCountedWithTheirNumber) {
-  tools::ScriptResult result = Run("start\nfrobnicate\ntype Nowhere.Text1 5\ncard S8\nclock 2/30/2027 1:00:00\n"
-                                   "expect state Unknown 1\nexpect Tavlor1\n");
+  tools::ScriptResult result =
+      Run("start\nfrobnicate\ntype Nowhere.Text1 5\ncard S8\nclock 2/30/2027 1:00:00\n"
+          "expect state Unknown 1\nexpect Tavlor1\n");
   EXPECT_EQ(result.errors, 6) << out.str();
   for (int line = 2; line <= 7; ++line)
     EXPECT_NE(out.str().find("line " + std::to_string(line) + ":"), std::string::npos) << line;

@@ -13,7 +13,8 @@ using testsupport::ProgramTest;
 TEST(Layout, MainWindowGridAndCells) {
   windows::Tavlor1 window;
   EXPECT_EQ(window.Caption(),
-            "Morlund Service   Masterfile_controlled AD/DA conversion.         March  1997   Ver. 8Mz ISA ");
+            "Morlund Service   Masterfile_controlled AD/DA conversion.         March  1997   Ver. "
+            "8Mz ISA ");
   EXPECT_EQ(window.Geometry(), (forms::Geometry{90, 780, 11895, 8055}));
   // Channel 15's row: top 4320, ending above the list headers at 4680.
   struct Cell {
@@ -53,7 +54,8 @@ TEST(Layout, MainWindowGridAndCells) {
 TEST(Layout, MainWindowHasEveryNamedControlAndMenu) {
   windows::Tavlor1 window;
   int labels = 0;
-  for (const auto& control : window.Controls()) labels += control->Kind() == forms::ControlKind::Label;
+  for (const auto& control : window.Controls())
+    labels += control->Kind() == forms::ControlKind::Label;
   EXPECT_EQ(labels, 121);
   for (int i = 1; i <= 64; ++i) {
     if (i == 61 || i == 62) continue;
@@ -64,10 +66,14 @@ TEST(Layout, MainWindowHasEveryNamedControlAndMenu) {
     const char* caption;
     const char* parent;
   } menus[] = {
-      {"Start", "&Start/Stop", ""},   {"Logger", "&Logger", "Start"},
-      {"Start_logger", "&Start logger", "Logger"}, {"Stop_logger", "&Stop Logger", "Logger"},
-      {"HardWare", "&HardWare", ""},  {"ScaleAD", "S&caleAD", "Settings"},
-      {"Digit", "&Digi", "Graph"},    {"TreePhase", "&3Phase", "Help"},
+      {"Start", "&Start/Stop", ""},
+      {"Logger", "&Logger", "Start"},
+      {"Start_logger", "&Start logger", "Logger"},
+      {"Stop_logger", "&Stop Logger", "Logger"},
+      {"HardWare", "&HardWare", ""},
+      {"ScaleAD", "S&caleAD", "Settings"},
+      {"Digit", "&Digi", "Graph"},
+      {"TreePhase", "&3Phase", "Help"},
   };
   for (const MenuRow& row : menus) {
     forms::Menu* menu = window.FindMenu(row.name);
@@ -97,7 +103,8 @@ TEST(Layout, CardWindowRegisterTableStartsWithItsLabelNames) {
   EXPECT_EQ(window.registerName[0]->Text(), "Label7");
   EXPECT_EQ(window.registerValue[13]->Text(), "Label34");
   EXPECT_EQ(window.registerName[14]->Name(), "Label35");
-  EXPECT_EQ(window.registerValue[14]->Geometry(), (forms::Geometry{4080, 2040 + 240 * 14, 1095, 255}));
+  EXPECT_EQ(window.registerValue[14]->Geometry(),
+            (forms::Geometry{4080, 2040 + 240 * 14, 1095, 255}));
   EXPECT_EQ(window.Label2.Parent(), "Panel3D3");
 }
 
@@ -123,16 +130,19 @@ TEST_F(ProgramTest, CardTitleClicksStepTheTypesAndSweepAtOnce) {
     const char* title;
     const char* first;
     const char* second;
-  } steps[] = {{"S8", "Super 8 Bit.", "&H170", " "}, {"12", "12 Bit.", "&H278", "&H2F8"},
-               {"S12", "Super 12 Bit.", "&H170", "&H160"}, {"S14", "Super 14 Bit.", "&H170", "&H160"},
-               {"S14", "Super 14 Bit.", "&H170", "&H160"}, {"S8", "Super 8 Bit.", "&H170", " "}};
+  } steps[] = {
+      {"S8", "Super 8 Bit.", "&H170", " "},       {"12", "12 Bit.", "&H278", "&H2F8"},
+      {"S12", "Super 12 Bit.", "&H170", "&H160"}, {"S14", "Super 14 Bit.", "&H170", "&H160"},
+      {"S14", "Super 14 Bit.", "&H170", "&H160"}, {"S8", "Super 8 Bit.", "&H170", " "}};
   for (const Step& step : steps) {
     program.adhard.Label2.Click();
     EXPECT_EQ(program.card.cardType, step.type);
     EXPECT_EQ(program.adhard.Label2.Text(), step.title);
     EXPECT_EQ(program.adhard.Label5.Text(), step.first);
     EXPECT_EQ(program.adhard.Label6.Text(), step.second);
-    EXPECT_EQ(Traffic().size(), std::string(step.type) == "S8" ? 64u : std::string(step.type) == "S14" ? 320u : 288u);
+    EXPECT_EQ(Traffic().size(), std::string(step.type) == "S8"    ? 64u
+                                : std::string(step.type) == "S14" ? 320u
+                                                                  : 288u);
   }
   // The S8 table; the simulated 14-bit card does not answer an 8-bit sweep.
   EXPECT_EQ(program.adhard.registerValue[11]->Text(), "64");
@@ -201,12 +211,8 @@ TEST_F(ManualOutputTest, FieldCases) {
     double volts;
     bool written;
   } cases[] = {
-      {"5", "5", 5, true},
-      {"12", "9.997558", 9.997558, true},
-      {"-1", "0.00", 0, true},
-      {"2.5", "2.5", 2.5, true},
-      {"abc", "2.5", 2.5, false},
-      {"", "2.5", 2.5, false},
+      {"5", "5", 5, true},       {"12", "9.997558", 9.997558, true}, {"-1", "0.00", 0, true},
+      {"2.5", "2.5", 2.5, true}, {"abc", "2.5", 2.5, false},         {"", "2.5", 2.5, false},
   };
   for (const Case& c : cases) {
     program.tavlor1.Text7.SetText(c.typed);
@@ -255,7 +261,8 @@ TEST_F(ProgramTest, ZeroOutputsWritesBothChannels) {
   program.tavlor1.Text7.SetText("4");
   Traffic();
   program.ZeroOutputs();
-  EXPECT_EQ(Traffic(), (std::vector<std::string>{"out 372 0", "out 373 0", "out 372 0", "out 373 0"}));
+  EXPECT_EQ(Traffic(),
+            (std::vector<std::string>{"out 372 0", "out 373 0", "out 372 0", "out 373 0"}));
   EXPECT_EQ(program.da.daVolts[0], 0);
 }
 

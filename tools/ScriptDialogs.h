@@ -3,9 +3,9 @@
 // for the `messages` command.
 
 #include <deque>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Dialogs.h"

@@ -30,7 +30,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 }
 
 // "M/D/YYYY H:MM:SS", 24-hour.
-std::optional<acquisition::LocalDateTime> ParseClock(const std::string& date, const std::string& time) {
+std::optional<acquisition::LocalDateTime> ParseClock(const std::string& date,
+                                                     const std::string& time) {
   std::vector<std::string> d = SplitOn(date, '/');
   std::vector<std::string> t = SplitOn(time, ':');
   if (d.size() != 3 || t.size() != 3) return std::nullopt;
@@ -41,7 +42,8 @@ std::optional<acquisition::LocalDateTime> ParseClock(const std::string& date, co
     if (!value) return std::nullopt;
     values[i] = *value;
   }
-  acquisition::LocalDateTime result{values[0], values[1], values[2], values[3], values[4], values[5]};
+  acquisition::LocalDateTime result{values[0], values[1], values[2],
+                                    values[3], values[4], values[5]};
   if (!acquisition::IsValidDate(result.year, result.month, result.day) || result.hour > 23 ||
       result.minute > 59 || result.second > 59 || result.hour < 0 || result.minute < 0 ||
       result.second < 0)
@@ -55,10 +57,19 @@ std::optional<std::int64_t> ParseDuration(const std::string& text) {
   double factor = 1e6;
   std::string number = text;
   switch (text.back()) {
-    case 's': number.pop_back(); break;
-    case 'm': number.pop_back(); factor = 60e6; break;
-    case 'h': number.pop_back(); factor = 3600e6; break;
-    default: break;
+    case 's':
+      number.pop_back();
+      break;
+    case 'm':
+      number.pop_back();
+      factor = 60e6;
+      break;
+    case 'h':
+      number.pop_back();
+      factor = 3600e6;
+      break;
+    default:
+      break;
   }
   std::optional<double> value = acquisition::ReadNumber(number);
   if (!value || *value < 0) return std::nullopt;
@@ -107,11 +118,22 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
       if (c == '\\' && i < line.size()) {
         char escaped = line[i++];
         switch (escaped) {
-          case 'n': c = '\n'; break;
-          case 'b': c = '\b'; break;
-          case '"': c = '"'; break;
-          case '\\': c = '\\'; break;
-          default: argument += '\\'; c = escaped; break;
+          case 'n':
+            c = '\n';
+            break;
+          case 'b':
+            c = '\b';
+            break;
+          case '"':
+            c = '"';
+            break;
+          case '\\':
+            c = '\\';
+            break;
+          default:
+            argument += '\\';
+            c = escaped;
+            break;
         }
       }
       argument += c;
@@ -132,8 +154,10 @@ windows::Program& ScriptRunner::EnsureProgram() {
   card_ = std::make_unique<portio::SimulatedCard>(cardType_, [this] { return clock_.Micros(); });
   card_->SetFixedCountAll(0);
   for (auto [channel, count] : pendingCounts_) {
-    if (channel < 0) card_->SetFixedCountAll(count);
-    else card_->SetFixedCount(channel, count);
+    if (channel < 0)
+      card_->SetFixedCountAll(count);
+    else
+      card_->SetFixedCount(channel, count);
   }
   recorder_ = std::make_unique<portio::RecordingPortIo>(*card_);
   program_ = std::make_unique<windows::Program>(clock_, *recorder_, dialogs_, logBase_);
@@ -176,13 +200,20 @@ bool ScriptRunner::ControlValue(const std::string& path, std::string& value) {
   }
   const std::string property = parts.size() == 3 ? parts[2] : "";
   auto* list = dynamic_cast<forms::ListBox*>(control);
-  if (property.empty()) value = control->Text();
-  else if (property == "back") value = ColorText(control->BackColor());
-  else if (property == "visible") value = Flag(control->Visible());
-  else if (property == "enabled") value = Flag(control->Enabled());
-  else if (property == "items" && list) value = Join(list->Items());
-  else if (property == "index" && list) value = std::to_string(list->ListIndex());
-  else return false;
+  if (property.empty())
+    value = control->Text();
+  else if (property == "back")
+    value = ColorText(control->BackColor());
+  else if (property == "visible")
+    value = Flag(control->Visible());
+  else if (property == "enabled")
+    value = Flag(control->Enabled());
+  else if (property == "items" && list)
+    value = Join(list->Items());
+  else if (property == "index" && list)
+    value = std::to_string(list->ListIndex());
+  else
+    return false;
   return true;
 }
 
@@ -217,11 +248,13 @@ bool ScriptRunner::Value(const std::vector<std::string>& x, std::string& value) 
     std::vector<std::string> lines;
     std::string line;
     for (char c : contents) {
-      if (c == '\r') line += "\\r";
+      if (c == '\r')
+        line += "\\r";
       else if (c == '\n') {
         lines.push_back(line + "\\n");
         line.clear();
-      } else line += c;
+      } else
+        line += c;
     }
     if (!line.empty()) lines.push_back(line);
     value = Join(lines);
@@ -230,8 +263,8 @@ bool ScriptRunner::Value(const std::vector<std::string>& x, std::string& value) 
   return x.size() == 1 && ControlValue(x[0], value);
 }
 
-bool ScriptRunner::Execute(const std::vector<std::string>& args, const std::vector<std::string>& block,
-                           int lineNumber) {
+bool ScriptRunner::Execute(const std::vector<std::string>& args,
+                           const std::vector<std::string>& block, int lineNumber) {
   const std::string& command = args[0];
   const std::size_t n = args.size();
   auto control = [this](const std::string& path) -> forms::Control* {
@@ -255,9 +288,12 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args, const std::vect
     std::optional<int> count = WholeNumber(args[2]);
     std::optional<int> channel = args[1] == "all" ? std::optional(-1) : WholeNumber(args[1]);
     if (!count || !channel || *channel < -1 || *channel > 15) return false;
-    if (!card_) pendingCounts_.emplace_back(*channel, *count);
-    else if (*channel < 0) card_->SetFixedCountAll(*count);
-    else card_->SetFixedCount(*channel, *count);
+    if (!card_)
+      pendingCounts_.emplace_back(*channel, *count);
+    else if (*channel < 0)
+      card_->SetFixedCountAll(*count);
+    else
+      card_->SetFixedCount(*channel, *count);
     return true;
   }
   if (command == "start" && n == 1) {
@@ -285,9 +321,12 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args, const std::vect
   if ((command == "leave" || command == "click" || command == "dblclick") && n == 2) {
     forms::Control* target = control(args[1]);
     if (!target) return false;
-    if (command == "leave") target->Leave();
-    else if (command == "click") target->Click();
-    else target->DoubleClick();
+    if (command == "leave")
+      target->Leave();
+    else if (command == "click")
+      target->Click();
+    else
+      target->DoubleClick();
     return true;
   }
   if (command == "hover" && (n == 2 || n == 4)) {
@@ -376,9 +415,9 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
     if (args.empty() || args[0].starts_with("#")) continue;
     // An expect without a value takes the following lines up to "end".
     std::vector<std::string> block;
-    bool multiLine = args[0] == "expect" &&
-                     ((args.size() == 2) ||
-                      (args.size() == 3 && (args[1] == "file" || args[1] == "state")));
+    bool multiLine =
+        args[0] == "expect" &&
+        ((args.size() == 2) || (args.size() == 3 && (args[1] == "file" || args[1] == "state")));
     if (multiLine) {
       std::size_t j = i + 1;
       for (; j < lines.size(); ++j) {

@@ -34,7 +34,9 @@ const ControlSpec kBottom[] = {
 // Register table row r: name labels Label7..Label20 then Label35, values Label21..Label34
 // then Label36.
 std::string RegisterNameLabel(int row) { return "Label" + std::to_string(row < 14 ? 7 + row : 35); }
-std::string RegisterValueLabel(int row) { return "Label" + std::to_string(row < 14 ? 21 + row : 36); }
+std::string RegisterValueLabel(int row) {
+  return "Label" + std::to_string(row < 14 ? 21 + row : 36);
+}
 
 forms::Form& Built(forms::Form& form) {
   ApplyWindowSpec(form, kWindow);
@@ -44,7 +46,8 @@ forms::Form& Built(forms::Form& form) {
     const std::string name = RegisterNameLabel(row);
     const std::string value = RegisterValueLabel(row);
     AddControl(form, {L, name.c_str(), 360, top, 3615, 255, name.c_str(), {}, kBoxed}, "Panel3D1");
-    AddControl(form, {L, value.c_str(), 4080, top, 1095, 255, value.c_str(), {}, kBoxed}, "Panel3D1");
+    AddControl(form, {L, value.c_str(), 4080, top, 1095, 255, value.c_str(), {}, kBoxed},
+               "Panel3D1");
   }
   BuildControls(form, kBottom, "Panel3D1");
   return form;

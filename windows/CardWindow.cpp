@@ -15,7 +15,6 @@ void FillRegisterTable(ADhard& window, const acquisition::CardProfile& profile) 
   }
 }
 
-
 }  // namespace
 
 void Program::BindCardWindow() {

@@ -16,9 +16,12 @@ enum class Setting { Offset, Reduction, Multiplicator };
 
 double& Stored(channels::Channel& channel, Setting setting) {
   switch (setting) {
-    case Setting::Offset: return channel.unitOffset;
-    case Setting::Reduction: return channel.rangeReduction;
-    case Setting::Multiplicator: return channel.scaleMultiplicator;
+    case Setting::Offset:
+      return channel.unitOffset;
+    case Setting::Reduction:
+      return channel.rangeReduction;
+    case Setting::Multiplicator:
+      return channel.scaleMultiplicator;
   }
   return channel.unitOffset;
 }
@@ -26,11 +29,14 @@ double& Stored(channels::Channel& channel, Setting setting) {
 // Fields taken over after every edit instead of on leaving.
 bool CheckedOnEveryEdit(int channel, Setting setting) {
   if (setting == Setting::Reduction) return channel == 11;
-  if (setting == Setting::Multiplicator) return channel == 10 || channel == 12 || channel == 14 || channel == 15;
+  if (setting == Setting::Multiplicator)
+    return channel == 10 || channel == 12 || channel == 14 || channel == 15;
   return false;
 }
 
-std::string DigitTitle(int channel) { return "   A / D  Input ADchannel  " + std::to_string(channel); }
+std::string DigitTitle(int channel) {
+  return "   A / D  Input ADchannel  " + std::to_string(channel);
+}
 constexpr const char* kDaDigitTitle = "   D / A  Output DAchannel( 0 ).";
 
 // Channels whose digit window shows the unit text; the others show the value itself.
@@ -40,9 +46,10 @@ bool DigitShowsUnitText(int channel) { return channel == 0 || (channel >= 9 && c
 
 void Program::BindChannelGrid() {
   for (int i = 0; i < 16; ++i) {
-    const std::pair<forms::TextBox*, Setting> fields[] = {{tavlor1.offsetField[i], Setting::Offset},
-                                                          {tavlor1.reductionField[i], Setting::Reduction},
-                                                          {tavlor1.multiplicatorField[i], Setting::Multiplicator}};
+    const std::pair<forms::TextBox*, Setting> fields[] = {
+        {tavlor1.offsetField[i], Setting::Offset},
+        {tavlor1.reductionField[i], Setting::Reduction},
+        {tavlor1.multiplicatorField[i], Setting::Multiplicator}};
     for (auto [field, setting] : fields) {
       auto check = [this, i, field, setting] {
         channels::Channel& channel = channelTable.channels[i];
@@ -67,8 +74,10 @@ void Program::BindChannelGrid() {
         if (setting == Setting::Reduction) scales.Text2.SetText(field->Text());
         scales.Text3.SetText(NumberText(channelTable.MaxUnitValue0()));
       };
-      if (CheckedOnEveryEdit(i, setting)) field->onChange = check;
-      else field->onLeave = check;
+      if (CheckedOnEveryEdit(i, setting))
+        field->onChange = check;
+      else
+        field->onLeave = check;
     }
 
     tavlor1.numberLabel[i]->onClick = [this, i] {
@@ -85,8 +94,9 @@ void Program::BindChannelGrid() {
     tavlor1.unitLabel[i]->onChange = [this, i] {
       if (digi.Caption() != DigitTitle(i)) return;
       const channels::Channel& channel = channelTable.channels[i];
-      digi.Text1.SetText(DigitShowsUnitText(i) ? channel.unitText.Display()
-                                               : acquisition::ValueText(channel.unitValue, global.digits));
+      digi.Text1.SetText(DigitShowsUnitText(i)
+                             ? channel.unitText.Display()
+                             : acquisition::ValueText(channel.unitValue, global.digits));
     };
   }
 
@@ -116,9 +126,11 @@ void Program::ComputeUnitValues() {
 void Program::RefreshChannelDisplay() {
   for (int i = 0; i < 16; ++i) {
     const channels::Channel& channel = channelTable.channels[i];
-    tavlor1.voltsLabel[i]->SetText(NumberText(acquisition::ShownInputVolts(channel.rawCount, da.countsPerVolt)));
+    tavlor1.voltsLabel[i]->SetText(
+        NumberText(acquisition::ShownInputVolts(channel.rawCount, da.countsPerVolt)));
   }
-  for (int i = 0; i < 16; ++i) tavlor1.unitLabel[i]->SetText(channelTable.channels[i].unitText.Display());
+  for (int i = 0; i < 16; ++i)
+    tavlor1.unitLabel[i]->SetText(channelTable.channels[i].unitText.Display());
 }
 
 void Program::StartChannels() {

@@ -34,8 +34,10 @@ void Program::UpdateHysteresis() {
     field.SetText(NumberText(control.hysteresis));
     return;
   }
-  if (*value > 100) field.SetText("100");
-  else if (*value < 0.01) field.SetText("0.01");
+  if (*value > 100)
+    field.SetText("100");
+  else if (*value < 0.01)
+    field.SetText("0.01");
   control.hysteresis = ReadNumber(field.Text()).value_or(control.hysteresis);
   tavlor1.Label151.SetText(NumberText(channels::GainDisplay(control.hysteresis)));
 }
@@ -61,8 +63,8 @@ void Program::ApplyControlLaw() {
   tavlor1.Text7.SetText("0.000");
   tavlor1.Text7.SetBackColor(color::kGrey);
   const double processValue = channelTable.channels[0].unitText.Number();
-  da.daVolts[0] = channels::ComputeControlOutput(control, processValue,
-                                                 channelTable.channels[0].scaleMultiplicator, MaxVoltage());
+  da.daVolts[0] = channels::ComputeControlOutput(
+      control, processValue, channelTable.channels[0].scaleMultiplicator, MaxVoltage());
   da.WriteDaOutput(0);
 }
 

@@ -24,7 +24,9 @@ const HelpEntry kMouseOver[] = {
     // Timing.
     {"Label103", kSampleRateCaption.c_str()},
     {"Text63", kSampleRateField.c_str()},
-    {"Label20", "Main logg_timer is controlled by the System_Clock, value must not be less than 2 * sample rate."},
+    {"Label20",
+     "Main logg_timer is controlled by the System_Clock, value must not be less than 2 * sample "
+     "rate."},
     {"Text4", "Value has to be > 0.\nMinimum Value = 2 * Sample Rate. "},
     {"Label44", "Click to choose between seconds, minutes or hours."},
     {"Text64", "Integer only, the program removes decimals."},
@@ -36,22 +38,27 @@ const HelpEntry kMouseOver[] = {
     {"Label63", " D/A Static settings. "},
     {"Label135", "Linear function only. "},
     {"Label136",
-     "Normal: The DA_Output voltage will rice if the AD_Input( channel 0 ) value rices.\nInvert: The "
+     "Normal: The DA_Output voltage will rice if the AD_Input( channel 0 ) value rices.\nInvert: "
+     "The "
      "DA_Output voltage falls if the AD_Input ( channel 0 ) rices."},
     {"Label137",
-     "Normal: The DA_Output voltage will rice if the AD_Input( channel 0 ) value rices.\nInvert: The "
+     "Normal: The DA_Output voltage will rice if the AD_Input( channel 0 ) value rices.\nInvert: "
+     "The "
      "DA_Output voltage falls if the AD_Input ( channel 0 ) rices."},
     {"Label140",
-     "DC value written here is added to D/A Value. \nAlmost any output device has to be corrected by "
+     "DC value written here is added to D/A Value. \nAlmost any output device has to be corrected "
+     "by "
      "this function."},
     {"Text9",
-     "DC value written here is added to D/A Value. \nAlmost any output device has to be corrected by "
+     "DC value written here is added to D/A Value. \nAlmost any output device has to be corrected "
+     "by "
      "this function."},
     {"Label142",
      "DA_Offset = Maximum output_voltage / 200 * Hysteresis_value\nAuto Offset is a safe DA_Offset "
      "mode, but the output device has to be linear from 0_Volts and up."},
     {"Label21",
-     " Input signal in %  to give full DA_Output voltage change.  The sensitivity range is 1 (100%) "
+     " Input signal in %  to give full DA_Output voltage change.  The sensitivity range is 1 "
+     "(100%) "
      "to 10000 (.01%). This value can be changed manually at any time, in autoset mode the output "
      "device/converters has to give linear output."},
     {"Text5",
@@ -64,9 +71,11 @@ const HelpEntry kMouseOver[] = {
      "time, in autohyst mode the output device has to give linear output, starting at 0V."},
     {"Label46",
      "DA output(0) is determined dy the DAoutput(0) settings and the difference between "
-     "ADUnitval(0) and Master value. Only one output channel is used by this general program so far."},
+     "ADUnitval(0) and Master value. Only one output channel is used by this general program so "
+     "far."},
     {"Label54",
-     "Toggles the link between Input(ch. 0) and Output(ch. 0)    ON / OFF.\nWhen ON the DA Value is "
+     "Toggles the link between Input(ch. 0) and Output(ch. 0)    ON / OFF.\nWhen ON the DA Value "
+     "is "
      "determined by the output settings and the difference between Master Value and Input(ch. 0) "
      "reading."},
     {"Text8", "The next Unit_Value to be compared with input(ch._0)_Value."},
@@ -83,7 +92,8 @@ std::string N(int channel) { return std::to_string(channel); }
 std::string ReductionHelp(int channel) {
   const std::string n = N(channel);
   if (channel == 3)
-    return "Channel 3 input voltage range reduse by this value ( 0 to 10.0 ).\n A value outside this "
+    return "Channel 3 input voltage range reduse by this value ( 0 to 10.0 ).\n A value outside "
+           "this "
            "range has no meaning.";
   const std::string by = channel == 4 || channel == 5 ? "  by" : " by";
   const std::string end = channel <= 1 ? "( 0 to 10.0 ) ." : "( 0 to 10.0 ).";
@@ -97,7 +107,8 @@ void Program::BindHelpTexts() {
   auto show = [this](forms::Control& control, std::string text) {
     control.onMouseMove = [this, text = std::move(text)](double, double) { ShowHelp(text); };
   };
-  for (const HelpEntry& entry : kMouseOver) show(tavlor1.Get<forms::Control>(entry.control), entry.text);
+  for (const HelpEntry& entry : kMouseOver)
+    show(tavlor1.Get<forms::Control>(entry.control), entry.text);
   for (const HelpEntry& entry : kClick) {
     forms::Control& control = tavlor1.Get<forms::Control>(entry.control);
     std::string text = entry.text;
@@ -105,8 +116,9 @@ void Program::BindHelpTexts() {
   }
 
   for (int i = 0; i < 16; ++i) {
-    show(*tavlor1.unitLabel[i], "Unit Value Channel " + N(i) +
-                                    ".   Range 0 - Up. Click mousebutton to activate digitwindow. ");
+    show(*tavlor1.unitLabel[i],
+         "Unit Value Channel " + N(i) +
+             ".   Range 0 - Up. Click mousebutton to activate digitwindow. ");
     show(*tavlor1.voltsLabel[i], "AD_Input channel ( " + N(i) + " ). Range 0 - 10 Volt.");
     show(*tavlor1.offsetField[i], "Unit Offset channel " + N(i) + ".");
     show(*tavlor1.reductionField[i], ReductionHelp(i));

@@ -13,8 +13,16 @@ const WindowSpec kAboutWindow = {"AboutAD", {405, 750, 7650, 5115}, color::kAbou
 
 const ControlSpec kAboutControls[] = {
     {K::Picture, "Picture1", 240, 4080, 495, 495, ""},
-    {K::Label, "Label7", 360, 960, 7095, 495, "Masterfile_controlled AD/DA Conversion.", {},
-     kTransparent, forms::Font{13.5, true}},
+    {K::Label,
+     "Label7",
+     360,
+     960,
+     7095,
+     495,
+     "Masterfile_controlled AD/DA Conversion.",
+     {},
+     kTransparent,
+     forms::Font{13.5, true}},
     {K::Button, "Command1", 6600, 4560, 855, 375, "Ok"},
 };
 
@@ -48,7 +56,8 @@ forms::Form& BuiltStage(forms::Form& form) {
 
 }  // namespace
 
-ABoutad::ABoutad() : forms::Form("ABoutad"), Command1(BuiltAbout(*this).Get<forms::Button>("Command1")) {}
+ABoutad::ABoutad()
+    : forms::Form("ABoutad"), Command1(BuiltAbout(*this).Get<forms::Button>("Command1")) {}
 
 Aboutad2::Aboutad2()
     : forms::Form("Aboutad2"), Command3D1(BuiltStage(*this).Get<forms::Button>("Command3D1")) {}

@@ -20,16 +20,26 @@ namespace {
 forms::Control& Create(forms::Form& form, forms::ControlKind kind, const std::string& name) {
   using K = forms::ControlKind;
   switch (kind) {
-    case K::Label: return form.Add<forms::Label>(name);
-    case K::TextBox: return form.Add<forms::TextBox>(name);
-    case K::ListBox: return form.Add<forms::ListBox>(name);
-    case K::Button: return form.Add<forms::Button>(name, false);
-    case K::Button3D: return form.Add<forms::Button>(name, true);
-    case K::Panel3D: return form.Add<forms::Panel3D>(name);
-    case K::ScrollBar: return form.Add<forms::ScrollBar>(name);
-    case K::Picture: return form.Add<forms::Picture>(name);
-    case K::Timer: return form.Add<forms::Timer>(name);
-    case K::ImageStrip: return form.Add<forms::ImageStrip>(name);
+    case K::Label:
+      return form.Add<forms::Label>(name);
+    case K::TextBox:
+      return form.Add<forms::TextBox>(name);
+    case K::ListBox:
+      return form.Add<forms::ListBox>(name);
+    case K::Button:
+      return form.Add<forms::Button>(name, false);
+    case K::Button3D:
+      return form.Add<forms::Button>(name, true);
+    case K::Panel3D:
+      return form.Add<forms::Panel3D>(name);
+    case K::ScrollBar:
+      return form.Add<forms::ScrollBar>(name);
+    case K::Picture:
+      return form.Add<forms::Picture>(name);
+    case K::Timer:
+      return form.Add<forms::Timer>(name);
+    case K::ImageStrip:
+      return form.Add<forms::ImageStrip>(name);
   }
   return form.Add<forms::Label>(name);
 }
@@ -51,7 +61,8 @@ forms::Control& AddControl(forms::Form& form, const ControlSpec& spec, const cha
   return control;
 }
 
-void BuildControls(forms::Form& form, std::span<const ControlSpec> specs, const char* defaultParent) {
+void BuildControls(forms::Form& form, std::span<const ControlSpec> specs,
+                   const char* defaultParent) {
   for (const ControlSpec& spec : specs) AddControl(form, spec, defaultParent);
 }
 

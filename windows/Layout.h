@@ -65,6 +65,7 @@ void ApplyWindowSpec(forms::Form& form, const WindowSpec& spec);
 void BuildControls(forms::Form& form, std::span<const ControlSpec> specs,
                    const char* defaultParent = "");
 void BuildMenus(forms::Form& form, std::span<const MenuSpec> specs);
-forms::Control& AddControl(forms::Form& form, const ControlSpec& spec, const char* defaultParent = "");
+forms::Control& AddControl(forms::Form& form, const ControlSpec& spec,
+                           const char* defaultParent = "");
 
 }  // namespace windows

@@ -48,8 +48,10 @@ void Program::BindOutput() {
     }
     const double top = 10.0 - 10.0 / std::ldexp(1.0, ManualResolution(card.cardType));
     // A repaired text runs this handler again, which writes the repaired value.
-    if (*volts > top) field.SetText(acquisition::ValueText(top, 8));
-    else if (*volts < 0) field.SetText("0.00");
+    if (*volts > top)
+      field.SetText(acquisition::ValueText(top, 8));
+    else if (*volts < 0)
+      field.SetText("0.00");
     // The text as it stands now, after any repair.
     da.daVolts[da.daChannel] = acquisition::ReadNumber(field.Text()).value_or(0);
     da.WriteDaOutput(da.daChannel);

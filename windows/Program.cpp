@@ -62,9 +62,8 @@ void Program::BindTick() {
   // The logger's steps: the mode colours, the Masterfile start and the logging itself.
   tick.Set(TickStep::FieldColours, [] {});
   tick.Set(TickStep::StartReached, [] {});
-  tick.Set(TickStep::ExitCaption, [this] {
-    tavlor1.Command3D1.SetText(global.loggerRunning ? "___" : "Exit");
-  });
+  tick.Set(TickStep::ExitCaption,
+           [this] { tavlor1.Command3D1.SetText(global.loggerRunning ? "___" : "Exit"); });
   tick.Set(TickStep::ScanInputs, [this] { ScanAndStore(); });
   tick.Set(TickStep::ComputeUnitValues, [this] { ComputeUnitValues(); });
   tick.Set(TickStep::RefreshChannelDisplay, [this] { RefreshChannelDisplay(); });

@@ -19,32 +19,43 @@ struct StateEntry {
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
-const channels::Channel& Channel(const Program& program, int i) { return program.channelTable.channels[i]; }
+const channels::Channel& Channel(const Program& program, int i) {
+  return program.channelTable.channels[i];
+}
 
 const std::vector<StateEntry>& Entries() {
   static const std::vector<StateEntry> entries = {
       {"CardType", 0, [](const Program& p, int) { return p.card.cardType; }},
       {"FullScale", 0, [](const Program& p, int) { return std::to_string(p.card.fullScale); }},
-      {"HighByteModulus", 0, [](const Program& p, int) { return std::to_string(p.card.highByteModulus); }},
+      {"HighByteModulus", 0,
+       [](const Program& p, int) { return std::to_string(p.card.highByteModulus); }},
       {"MaxIoVoltage", 0, [](const Program& p, int) { return p.card.profile.maxIoVoltage; }},
-      {"VoltageAccuracy", 0, [](const Program& p, int) { return p.card.profile.adDaVoltageAccuracy; }},
-      {"CardStepCounter", 0, [](const Program& p, int) { return std::to_string(p.cardStepCounter); }},
-      {"RawCount", 16, [](const Program& p, int i) { return std::to_string(Channel(p, i).rawCount); }},
+      {"VoltageAccuracy", 0,
+       [](const Program& p, int) { return p.card.profile.adDaVoltageAccuracy; }},
+      {"CardStepCounter", 0,
+       [](const Program& p, int) { return std::to_string(p.cardStepCounter); }},
+      {"RawCount", 16,
+       [](const Program& p, int i) { return std::to_string(Channel(p, i).rawCount); }},
       {"InputVolts", 16,
        [](const Program& p, int i) {
-         return NumberText(acquisition::ShownInputVolts(Channel(p, i).rawCount, p.da.countsPerVolt));
+         return NumberText(
+             acquisition::ShownInputVolts(Channel(p, i).rawCount, p.da.countsPerVolt));
        }},
-      {"UnitValue", 16, [](const Program& p, int i) { return NumberText(Channel(p, i).unitValue); }},
+      {"UnitValue", 16,
+       [](const Program& p, int i) { return NumberText(Channel(p, i).unitValue); }},
       {"UnitText", 16,
        [](const Program& p, int i) {
          const channels::UnitText& text = Channel(p, i).unitText;
          return text.IsZeroNumber() ? std::string("(number 0)") : text.Display();
        }},
-      {"RangeReduction", 16, [](const Program& p, int i) { return NumberText(Channel(p, i).rangeReduction); }},
+      {"RangeReduction", 16,
+       [](const Program& p, int i) { return NumberText(Channel(p, i).rangeReduction); }},
       {"ScaleMultiplicator", 16,
        [](const Program& p, int i) { return NumberText(Channel(p, i).scaleMultiplicator); }},
-      {"UnitOffset", 16, [](const Program& p, int i) { return NumberText(Channel(p, i).unitOffset); }},
-      {"LogFlag", 17, [](const Program& p, int i) { return std::to_string(p.channelTable.logFlag[i]); }},
+      {"UnitOffset", 16,
+       [](const Program& p, int i) { return NumberText(Channel(p, i).unitOffset); }},
+      {"LogFlag", 17,
+       [](const Program& p, int i) { return std::to_string(p.channelTable.logFlag[i]); }},
       {"CountsPerVolt", 0, [](const Program& p, int) { return NumberText(p.da.countsPerVolt); }},
       {"DaVolts", 2, [](const Program& p, int i) { return NumberText(p.da.daVolts[i]); }},
       {"DaChannel", 0, [](const Program& p, int) { return std::to_string(p.da.daChannel); }},
@@ -52,12 +63,16 @@ const std::vector<StateEntry>& Entries() {
       {"LoggerRunning", 0, [](const Program& p, int) { return Flag(p.global.loggerRunning); }},
       {"SampleRate", 0,
        [](const Program& p, int) { return NumberText(p.tavlor1.Timer1.Interval() / 1000.0); }},
-      {"StepTimeNumber", 0, [](const Program& p, int) { return NumberText(p.timing.stepTimeNumber); }},
+      {"StepTimeNumber", 0,
+       [](const Program& p, int) { return NumberText(p.timing.stepTimeNumber); }},
       {"StepUnit", 0, [](const Program& p, int) { return std::string(p.timing.Unit().caption); }},
       {"StepSeconds", 0, [](const Program& p, int) { return NumberText(p.timing.stepSeconds); }},
-      {"StepsPerLogtime", 0, [](const Program& p, int) { return NumberText(p.timing.stepsPerLogtime); }},
-      {"LogTimeSeconds", 0, [](const Program& p, int) { return NumberText(p.timing.logTimeSeconds); }},
-      {"MasterSetpoint", 0, [](const Program& p, int) { return NumberText(p.control.masterSetpoint); }},
+      {"StepsPerLogtime", 0,
+       [](const Program& p, int) { return NumberText(p.timing.stepsPerLogtime); }},
+      {"LogTimeSeconds", 0,
+       [](const Program& p, int) { return NumberText(p.timing.logTimeSeconds); }},
+      {"MasterSetpoint", 0,
+       [](const Program& p, int) { return NumberText(p.control.masterSetpoint); }},
       {"Hysteresis", 0, [](const Program& p, int) { return NumberText(p.control.hysteresis); }},
       {"GainManual", 0, [](const Program& p, int) { return std::to_string(p.control.gainManual); }},
       {"DaOffset", 0, [](const Program& p, int) { return NumberText(p.control.daOffset); }},
@@ -65,8 +80,10 @@ const std::vector<StateEntry>& Entries() {
       {"InvertMode", 0, [](const Program& p, int) { return std::to_string(p.control.invertMode); }},
       {"AutoOffset", 0, [](const Program& p, int) { return Flag(p.control.autoOffset); }},
       {"Correction", 0, [](const Program& p, int) { return NumberText(p.control.correction); }},
-      {"ControlOutput", 0, [](const Program& p, int) { return NumberText(p.control.controlOutput); }},
-      {"Timer1.Interval", 0, [](const Program& p, int) { return std::to_string(p.tavlor1.Timer1.Interval()); }},
+      {"ControlOutput", 0,
+       [](const Program& p, int) { return NumberText(p.control.controlOutput); }},
+      {"Timer1.Interval", 0,
+       [](const Program& p, int) { return std::to_string(p.tavlor1.Timer1.Interval()); }},
   };
   return entries;
 }

@@ -34,7 +34,9 @@ constexpr unsigned BC = kBoxed | kCentred;
 
 const WindowSpec kWindow = {
     "Morlund Service   Masterfile_controlled AD/DA conversion.         March  1997   Ver. 8Mz ISA ",
-    {90, 780, 11895, 8055}, kGrey, "thyristors"};
+    {90, 780, 11895, 8055},
+    kGrey,
+    "thyristors"};
 
 // Everything lies on Panel3D1, which fills the window.
 const ControlSpec kPanel = {K::Picture, "Panel3D1", 0, 0, 11895, 8055, "", kGrey};
@@ -115,7 +117,8 @@ const ControlSpec kControls[] = {
     {L, "Label61", 3000, 6480, 1815, 255, "Next Unit Value", kPaleYellow, BC},
     {T, "Text12", 4800, 6480, 1332, 288, "Text12", kGrey},
     // Channel grid: title, column headers and the tall operator labels.
-    {L, "Label55", 6360, 120, 5415, 255, "16 Channel AD Logger Measurement / Convert.", kPaleYellow, BC},
+    {L, "Label55", 6360, 120, 5415, 255, "16 Channel AD Logger Measurement / Convert.", kPaleYellow,
+     BC},
     {L, "Label68", 6360, 480, 375, 255, "Log", kLightGreen, BC},
     {L, "Label100", 6720, 480, 1215, 255, "AD_Input", kPaleYellow, BC},
     {L, "Label78", 7920, 480, 2655, 255, "is Converted to", kPaleYellow, BC},
@@ -139,8 +142,8 @@ const ControlSpec kLowerControls[] = {
     {K::ListBox, "List3", 9120, 5160, 1335, 1590, "", kGrey},
     {L, "Label43", 10440, 4920, 1335, 255, "Log A/D 0", kPaleYellow, BC},
     {K::ListBox, "List4", 10440, 5160, 1335, 1590, "", kGrey},
-    {L, "Label48", 120, 6840, 10935, 1095, "Masterfile_controlled AD/DA Conversion.", kPaleYellow, BC,
-     forms::Font{12, true}},
+    {L, "Label48", 120, 6840, 10935, 1095, "Masterfile_controlled AD/DA Conversion.", kPaleYellow,
+     BC, forms::Font{12, true}},
     {K::Button3D, "Command3D1", 11160, 6840, 615, 1095, "EXIT"},
     {K::Timer, "Timer1", 0, 0, 0, 0, ""},
     {K::Timer, "Timer2", 0, 0, 0, 0, ""},

@@ -34,7 +34,8 @@ class TemporaryDirectory {
 class ProgramTest : public ::testing::Test {
  protected:
   explicit ProgramTest(const std::string& cardType = "S14")
-      : card(cardType, [this] { return clock.Micros(); }), recorder(card),
+      : card(cardType, [this] { return clock.Micros(); }),
+        recorder(card),
         program(clock, recorder, dialogs, logBase.Path()) {
     card.SetFixedCountAll(0);
   }
@@ -42,7 +43,8 @@ class ProgramTest : public ::testing::Test {
   // The accesses since the last call, one text a line.
   std::vector<std::string> Traffic() {
     std::vector<std::string> lines;
-    for (const auto& access : recorder.Accesses()) lines.push_back(portio::RecordingPortIo::Describe(access));
+    for (const auto& access : recorder.Accesses())
+      lines.push_back(portio::RecordingPortIo::Describe(access));
     recorder.Clear();
     return lines;
   }
