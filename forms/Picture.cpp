@@ -3,7 +3,6 @@
 namespace forms {
 
 void Picture::SetScale(double left, double top, double width, double height) {
-  scaleSet_ = true;
   if (left == scaleLeft_ && top == scaleTop_ && width == scaleWidth_ && height == scaleHeight_)
     return;
   scaleLeft_ = left;

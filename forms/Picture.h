@@ -52,7 +52,6 @@ class Picture : public Control {
   double scaleTop_ = 0;
   double scaleWidth_ = 0;
   double scaleHeight_ = 0;
-  bool scaleSet_ = false;
   double currentX_ = 0;
   double currentY_ = 0;
   std::vector<LineSegment> segments_;

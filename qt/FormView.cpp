@@ -68,6 +68,9 @@ class LineEdit : public Mirrored<QLineEdit> {
  protected:
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
+    // Opening a menu or switching to another program does not leave the field.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+      return;
     control_.Leave();
   }
   void mouseReleaseEvent(QMouseEvent* event) override {

@@ -57,6 +57,9 @@ TEST(FormView, TypingGivesOneChangePerKeyAndLeavingReachesTheForm) {
   form.Text6.SetText("7");  // set by the program: no change event from the widget
   EXPECT_EQ(edit->text(), "7");
   EXPECT_EQ(changes.size(), 3u);
+  QFocusEvent menuOpened(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(edit, &menuOpened);
+  EXPECT_EQ(leaves, 0);
   QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(edit, &focusOut);
   EXPECT_EQ(leaves, 1);

@@ -34,7 +34,6 @@ class ScriptRunner {
   ScriptResult Run(const std::string& scenarioText);
 
  private:
-  struct Line;
   bool Execute(const std::vector<std::string>& args, const std::vector<std::string>& block,
                int lineNumber);
   windows::Program& EnsureProgram();
