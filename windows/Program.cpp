@@ -1,6 +1,6 @@
 #include "windows/Program.h"
 
-#include "acquisition/NumberText.h"
+#include "windows/Layout.h"
 
 namespace windows {
 
@@ -27,13 +27,12 @@ void Program::Start() {
   adhard.Label2.SetText("14bit.");
   adhard.Label5.SetText("&H170");
   adhard.Label6.SetText("&H160");
-  adhard.Label5.SetBackColor(0x00C0FFFF);
+  adhard.Label5.SetBackColor(color::kLightYellow);
   for (forms::ListBox* list : {&tavlor1.List1, &tavlor1.List2, &tavlor1.List3, &tavlor1.List4})
     list->SetEnabled(false);
   StartTiming();
   StartControlLaw();
   StartChannels();
-  global.digits = 6;
   tavlor1.Text6.SetText("6");
   da.daChannel = 0;
   da.daVolts[0] = 0;
