@@ -4,23 +4,10 @@
 #include <memory>
 
 #include "acquisition/NumberText.h"
+#include "windows/Layout.h"
 #include "windows/Program.h"
 
 namespace windows {
-
-namespace {
-
-constexpr forms::Color kWhite = 0x00FFFFFF;
-constexpr forms::Color kGrey = 0x00C0C0C0;
-
-// The manual field works with the resolution of the selected card.
-int ManualResolution(const std::string& cardType) {
-  if (cardType == "S8") return 8;
-  if (cardType == "S14") return 14;
-  return 12;
-}
-
-}  // namespace
 
 void Program::BindOutput() {
   da.onWritten = [this](double volts) {
@@ -34,11 +21,11 @@ void Program::BindOutput() {
     if (*reverting) return;
     const std::string current = acquisition::NumberText(da.daVolts[da.daChannel]);
     if (tavlor1.List1.Count() > 0) {
-      field.SetBackColor(kGrey);
+      field.SetBackColor(color::kGrey);
       field.SetText(current);
       return;
     }
-    field.SetBackColor(kWhite);
+    field.SetBackColor(color::kWhite);
     std::optional<double> volts = acquisition::ReadNumber(field.Text());
     if (!volts) {
       *reverting = true;
@@ -46,7 +33,9 @@ void Program::BindOutput() {
       *reverting = false;
       return;
     }
-    const double top = 10.0 - 10.0 / std::ldexp(1.0, ManualResolution(card.cardType));
+    // The field works with the resolution of the selected card type.
+    const acquisition::CardProfile* profile = acquisition::FindCardProfile(card.cardType);
+    const double top = 10.0 - 10.0 / std::ldexp(1.0, profile ? profile->resolution : 12);
     // A repaired text runs this handler again, which writes the repaired value.
     if (*volts > top)
       field.SetText(acquisition::ValueText(top, 8));
