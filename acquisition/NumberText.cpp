@@ -7,7 +7,10 @@
 namespace acquisition {
 
 std::string NumberText(double value) {
-  if (!std::isfinite(value) || value == 0) return "0";
+  // Never "0" for a value that is no number: it would pass for a real reading.
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0) return "0";
   // 15 significant digits: d.dddddddddddddde[+-]x
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),

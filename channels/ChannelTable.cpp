@@ -28,10 +28,11 @@ void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
   }
 }
 
-double ChannelTable::MaxUnitValue0() const {
-  const Channel& channel = channels[0];
+double UnitValueAtFullRange(const Channel& channel) {
   return channel.unitOffset + (10 - channel.rangeReduction) * channel.scaleMultiplicator;
 }
+
+double ChannelTable::MaxUnitValue0() const { return UnitValueAtFullRange(channels[0]); }
 
 void ChannelTable::SelectLogChannel(int channel) {
   if (channel < 0 || channel > 15) return;

@@ -19,6 +19,10 @@ struct Channel {
   UnitText unitText;
 };
 
+// The unit value a channel with these settings gives at 10 V; the value at any input lies
+// between it and the offset, so a finite result here keeps every reading finite.
+double UnitValueAtFullRange(const Channel& channel);
+
 class ChannelTable {
  public:
   ChannelTable();

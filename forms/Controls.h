@@ -11,10 +11,13 @@ class Label : public Control {
   explicit Label(std::string name) : Control(ControlKind::Label, std::move(name)) {}
 };
 
-// A single-line text field: change after every edit, leave when it loses the focus.
+// A single-line text field. An operator's entry reaches the text once it is confirmed (Enter,
+// or leaving the field, which then raises leave); a field that only echoes keys takes each one.
 class TextBox : public Control {
  public:
   explicit TextBox(std::string name) : Control(ControlKind::TextBox, std::move(name)) {}
+  // Set for a field whose every key is the input itself (no entry to confirm).
+  bool takesKeysAtOnce = false;
 };
 
 // A push button, plain or with the bevelled 3-D look.

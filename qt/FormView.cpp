@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,9 +62,23 @@ class Mirrored : public Base {
   forms::Control& control_;
 };
 
+// A text field holds the operator's entry until it is confirmed: Enter commits it, leaving the
+// field commits it and then raises leave, Escape takes the form's text back. Until then the
+// entry shows in italics and the form keeps its text, so nothing acts on half a number.
 class LineEdit : public Mirrored<QLineEdit> {
  public:
-  using Mirrored::Mirrored;
+  LineEdit(forms::TextBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
+    QObject::connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
+    QObject::connect(this, &QLineEdit::returnPressed, this, [this] { Commit(); });
+  }
+
+  bool Pending() const { return pending_; }
+  // The form's text replaces whatever the operator has typed so far.
+  void ShowFormText() {
+    SetPending(false);
+    const QString text = Q(box_.Text());
+    if (this->text() != text) setText(text);
+  }
 
  protected:
   void focusOutEvent(QFocusEvent* event) override {
@@ -71,12 +86,45 @@ class LineEdit : public Mirrored<QLineEdit> {
     // Opening a menu or switching to another program does not leave the field.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
       return;
+    Commit();
     control_.Leave();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && pending_) {
+      ShowFormText();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) control_.Click();
   }
+
+ private:
+  void Edited() {
+    if (box_.takesKeysAtOnce) {
+      box_.SetText(text().toStdString());
+      return;
+    }
+    SetPending(true);
+  }
+  void Commit() {
+    if (!pending_) return;
+    SetPending(false);
+    // The form may repair the entry; its observer then writes the repaired text back here.
+    box_.SetText(text().toStdString());
+  }
+  void SetPending(bool pending) {
+    if (pending_ == pending) return;
+    pending_ = pending;
+    QFont shown = font();
+    shown.setItalic(pending);
+    setFont(shown);
+  }
+
+  forms::TextBox& box_;
+  bool pending_ = false;
 };
 
 // A picture area: the named picture, then the line segments in the user coordinates.
@@ -202,14 +250,8 @@ QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
       label->setTextFormat(Qt::PlainText);
       return label;
     }
-    case K::TextBox: {
-      auto* edit = new LineEdit(control, parent);
-      // textEdited comes from the operator only: one change per keystroke.
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [this, &control](const QString& text) {
-        if (!updating_) control.SetText(text.toStdString());
-      });
-      return edit;
-    }
+    case K::TextBox:
+      return new LineEdit(static_cast<forms::TextBox&>(control), parent);
     case K::ListBox: {
       auto* list = new ListWidget(control, parent);
       auto& box = static_cast<forms::ListBox&>(control);
@@ -284,9 +326,9 @@ void FormView::Update(forms::Control& control, forms::Property property) {
       const QString text = Q(control.Text());
       if (auto* label = dynamic_cast<QLabel*>(widget))
         label->setText(text);
-      else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
-        if (edit->text() != text) edit->setText(text);
-      } else if (auto* button = dynamic_cast<QPushButton*>(widget))
+      else if (auto* edit = dynamic_cast<LineEdit*>(widget))
+        edit->ShowFormText();
+      else if (auto* button = dynamic_cast<QPushButton*>(widget))
         button->setText(text);
       else if (auto* panel = dynamic_cast<Panel*>(widget))
         panel->SetCaption(text);
@@ -324,6 +366,7 @@ void FormView::Update(forms::Control& control, forms::Property property) {
       forms::Font spec = control.Font().value_or(forms::Font{});
       font.setPointSizeF(spec.size);
       font.setBold(spec.bold);
+      if (auto* edit = dynamic_cast<LineEdit*>(widget)) font.setItalic(edit->Pending());
       widget->setFont(font);
       break;
     }

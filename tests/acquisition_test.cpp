@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "acquisition/CardModel.h"
@@ -31,6 +32,10 @@ TEST(NumberText, PlainDecimalWith15SignificantDigits) {
       {1e20, "100000000000000000000"},
       {2.0 / 3.0, "0.666666666666667"},
       {-0.5, "-0.5"},
+      // Never "0" for what is no number.
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }

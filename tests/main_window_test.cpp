@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "acquisition/NumberText.h"
@@ -82,13 +83,20 @@ TEST_F(TwelveBitTest, ChannelZeroShowsDegreesFromItsCount) {
   EXPECT_TRUE(program.channelTable.channels[0].unitText.IsZeroNumber());
 }
 
-TEST_F(MainWindowTest, FirstTickAfterACardChangeStillUsesTheOldCountsPerVolt) {
+TEST_F(MainWindowTest, FirstTickAfterACardChangeConvertsWithTheNewType) {
   program.adhard.Label2.Click();  // S8: the 14-bit card answers it with all ones
   EXPECT_EQ(program.channelTable.channels[0].rawCount, 255);
   Tick();
-  EXPECT_EQ(w.voltsLabel[0]->Text(), "0.15563");  // 255 / 1638.4 from the last 14-bit write
+  // 255 / 25.6, not 255 / 1638.4 from the last 14-bit output write.
+  EXPECT_EQ(w.voltsLabel[0]->Text(), "9.96093");
+  EXPECT_EQ(program.StateValue("CountsPerVolt"), "25.6");
+
+  for (int click = 0; click < 2; ++click) program.adhard.Label2.Click();  // 12, then S12
   Tick();
-  EXPECT_EQ(w.voltsLabel[0]->Text(), "9.96093");  // 255 / 25.6
+  card.SetFixedCountAll(16383);
+  program.adhard.Label2.Click();  // back to the card's own S14
+  Tick();
+  EXPECT_EQ(w.voltsLabel[0]->Text(), "9.99938");  // not 16383 / 409.6 = 39.99755
 }
 
 struct SampleRateCase {
@@ -125,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleRateCase{"ListKeepsStepTime", false, true, "2", "5", "5", 5000, 2},
                       SampleRateCase{"LoggingHalfStep", true, false, "10", "8", "5", 5000, 10},
                       SampleRateCase{"LoggingWithin", true, false, "10", "3", "3", 3000, 10},
-                      SampleRateCase{"Decimals", false, false, "2", "0.7", "0.7", 700, 2}),
+                      SampleRateCase{"Decimals", false, false, "2", "0.7", "0.7", 700, 2},
+                      // Twice 1.3 is 2.6: the step time goes to the whole 3, not down to 2.
+                      SampleRateCase{"StepTimeStaysWhole", false, false, "2", "1.3", "1.3", 1300,
+                                     3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
@@ -194,6 +205,17 @@ TEST_F(MainWindowTest, StepsInALogTimeAreWholeAndAtLeastTwo) {
   w.Text64.SetText("9");
   EXPECT_EQ(program.timing.stepsPerLogtime, 5);
   EXPECT_EQ(w.Text64.BackColor(), 0x00C0C0C0);
+}
+
+TEST_F(MainWindowTest, StepsInALogTimeThatAreNoNumberGetTheStoredCountBack) {
+  w.Text64.SetText("3");
+  for (bool locked : {false, true}) {
+    if (locked) w.List1.AddItem("1");
+    w.Text64.SetText("abc");
+    EXPECT_EQ(w.Text64.Text(), "3") << locked;
+    Tick();
+    EXPECT_EQ(program.timing.logTimeSeconds, 6) << locked;  // never 0, which logs every step
+  }
 }
 
 TEST_F(MainWindowTest, DigitsField) {
@@ -348,6 +370,29 @@ TEST_F(MainWindowTest, ChannelFieldsTakeNumbersAndPutBackTheRest) {
   // A field checked on leaving does nothing while typed into.
   w.offsetField[5]->SetText("x");
   EXPECT_EQ(w.offsetField[5]->Text(), "x");
+}
+
+TEST_F(MainWindowTest, ScaleEntriesThatOverflowAreRefused) {
+  // Each setting alone is a double; together they give no finite unit value at 10 V.
+  w.multiplicatorField[2]->SetText("1e307");
+  w.multiplicatorField[2]->Leave();
+  ASSERT_EQ(program.channelTable.channels[2].scaleMultiplicator, 1e307);
+  w.reductionField[2]->SetText("-1e308");
+  w.reductionField[2]->Leave();
+  EXPECT_EQ(w.reductionField[2]->Text(), "0");
+  EXPECT_EQ(program.channelTable.channels[2].rangeReduction, 0);
+  w.offsetField[2]->SetText("1.7e308");
+  w.offsetField[2]->Leave();
+  EXPECT_EQ(program.channelTable.channels[2].unitOffset, 0);
+
+  w.reductionField[0]->SetText("-1e307");
+  w.reductionField[0]->Leave();
+  EXPECT_EQ(w.reductionField[0]->Text(), "2");
+  EXPECT_EQ(program.scales.Text3.Text(), "650");
+  card.SetFixedCountAll(16383);
+  Tick();
+  EXPECT_TRUE(std::isfinite(program.channelTable.channels[2].unitValue));
+  EXPECT_EQ(w.unitLabel[2]->Text(), "999938");  // 9.99938e307, cut to six characters
 }
 
 TEST_F(MainWindowTest, ChannelZeroIsLockedWhileLogging) {

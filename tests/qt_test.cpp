@@ -8,11 +8,14 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTest>
+#include <memory>
 
 #include "forms/Controls.h"
 #include "forms/ListBox.h"
 #include "forms/Timer.h"
 #include "qt/FormView.h"
+#include "support/ProgramFixture.h"
+#include "windows/Digi.h"
 #include "windows/Tavlor1.h"
 
 namespace {
@@ -37,32 +40,143 @@ TEST(FormView, WidgetsSitAtTheirTwipGeometryWithColoursAndTexts) {
   EXPECT_TRUE(unit->isHidden());
 }
 
-TEST(FormView, TypingGivesOneChangePerKeyAndLeavingReachesTheForm) {
+QLineEdit* EditOf(qtui::FormView& view, const std::string& name) {
+  auto* edit = qobject_cast<QLineEdit*>(view.WidgetOf(name));
+  EXPECT_NE(edit, nullptr) << name;
+  return edit;
+}
+
+// Select all, then type the keys, as an operator replaces a field's text.
+void TypeOver(QLineEdit* edit, const QString& keys) {
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, keys);
+}
+
+void FocusOut(QLineEdit* edit, Qt::FocusReason reason) {
+  QFocusEvent event(QEvent::FocusOut, reason);
+  QApplication::sendEvent(edit, &event);
+}
+
+TEST(FormView, AnEntryReachesTheFormOnceWhenConfirmed) {
   windows::Tavlor1 form;
   qtui::FormView view(form);
   view.show();
   std::vector<std::string> changes;
   int leaves = 0;
+  form.Text6.SetText("6");
   form.Text6.onChange = [&] {
     changes.push_back(form.Text6.Text());
     if (form.Text6.Text() == "61") form.Text6.SetText("11");  // a repairing handler
   };
   form.Text6.onLeave = [&] { ++leaves; };
-  auto* edit = qobject_cast<QLineEdit*>(view.WidgetOf("Text6"));
-  ASSERT_NE(edit, nullptr);
-  edit->setFocus();
+  QLineEdit* edit = EditOf(view, "Text6");
+
+  QTest::keyClick(edit, Qt::Key_End);
   QTest::keyClick(edit, Qt::Key_1);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(form.Text6.Text(), "6");
+  EXPECT_TRUE(edit->font().italic());  // not taken yet
+  QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(changes, (std::vector<std::string>{"61", "11"}));
   EXPECT_EQ(edit->text(), "11");
-  form.Text6.SetText("7");  // set by the program: no change event from the widget
-  EXPECT_EQ(edit->text(), "7");
-  EXPECT_EQ(changes.size(), 3u);
-  QFocusEvent menuOpened(QEvent::FocusOut, Qt::PopupFocusReason);
-  QApplication::sendEvent(edit, &menuOpened);
+  EXPECT_FALSE(edit->font().italic());
   EXPECT_EQ(leaves, 0);
-  QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(edit, &focusOut);
+
+  // Escape takes the form's text back; nothing reaches the form.
+  TypeOver(edit, "42");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(edit->text(), "11");
+  EXPECT_FALSE(edit->font().italic());
+  EXPECT_EQ(changes.size(), 2u);
+
+  // A menu opening keeps the entry pending; leaving the field confirms it, then leaves.
+  TypeOver(edit, "8");
+  FocusOut(edit, Qt::PopupFocusReason);
+  EXPECT_EQ(form.Text6.Text(), "11");
+  EXPECT_EQ(leaves, 0);
+  FocusOut(edit, Qt::TabFocusReason);
+  EXPECT_EQ(form.Text6.Text(), "8");
   EXPECT_EQ(leaves, 1);
+
+  // A text the program writes replaces a pending entry at once.
+  TypeOver(edit, "9");
+  form.Text6.SetText("7");
+  EXPECT_EQ(edit->text(), "7");
+  EXPECT_FALSE(edit->font().italic());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(form.Text6.Text(), "7");
+}
+
+TEST(FormView, AFieldThatEchoesKeysTakesEachOne) {
+  windows::Digi form;
+  qtui::FormView view(form);
+  std::vector<std::string> changes;
+  form.Text1.onChange = [&] { changes.push_back(form.Text1.Text()); };
+  QTest::keyClicks(EditOf(view, "Text1"), "ab");
+  EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab"}));
+}
+
+// The whole program behind the real widgets of its main window.
+class ProgramOnScreen : public testsupport::ProgramTest {
+ protected:
+  ProgramOnScreen() {
+    program.Start();
+    view = std::make_unique<qtui::FormView>(program.tavlor1);
+  }
+  void Enter(const std::string& field, const QString& keys) {
+    QLineEdit* edit = EditOf(*view, field);
+    TypeOver(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  std::string State(const std::string& name) { return program.StateValue(name).value_or("?"); }
+
+  std::unique_ptr<qtui::FormView> view;
+};
+
+struct EntryCase {
+  const char* field;
+  const char* before;  // entered first, when set
+  const char* typed;
+  const char* shown;
+  const char* state;
+  const char* value;
+};
+
+TEST_F(ProgramOnScreen, EachRuleActsOnTheWholeEntry) {
+  const EntryCase cases[] = {
+      {"Text7", "3", "-1", "0.00", "DaVolts(0)", "0"},
+      {"Text8", "60", "-5", "0", "MasterSetpoint", "0"},
+      {"Text8", "60", ".5", ".5", "MasterSetpoint", "0.5"},
+      {"Text63", nullptr, "0.1", "0.2", "Timer1.Interval", "200"},
+      {"Text64", nullptr, "1.7", "2", "StepsPerLogtime", "2"},
+      {"Text6", nullptr, "10", "10", "Digits", "10"},
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    if (c.before) Enter(c.field, c.before);
+    Enter(c.field, c.typed);
+    EXPECT_EQ(program.tavlor1.Find(c.field)->Text(), c.shown);
+    EXPECT_EQ(EditOf(*view, c.field)->text().toStdString(), c.shown);
+    EXPECT_EQ(State(c.state), c.value);
+  }
+}
+
+TEST_F(ProgramOnScreen, TheTickNeverReadsAnEntryBeingTyped) {
+  QLineEdit* edit = EditOf(*view, "Text5");
+  TypeOver(edit, "0");
+  Tick();
+  QTest::keyClicks(edit, ".");
+  Tick();
+  EXPECT_EQ(State("Hysteresis"), "5");
+  QTest::keyClicks(edit, "5");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  Tick();
+  EXPECT_EQ(edit->text(), "5");
+  EXPECT_EQ(State("Hysteresis"), "5");
+  TypeOver(edit, "0.5");
+  QTest::keyClick(edit, Qt::Key_Return);
+  Tick();
+  EXPECT_EQ(State("Hysteresis"), "0.5");
 }
 
 TEST(FormView, ClicksDoubleClicksMovesAndMenusReachTheForm) {

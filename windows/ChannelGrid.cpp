@@ -1,6 +1,8 @@
 // The channel grid of the main window: the scaling fields, the volts and unit labels, the
 // choice of logged channels and the link to the digit window.
 
+#include <cmath>
+
 #include "acquisition/NumberText.h"
 #include "windows/Layout.h"
 #include "windows/Program.h"
@@ -24,6 +26,13 @@ double& Stored(channels::Channel& channel, Setting setting) {
       return channel.scaleMultiplicator;
   }
   return channel.unitOffset;
+}
+
+// Whether the channel's readings stay finite numbers with this setting.
+bool StaysFinite(const channels::Channel& channel, Setting setting, double value) {
+  channels::Channel candidate = channel;
+  Stored(candidate, setting) = value;
+  return std::isfinite(channels::UnitValueAtFullRange(candidate));
 }
 
 // Fields taken over after every edit instead of on leaving.
@@ -64,7 +73,8 @@ void Program::BindChannelGrid() {
           field->SetBackColor(color::kWhite);
         }
         std::optional<double> value = ReadNumber(field->Text());
-        if (!value || (i == 0 && setting == Setting::Multiplicator && *value == 0)) {
+        if (!value || (i == 0 && setting == Setting::Multiplicator && *value == 0) ||
+            !StaysFinite(channel, setting, *value)) {
           field->SetText(NumberText(stored));
           return;
         }

@@ -28,7 +28,8 @@ forms::Form& Built(forms::Form& form) {
                "Panel3D1");
   }
   // Below the visible client area: it takes the keys but is never seen.
-  AddControl(form, {K::TextBox, "Text1", 2880, 2520, 1695, 285, ""});
+  static_cast<forms::TextBox&>(AddControl(form, {K::TextBox, "Text1", 2880, 2520, 1695, 285, ""}))
+      .takesKeysAtOnce = true;
   auto& strip = static_cast<forms::ImageStrip&>(
       AddControl(form, {K::ImageStrip, "PicClip1", 2520, 120, 2550, 3060, ""}));
   strip.picture = "digit-strip";

@@ -48,7 +48,12 @@ void Program::ZeroOutputs() {
   }
 }
 
-void Program::ScanAndStore() { channelTable.SetRawCounts(acquisition::ScanInputs(ports, card)); }
+void Program::ScanAndStore() {
+  channelTable.SetRawCounts(acquisition::ScanInputs(ports, card));
+  // The counts are converted at the resolution of the card that was just read, not that of
+  // the last output write, which may still be the previous type's.
+  if (card.fullScale > 0) da.countsPerVolt = card.fullScale / 10.0;
+}
 
 void Program::BindTick() {
   using acquisition::TickStep;

@@ -33,7 +33,8 @@ void Program::BindTimingFields() {
         return;
       }
     } else if (acquisition::LeadingNumber(tavlor1.Text4.Text()) < 2 * *seconds) {
-      tavlor1.Text4.SetText(NumberText(2 * *seconds));
+      // The whole-number minimum the step time field itself keeps, so that it settles there.
+      tavlor1.Text4.SetText(NumberText(std::ceil(2 * *seconds)));
     }
     if (*seconds < channels::kMinSampleRate) {
       sampleRate.SetText("0.2");
@@ -87,13 +88,17 @@ void Program::BindTimingFields() {
 
   forms::TextBox& steps = tavlor1.Text64;
   steps.onChange = [this, &steps] {
+    std::optional<double> number = ReadNumber(steps.Text());
+    // The tick reads this field: a text that is no number gets the stored count back.
+    if (!number) {
+      steps.SetText(NumberText(timing.stepsPerLogtime));
+      return;
+    }
     if (tavlor1.List1.Count() > 0 || !(timing.stepSeconds > 0)) {
       steps.SetBackColor(color::kGrey);
       return;
     }
     steps.SetBackColor(color::kWhite);
-    std::optional<double> number = ReadNumber(steps.Text());
-    if (!number) return;
     const double whole = std::floor(*number);
     if (NumberText(whole) != steps.Text()) {
       steps.SetText(NumberText(whole));
