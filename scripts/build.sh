@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/.
+# Configures and builds into build/: the given targets, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel
+if [ $# -gt 0 ]; then
+  cmake --build build --parallel --target "$@"
+else
+  cmake --build build --parallel
+fi
