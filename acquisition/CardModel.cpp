@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 
 namespace acquisition {
 
@@ -46,11 +46,11 @@ const CardTitles* FindCardTitles(const std::string& cardType) {
 }
 
 std::string MaxIoVoltageText(int resolution) {
-  return ValueText(10.0 - 10.0 / std::ldexp(1.0, resolution), 9);
+  return core::ValueText(10.0 - 10.0 / std::ldexp(1.0, resolution), 9);
 }
 
 std::string VoltageAccuracyText(int resolution) {
-  return ValueText(10.0 / std::ldexp(1.0, resolution), 9);
+  return core::ValueText(10.0 / std::ldexp(1.0, resolution), 9);
 }
 
 std::array<RegisterRow, 15> RegisterRows(const CardProfile& p) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 
 namespace acquisition {
 
@@ -33,7 +33,7 @@ const DaPorts* FindDaPorts(const std::string& cardType) {
 // A computed byte value goes through its decimal text first, so that arithmetic noise such
 // as 255.49999999999997 is read as the 255.5 it stands for; halves round to even.
 int ByteValue(double value) {
-  double settled = ReadNumber(NumberText(value)).value_or(value);
+  double settled = core::ReadNumber(core::NumberText(value)).value_or(value);
   return static_cast<int>(std::nearbyint(settled));
 }
 
@@ -49,7 +49,7 @@ DaBytes ComputeDaBytes(double volts, int resolution) {
 }
 
 std::string DaDisplayText(double volts, int digits) {
-  return ValueText(FloorToDecimals(volts, digits), digits);
+  return core::ValueText(core::FloorToDecimals(volts, digits), digits);
 }
 
 void DaOutput::WriteDaOutput(int channel) {

@@ -1,6 +1,6 @@
 #include "acquisition/InputSweep.h"
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 
 namespace acquisition {
 
@@ -24,7 +24,7 @@ RawCounts ScanInputs(portio::PortIo& ports, CardModel& card) {
 
 double ShownInputVolts(int rawCount, double countsPerVolt) {
   if (countsPerVolt <= 0) return 0;
-  return FloorToDecimals(rawCount / countsPerVolt, 5);
+  return core::FloorToDecimals(rawCount / countsPerVolt, 5);
 }
 
 }  // namespace acquisition

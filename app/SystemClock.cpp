@@ -4,7 +4,7 @@
 
 namespace app {
 
-acquisition::LocalDateTime SystemClock::Now() const {
+core::LocalDateTime SystemClock::Now() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -12,7 +12,7 @@ acquisition::LocalDateTime SystemClock::Now() const {
           local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-bool SystemClock::SetLocal(const acquisition::LocalDateTime& time) {
+bool SystemClock::SetLocal(const core::LocalDateTime& time) {
   std::tm local{};
   local.tm_year = time.year - 1900;
   local.tm_mon = time.month - 1;
@@ -28,8 +28,8 @@ bool SystemClock::SetLocal(const acquisition::LocalDateTime& time) {
 }
 
 bool SystemClock::SetDate(int year, int month, int day) {
-  if (!acquisition::IsValidDate(year, month, day)) return false;
-  acquisition::LocalDateTime time = Now();
+  if (!core::IsValidDate(year, month, day)) return false;
+  core::LocalDateTime time = Now();
   time.year = year;
   time.month = month;
   time.day = day;
@@ -38,7 +38,7 @@ bool SystemClock::SetDate(int year, int month, int day) {
 
 bool SystemClock::SetTime(int hour, int minute, int second) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
-  acquisition::LocalDateTime time = Now();
+  core::LocalDateTime time = Now();
   time.hour = hour;
   time.minute = minute;
   time.second = second;

@@ -2,18 +2,18 @@
 // The PC's clock: local time, and setting the system date or time (which needs the right to
 // set the clock, CAP_SYS_TIME; without it the setting is refused).
 
-#include "acquisition/Clock.h"
+#include "core/Clock.h"
 
 namespace app {
 
-class SystemClock : public acquisition::Clock {
+class SystemClock : public core::Clock {
  public:
-  acquisition::LocalDateTime Now() const override;
+  core::LocalDateTime Now() const override;
   bool SetDate(int year, int month, int day) override;
   bool SetTime(int hour, int minute, int second) override;
 
  private:
-  bool SetLocal(const acquisition::LocalDateTime& time);
+  bool SetLocal(const core::LocalDateTime& time);
 };
 
 }  // namespace app

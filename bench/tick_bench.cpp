@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "acquisition/Clock.h"
+#include "core/Clock.h"
 #include "portio/PortIo.h"
 #include "portio/SimulatedCard.h"
 #include "qt/FormView.h"
@@ -17,7 +17,7 @@
 namespace {
 
 struct Headless {
-  acquisition::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
+  core::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
   portio::NullPortIo nullBus;
   portio::SimulatedCard card{"S14", [this] { return clock.Micros(); }};
   tools::ScriptDialogs dialogs;

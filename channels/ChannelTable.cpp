@@ -1,6 +1,6 @@
 #include "channels/ChannelTable.h"
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 
 namespace channels {
 
@@ -24,7 +24,7 @@ void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
     // A zero count above the range (only with a negative reduction) gives the offset alone.
     channel.unitValue = channel.rawCount == 0 ? channel.unitOffset
                                               : channel.unitOffset + x * channel.scaleMultiplicator;
-    channel.unitText = UnitText::Text(acquisition::ValueText(channel.unitValue, digits));
+    channel.unitText = UnitText::Text(core::ValueText(channel.unitValue, digits));
   }
 }
 

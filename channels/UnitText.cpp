@@ -1,6 +1,6 @@
 #include "channels/UnitText.h"
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 
 namespace channels {
 
@@ -17,7 +17,7 @@ std::string UnitText::LogForm() const {
 
 double UnitText::Number() const {
   if (!std::holds_alternative<std::string>(value_)) return 0;
-  return acquisition::LeadingNumber(std::get<std::string>(value_));
+  return core::LeadingNumber(std::get<std::string>(value_));
 }
 
 }  // namespace channels

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "support/ProgramFixture.h"
 
 namespace {
@@ -564,7 +564,7 @@ namespace {
 // The whole loop on the simulated vessel: with the link on, channel 0 follows the setpoint
 // to within the proportional band's offset.
 TEST(ClosedLoop, SimulatedVesselFollowsATypedSetpoint) {
-  acquisition::VirtualClock clock({2027, 1, 1, 12, 0, 0});
+  core::VirtualClock clock({2027, 1, 1, 12, 0, 0});
   portio::SimulatedCard card("S14", [&clock] { return clock.Micros(); });
   card.AttachVessel();
   tools::ScriptDialogs dialogs;

@@ -5,14 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "forms/ListBox.h"
 
 namespace tools {
 
 namespace {
 
-constexpr acquisition::LocalDateTime kDefaultStart{2027, 1, 1, 12, 0, 0};
+constexpr core::LocalDateTime kDefaultStart{2027, 1, 1, 12, 0, 0};
 
 std::vector<std::string> SplitOn(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -24,13 +24,13 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
 }
 
 std::optional<int> WholeNumber(const std::string& text) {
-  std::optional<double> number = acquisition::ReadNumber(text);
+  std::optional<double> number = core::ReadNumber(text);
   if (!number || *number != std::floor(*number) || std::fabs(*number) > 2e9) return std::nullopt;
   return static_cast<int>(*number);
 }
 
 // "M/D/YYYY H:MM:SS", 24-hour.
-std::optional<acquisition::LocalDateTime> ParseClock(const std::string& date,
+std::optional<core::LocalDateTime> ParseClock(const std::string& date,
                                                      const std::string& time) {
   std::vector<std::string> d = SplitOn(date, '/');
   std::vector<std::string> t = SplitOn(time, ':');
@@ -42,9 +42,9 @@ std::optional<acquisition::LocalDateTime> ParseClock(const std::string& date,
     if (!value) return std::nullopt;
     values[i] = *value;
   }
-  acquisition::LocalDateTime result{values[0], values[1], values[2],
+  core::LocalDateTime result{values[0], values[1], values[2],
                                     values[3], values[4], values[5]};
-  if (!acquisition::IsValidDate(result.year, result.month, result.day) || result.hour > 23 ||
+  if (!core::IsValidDate(result.year, result.month, result.day) || result.hour > 23 ||
       result.minute > 59 || result.second > 59 || result.hour < 0 || result.minute < 0 ||
       result.second < 0)
     return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<std::int64_t> ParseDuration(const std::string& text) {
     default:
       break;
   }
-  std::optional<double> value = acquisition::ReadNumber(number);
+  std::optional<double> value = core::ReadNumber(number);
   if (!value || *value < 0) return std::nullopt;
   return static_cast<std::int64_t>(std::llround(*value * factor));
 }
@@ -331,8 +331,8 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
   }
   if (command == "hover" && (n == 2 || n == 4)) {
     forms::Control* target = control(args[1]);
-    std::optional<double> x = n == 4 ? acquisition::ReadNumber(args[2]) : 0.0;
-    std::optional<double> y = n == 4 ? acquisition::ReadNumber(args[3]) : 0.0;
+    std::optional<double> x = n == 4 ? core::ReadNumber(args[2]) : 0.0;
+    std::optional<double> y = n == 4 ? core::ReadNumber(args[3]) : 0.0;
     if (!target || !x || !y) return false;
     target->MouseMove(*x, *y);
     return true;

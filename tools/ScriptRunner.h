@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/Clock.h"
+#include "core/Clock.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "tools/ScriptDialogs.h"
@@ -44,7 +44,7 @@ class ScriptRunner {
 
   std::string logBase_;
   std::ostream& out_;
-  acquisition::VirtualClock clock_;
+  core::VirtualClock clock_;
   std::string cardType_ = "S14";
   std::vector<std::pair<int, int>> pendingCounts_;  // channel (-1: all), count
   std::unique_ptr<portio::SimulatedCard> card_;

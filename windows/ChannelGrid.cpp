@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "windows/Layout.h"
 #include "windows/Program.h"
 
@@ -11,8 +11,8 @@ namespace windows {
 
 namespace {
 
-using acquisition::NumberText;
-using acquisition::ReadNumber;
+using core::NumberText;
+using core::ReadNumber;
 
 enum class Setting { Offset, Reduction, Multiplicator };
 
@@ -106,7 +106,7 @@ void Program::BindChannelGrid() {
       const channels::Channel& channel = channelTable.channels[i];
       digi.Text1.SetText(DigitShowsUnitText(i)
                              ? channel.unitText.Display()
-                             : acquisition::ValueText(channel.unitValue, global.digits));
+                             : core::ValueText(channel.unitValue, global.digits));
     };
   }
 
@@ -117,7 +117,7 @@ void Program::BindChannelGrid() {
   };
   tavlor1.Label46.onChange = [this] {
     if (digi.Caption() == kDaDigitTitle)
-      digi.Text1.SetText(acquisition::Cut(tavlor1.Label46.Text(), global.digits));
+      digi.Text1.SetText(core::Cut(tavlor1.Label46.Text(), global.digits));
   };
 }
 
@@ -149,9 +149,9 @@ void Program::StartChannels() {
   tavlor1.multiplicatorField[0]->SetText("81.25");
   for (int i = 0; i < 16; ++i) {
     channels::Channel& channel = channelTable.channels[i];
-    channel.unitOffset = acquisition::LeadingNumber(tavlor1.offsetField[i]->Text());
-    channel.rangeReduction = acquisition::LeadingNumber(tavlor1.reductionField[i]->Text());
-    channel.scaleMultiplicator = acquisition::LeadingNumber(tavlor1.multiplicatorField[i]->Text());
+    channel.unitOffset = core::LeadingNumber(tavlor1.offsetField[i]->Text());
+    channel.rangeReduction = core::LeadingNumber(tavlor1.reductionField[i]->Text());
+    channel.scaleMultiplicator = core::LeadingNumber(tavlor1.multiplicatorField[i]->Text());
   }
   channelTable.ClearLogFlags();
   scales.Text4.SetText(NumberText(channelTable.channels[0].unitOffset));

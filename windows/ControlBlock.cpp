@@ -1,7 +1,7 @@
 // The output settings of the main window: hysteresis and gain, offset, direction, the link
 // between input 0 and output 0, the setpoint, and the control law that ties them together.
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "windows/Layout.h"
 #include "windows/Program.h"
 
@@ -9,8 +9,8 @@ namespace windows {
 
 namespace {
 
-using acquisition::NumberText;
-using acquisition::ReadNumber;
+using core::NumberText;
+using core::ReadNumber;
 
 constexpr const char* kGainModeHelp =
     "Input silnal in %  to give full DA_Output voltage change.  The sensitivity range is 1 (100%) "
@@ -19,7 +19,7 @@ constexpr const char* kGainModeHelp =
 
 }  // namespace
 
-double Program::MaxVoltage() const { return acquisition::LeadingNumber(card.profile.maxIoVoltage); }
+double Program::MaxVoltage() const { return core::LeadingNumber(card.profile.maxIoVoltage); }
 
 void Program::UpdateHysteresis() {
   forms::TextBox& field = tavlor1.Text5;
@@ -46,7 +46,7 @@ void Program::UpdateDaOffset() {
   forms::TextBox& field = tavlor1.Text9;
   if (!control.autoOffset) {
     field.SetBackColor(color::kWhite);
-    control.daOffset = acquisition::LeadingNumber(field.Text());
+    control.daOffset = core::LeadingNumber(field.Text());
     return;
   }
   field.SetBackColor(color::kGrey);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "windows/Program.h"
 
 namespace windows {
@@ -10,7 +10,7 @@ namespace windows {
 void Program::BindDigits() {
   forms::TextBox& field = tavlor1.Text6;
   field.onChange = [this, &field] {
-    std::optional<double> value = acquisition::ReadNumber(field.Text());
+    std::optional<double> value = core::ReadNumber(field.Text());
     if (!value) {
       field.SetText(std::to_string(global.digits));
       return;
@@ -28,8 +28,8 @@ void Program::BindDigits() {
   };
   // Leaving the field removes the decimals from its text.
   field.onLeave = [&field] {
-    std::optional<double> value = acquisition::ReadNumber(field.Text());
-    if (value) field.SetText(acquisition::NumberText(std::floor(*value)));
+    std::optional<double> value = core::ReadNumber(field.Text());
+    if (value) field.SetText(core::NumberText(std::floor(*value)));
   };
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "windows/Layout.h"
 #include "windows/Program.h"
 
@@ -19,14 +19,14 @@ void Program::BindOutput() {
   auto reverting = std::make_shared<bool>(false);
   field.onChange = [this, &field, reverting] {
     if (*reverting) return;
-    const std::string current = acquisition::NumberText(da.daVolts[da.daChannel]);
+    const std::string current = core::NumberText(da.daVolts[da.daChannel]);
     if (tavlor1.List1.Count() > 0) {
       field.SetBackColor(color::kGrey);
       field.SetText(current);
       return;
     }
     field.SetBackColor(color::kWhite);
-    std::optional<double> volts = acquisition::ReadNumber(field.Text());
+    std::optional<double> volts = core::ReadNumber(field.Text());
     if (!volts) {
       *reverting = true;
       field.SetText(current);
@@ -38,11 +38,11 @@ void Program::BindOutput() {
     const double top = 10.0 - 10.0 / std::ldexp(1.0, profile ? profile->resolution : 12);
     // A repaired text runs this handler again, which writes the repaired value.
     if (*volts > top)
-      field.SetText(acquisition::ValueText(top, 8));
+      field.SetText(core::ValueText(top, 8));
     else if (*volts < 0)
       field.SetText("0.00");
     // The text as it stands now, after any repair.
-    da.daVolts[da.daChannel] = acquisition::ReadNumber(field.Text()).value_or(0);
+    da.daVolts[da.daChannel] = core::ReadNumber(field.Text()).value_or(0);
     da.WriteDaOutput(da.daChannel);
   };
   field.onMouseMove = [this](double, double) {

@@ -4,7 +4,7 @@
 
 namespace windows {
 
-Program::Program(acquisition::Clock& clockIn, portio::PortIo& portsIn, forms::Dialogs& dialogsIn,
+Program::Program(core::Clock& clockIn, portio::PortIo& portsIn, forms::Dialogs& dialogsIn,
                  std::string logBaseIn)
     : clock(clockIn), ports(portsIn), dialogs(dialogsIn), logBase(std::move(logBaseIn)) {
   BindCardWindow();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "acquisition/CardModel.h"
-#include "acquisition/Clock.h"
+#include "core/Clock.h"
 #include "acquisition/DaOutput.h"
 #include "acquisition/InputSweep.h"
 #include "acquisition/SamplingTick.h"
@@ -30,7 +30,7 @@ namespace windows {
 
 class Program {
  public:
-  Program(acquisition::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
+  Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
           std::string logBase);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -63,7 +63,7 @@ class Program {
   // The card's "Max I/O Voltage" as a number.
   double MaxVoltage() const;
 
-  acquisition::Clock& clock;
+  core::Clock& clock;
   portio::PortIo& ports;
   forms::Dialogs& dialogs;
   const std::string logBase;

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "windows/Program.h"
 
 namespace windows {
 
 namespace {
 
-using acquisition::NumberText;
+using core::NumberText;
 
 struct StateEntry {
   const char* name;
@@ -96,7 +96,7 @@ std::optional<std::string> Program::StateValue(const std::string& name) const {
   if (auto open = name.find('('); open != std::string::npos && name.back() == ')') {
     base = name.substr(0, open);
     std::optional<double> number =
-        acquisition::ReadNumber(name.substr(open + 1, name.size() - open - 2));
+        core::ReadNumber(name.substr(open + 1, name.size() - open - 2));
     if (!number || *number != static_cast<int>(*number)) return std::nullopt;
     index = static_cast<int>(*number);
   }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 #include "windows/Layout.h"
 #include "windows/Program.h"
 
@@ -12,8 +12,8 @@ namespace windows {
 
 namespace {
 
-using acquisition::NumberText;
-using acquisition::ReadNumber;
+using core::NumberText;
+using core::ReadNumber;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void Program::BindTimingFields() {
         sampleRate.SetText(NumberText(timing.stepTimeNumber / 2));
         return;
       }
-    } else if (acquisition::LeadingNumber(tavlor1.Text4.Text()) < 2 * *seconds) {
+    } else if (core::LeadingNumber(tavlor1.Text4.Text()) < 2 * *seconds) {
       // The whole-number minimum the step time field itself keeps, so that it settles there.
       tavlor1.Text4.SetText(NumberText(std::ceil(2 * *seconds)));
     }
@@ -120,7 +120,7 @@ void Program::ShowStepSeconds() {
 }
 
 void Program::ShowLogTimeSeconds() {
-  timing.logTimeSeconds = acquisition::LeadingNumber(tavlor1.Text64.Text()) * timing.stepSeconds;
+  timing.logTimeSeconds = core::LeadingNumber(tavlor1.Text64.Text()) * timing.stepSeconds;
   tavlor1.Label147.SetText(NumberText(timing.logTimeSeconds));
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "acquisition/Clock.h"
+#include "core/Clock.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "tools/ScriptDialogs.h"
@@ -56,7 +56,7 @@ class ProgramTest : public ::testing::Test {
     }
   }
 
-  acquisition::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
+  core::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
   TemporaryDirectory logBase;
   portio::SimulatedCard card;
   portio::RecordingPortIo recorder;

@@ -1,10 +1,10 @@
-#include "acquisition/NumberText.h"
+#include "core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace acquisition {
+namespace core {
 
 std::string NumberText(double value) {
   // Never "0" for a value that is no number: it would pass for a real reading.
@@ -135,4 +135,4 @@ double FloorToDecimals(double value, int decimals) {
   return std::floor(value * scale) / scale;
 }
 
-}  // namespace acquisition
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "acquisition/Clock.h"
+#include "core/Clock.h"
 
-namespace acquisition {
+namespace core {
 
-// Howard Hinnant's days-from-civil algorithm.
+// Days from a civil date by 400-year eras, exact for every proleptic Gregorian date.
 std::int64_t DaysFromCivil(int year, int month, int day) {
   year -= month <= 2;
   const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -54,10 +54,12 @@ std::string UsDateTimeText(const LocalDateTime& time) {
 VirtualClock::VirtualClock(const LocalDateTime& start)
     : micros_(SecondsFromCivil(start) * 1000000) {}
 
-LocalDateTime VirtualClock::Now() const {
-  std::int64_t seconds = micros_ >= 0 ? micros_ / 1000000 : -((-micros_ + 999999) / 1000000);
-  return CivilFromSeconds(seconds);
+std::int64_t TimePoint::WholeSeconds() const {
+  return micros >= 0 ? micros / kMicrosPerSecond
+                     : -((-micros + kMicrosPerSecond - 1) / kMicrosPerSecond);
 }
+
+LocalDateTime VirtualClock::Now() const { return TimePoint{micros_}.Local(); }
 
 void VirtualClock::Set(const LocalDateTime& time) { micros_ = SecondsFromCivil(time) * 1000000; }
 
@@ -81,4 +83,4 @@ bool VirtualClock::SetTime(int hour, int minute, int second) {
   return true;
 }
 
-}  // namespace acquisition
+}  // namespace core

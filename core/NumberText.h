@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace acquisition {
+namespace core {
 
 std::string NumberText(double value);
 
@@ -31,4 +31,4 @@ double LeadingNumber(std::string_view text);
 // Truncation towards minus infinity to the given number of decimals.
 double FloorToDecimals(double value, int decimals);
 
-}  // namespace acquisition
+}  // namespace core

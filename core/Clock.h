@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace acquisition {
+namespace core {
 
 struct LocalDateTime {
   int year = 1970;
@@ -23,6 +23,23 @@ std::int64_t DaysFromCivil(int year, int month, int day);
 LocalDateTime CivilFromSeconds(std::int64_t seconds);
 std::int64_t SecondsFromCivil(const LocalDateTime& time);
 bool IsValidDate(int year, int month, int day);
+
+// An exact point in local time: whole microseconds since 1/1/1970 00:00:00 local time, so
+// that due times compare exactly and never drift as accumulated day fractions would.
+struct TimePoint {
+  static constexpr std::int64_t kMicrosPerSecond = 1000000;
+  std::int64_t micros = 0;
+
+  static TimePoint FromLocal(const LocalDateTime& time) {
+    return {SecondsFromCivil(time) * kMicrosPerSecond};
+  }
+  static TimePoint FromSeconds(std::int64_t seconds) { return {seconds * kMicrosPerSecond}; }
+  // Rounded down to the whole second.
+  std::int64_t WholeSeconds() const;
+  LocalDateTime Local() const { return CivilFromSeconds(WholeSeconds()); }
+  TimePoint PlusMicros(std::int64_t delta) const { return {micros + delta}; }
+  auto operator<=>(const TimePoint&) const = default;
+};
 
 // "M/D/YYYY H:MM:SS AM" (US order, 12-hour clock).
 std::string UsDateTimeText(const LocalDateTime& time);
@@ -53,4 +70,4 @@ class VirtualClock : public Clock {
   std::int64_t micros_;
 };
 
-}  // namespace acquisition
+}  // namespace core

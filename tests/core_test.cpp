@@ -1,0 +1,122 @@
+// The shared vocabulary: the number-to-text rule, reading numbers, and the clock.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/Clock.h"
+#include "core/NumberText.h"
+
+namespace {
+
+using namespace core;
+
+TEST(NumberText, PlainDecimalWith15SignificantDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {243.75, "243.75"},
+      {-57.5, "-57.5"},
+      {0.1 + 0.2, "0.3"},
+      {0.0006103515625, "0.0006103515625"},
+      {9.99755859375, "9.99755859375"},
+      {1e-7, "0.0000001"},
+      {1234567.8, "1234567.8"},
+      {1e20, "100000000000000000000"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {-0.5, "-0.5"},
+      // Never "0" for what is no number.
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, CutKeepsTheFirstCharacters) {
+  EXPECT_EQ(ValueText(123.456789, 6), "123.45");
+  EXPECT_EQ(ValueText(1234567.8, 6), "123456");
+  EXPECT_EQ(ValueText(243.75, 2), "24");
+  EXPECT_EQ(Cut("abc", 0), "");
+  EXPECT_EQ(Cut("abc", 9), "abc");
+}
+
+TEST(ReadNumber, AcceptsTheNumberSyntaxOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"5", 5},
+      {" 2", 2},
+      {"0 ", 0},
+      {"-1.5", -1.5},
+      {"+3", 3},
+      {".5", 0.5},
+      {"5.", 5},
+      {"1e3", 1000},
+      {"2.5E-1", 0.25},
+      {" - 4", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1,5", std::nullopt},
+      {"1e999", std::nullopt},
+      {"1e-999", 0},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(LeadingNumber, TakesTheNumberAtTheStart) {
+  EXPECT_EQ(LeadingNumber("12abc"), 12);
+  EXPECT_EQ(LeadingNumber(" 0.25V"), 0.25);
+  EXPECT_EQ(LeadingNumber("abc"), 0);
+  EXPECT_EQ(LeadingNumber(""), 0);
+  EXPECT_EQ(LeadingNumber("-"), 0);
+}
+
+TEST(Clock, CivilDatesRoundTripAndUsTextIsTwelveHour) {
+  for (std::int64_t seconds : {std::int64_t{0}, std::int64_t{951782400}, std::int64_t{1798761600},
+                               std::int64_t{-86400}, std::int64_t{253402300799}})
+    EXPECT_EQ(SecondsFromCivil(CivilFromSeconds(seconds)), seconds);
+  EXPECT_EQ(UsDateTimeText({2027, 1, 1, 12, 0, 0}), "1/1/2027 12:00:00 PM");
+  EXPECT_EQ(UsDateTimeText({1996, 5, 20, 0, 5, 9}), "5/20/1996 12:05:09 AM");
+  EXPECT_EQ(UsDateTimeText({1996, 5, 20, 20, 50, 0}), "5/20/1996 8:50:00 PM");
+  EXPECT_TRUE(IsValidDate(2000, 2, 29));
+  EXPECT_FALSE(IsValidDate(1900, 2, 29));
+  EXPECT_FALSE(IsValidDate(2027, 13, 1));
+}
+
+TEST(VirtualClock, KeepsMicrosecondsAndShowsWholeSeconds) {
+  VirtualClock clock({2027, 1, 1, 12, 0, 0});
+  for (int i = 0; i < 5; ++i) clock.Advance(200000);
+  EXPECT_EQ(clock.Now(), (LocalDateTime{2027, 1, 1, 12, 0, 1}));
+  clock.Advance(100000);
+  EXPECT_EQ(clock.Now().second, 1);
+  EXPECT_TRUE(clock.SetDate(1997, 12, 24));
+  EXPECT_FALSE(clock.SetDate(1997, 2, 30));
+  EXPECT_FALSE(clock.SetTime(24, 0, 0));
+  EXPECT_EQ(clock.Now(), (LocalDateTime{1997, 12, 24, 12, 0, 1}));
+}
+TEST(TimePoint, WholeSecondsRoundDownAlsoBeforeTheEpoch) {
+  const LocalDateTime noon{2027, 1, 1, 12, 0, 0};
+  const TimePoint start = TimePoint::FromLocal(noon);
+  EXPECT_EQ(start.PlusMicros(999999).Local(), noon);
+  EXPECT_EQ(start.PlusMicros(1000000).Local().second, 1);
+  EXPECT_EQ(TimePoint{-1}.WholeSeconds(), -1);
+  EXPECT_EQ(TimePoint{-1}.Local(), (LocalDateTime{1969, 12, 31, 23, 59, 59}));
+  // Five ticks of 0.2 s make exactly one second.
+  TimePoint t = start;
+  for (int i = 0; i < 5; ++i) t = t.PlusMicros(200000);
+  EXPECT_EQ(t, TimePoint::FromSeconds(SecondsFromCivil(noon) + 1));
+}
+
+}  // namespace
