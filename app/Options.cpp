@@ -1,10 +1,39 @@
 #include "app/Options.h"
 
 #include <QCommandLineParser>
+#include <iterator>
+#include <string>
 
 #include "portio/SimulatedCard.h"
 
 namespace app {
+
+namespace {
+
+// "S8, 12, S12 or S14"
+std::string KnownTypes() {
+  std::string text;
+  const std::size_t count = std::size(kSimulatedCardTypes);
+  for (std::size_t i = 0; i < count; ++i)
+    text += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + std::string(kSimulatedCardTypes[i]);
+  return text;
+}
+
+ParsedOptions Failure(std::string message) {
+  ParsedOptions result;
+  result.outcome = ParsedOptions::Outcome::Error;
+  result.message = std::move(message);
+  return result;
+}
+
+// Qt's usage line starts with argv[0], or a placeholder before the application exists.
+std::string HelpText(const QCommandLineParser& parser) {
+  const std::string text = parser.helpText().toStdString();
+  const std::size_t lineEnd = text.find('\n');
+  return "Usage: tavlor [options]" + (lineEnd == std::string::npos ? "\n" : text.substr(lineEnd));
+}
+
+}  // namespace
 
 ParsedOptions ParseOptions(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -13,23 +42,24 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
   QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   QCommandLineOption version({"v", "version"}, "Show the version and exit.");
   QCommandLineOption card("card",
-                          "The card backend: sim[:TYPE] for the simulated card (TYPE S8, 12, S12 "
-                          "or S14; default sim:S14), or ports for the real card through direct "
-                          "port access.",
+                          "The card backend: sim[:TYPE] for the simulated card (TYPE " +
+                              QString::fromStdString(KnownTypes()) +
+                              "; default sim:S14), or ports for the real card through direct "
+                              "port access.",
                           "BACKEND", "sim:S14");
   QCommandLineOption logBase("log-base", "Keep the log files in DIR/tavlor1/logg (default: home).",
                              "DIR");
-  parser.addOptions({help, version, card, logBase});
+  QCommandLineOption checkPorts("check-ports",
+                                "Open the real card's ports as --card ports does, give up every "
+                                "capability, report both and exit; needs no display.");
+  parser.addOptions({help, version, card, logBase, checkPorts});
 
+  if (!parser.parse(arguments))
+    return Failure(parser.errorText().toStdString() + "\nTry 'tavlor --help'.");
   ParsedOptions result;
-  if (!parser.parse(arguments)) {
-    result.outcome = ParsedOptions::Outcome::Error;
-    result.message = parser.errorText().toStdString() + "\nTry 'tavlor --help'.";
-    return result;
-  }
   if (parser.isSet(help)) {
     result.outcome = ParsedOptions::Outcome::Exit;
-    result.message = parser.helpText().toStdString();
+    result.message = HelpText(parser);
     return result;
   }
   if (parser.isSet(version)) {
@@ -37,35 +67,31 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     result.message = "tavlor " TAVLOR_VERSION;
     return result;
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    result.outcome = ParsedOptions::Outcome::Error;
-    result.message = "Unexpected argument '" + parser.positionalArguments().first().toStdString() +
-                     "'.\nTry 'tavlor --help'.";
-    return result;
-  }
+  if (!parser.positionalArguments().isEmpty())
+    return Failure("Unexpected argument '" + parser.positionalArguments().first().toStdString() +
+                   "'.\nTry 'tavlor --help'.");
+
   const std::string backend = parser.value(card).toStdString();
   if (backend == "ports") {
     result.options.card = Options::Card::Ports;
-  } else if (backend == "sim" || backend.rfind("sim:", 0) == 0) {
-    if (backend.size() > 4) result.options.simulatedType = backend.substr(4);
-    if (!portio::SimulatedCard::IsKnownType(result.options.simulatedType)) {
-      result.outcome = ParsedOptions::Outcome::Error;
-      result.message = "Unknown card type '" + result.options.simulatedType +
-                       "' for --card sim:TYPE; use S8, 12, S12 or S14.";
-      return result;
-    }
-  } else {
-    result.outcome = ParsedOptions::Outcome::Error;
-    result.message =
-        "Unknown card backend '" + backend + "'; use --card sim[:TYPE] or --card ports.";
-    return result;
+  } else if (backend.rfind("sim:", 0) == 0) {
+    result.options.simulatedType = backend.substr(4);
+    if (!portio::SimulatedCard::IsKnownType(result.options.simulatedType))
+      return Failure("Unknown card type '" + result.options.simulatedType +
+                     "' for --card sim:TYPE; the types are " + KnownTypes() + ".");
+  } else if (backend != "sim") {
+    return Failure("Unknown card backend '" + backend +
+                   "'; use --card sim[:TYPE] or --card ports.");
   }
+
+  result.options.checkPorts = parser.isSet(checkPorts);
+  if (result.options.checkPorts && parser.isSet(card) &&
+      result.options.card != Options::Card::Ports)
+    return Failure("--check-ports checks the real card's ports; it takes no --card " + backend +
+                   ".");
   if (parser.isSet(logBase)) {
     result.options.logBase = parser.value(logBase).toStdString();
-    if (result.options.logBase.empty()) {
-      result.outcome = ParsedOptions::Outcome::Error;
-      result.message = "--log-base needs a directory.";
-    }
+    if (result.options.logBase.empty()) return Failure("--log-base needs a directory.");
   }
   return result;
 }

@@ -6,10 +6,14 @@
 
 namespace app {
 
+// The simulated card's physical types, as --card sim:TYPE takes them.
+inline constexpr const char* kSimulatedCardTypes[] = {"S8", "12", "S12", "S14"};
+
 struct Options {
   enum class Card { Simulated, Ports } card = Card::Simulated;
   std::string simulatedType = "S14";
-  std::string logBase;  // the user's home when empty
+  std::string logBase;      // the user's home when empty
+  bool checkPorts = false;  // open the real ports, drop the capability, report and exit
 };
 
 struct ParsedOptions {
@@ -18,6 +22,7 @@ struct ParsedOptions {
   std::string message;  // help, version or error text
 };
 
+// The first argument is the program's path and is not shown: the help names it `tavlor`.
 ParsedOptions ParseOptions(const QStringList& arguments);
 
 }  // namespace app

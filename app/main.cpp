@@ -1,5 +1,6 @@
 // tavlor: the program on screen, on the simulated card or on the real one.
 
+#include <sys/auxv.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,11 +9,14 @@
 #include <QSocketNotifier>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Privileges.h"
 #include "app/SystemClock.h"
 #include "portio/DirectPortIo.h"
 #include "portio/SimulatedCard.h"
@@ -35,9 +39,45 @@ std::int64_t SteadyMicros() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The binary itself, for the setcap advice: argv[0] may be a bare name found on the PATH.
+std::string ProgramPath(const char* argumentZero) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argumentZero) : path.string();
+}
+
+std::string RangeText(const portio::DirectPortIo::PortRange& range) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%03X..0x%03X", unsigned{range.first},
+                unsigned{range.first} + range.count - 1u);
+  return text;
+}
+
+// --check-ports, after the ports were granted and every capability dropped.
+int ReportPortCheck() {
+  std::cout << "Port ranges granted:";
+  for (const portio::DirectPortIo::PortRange& range : portio::DirectPortIo::CardRanges())
+    std::cout << " " << RangeText(range);
+  std::cout << "\n";
+  std::optional<app::CapabilityState> state = app::ReadCapabilities();
+  if (!state || !app::HeldPrivileges(*state).empty()) {
+    std::cerr << "tavlor: the capability sets could not be confirmed empty.\n";
+    return 1;
+  }
+  std::cout << "Capabilities held: none\n" << app::DescribeCapabilities(*state);
+  if (::geteuid() == 0)
+    std::cout << "Note: the user is root, who owns files without any capability; start tavlor "
+                 "as a normal user.\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A binary with file capabilities starts in secure-execution mode: then its caller does not
+  // choose the code Qt loads.
+  app::CleanEnvironmentForSecureExecution(::getauxval(AT_SECURE) != 0);
+
   // Options and the card come first: --help, a bad option or a refused port access need no
   // display.
   QStringList arguments;
@@ -53,16 +93,27 @@ int main(int argc, char** argv) {
   }
   const app::Options& options = parsed.options;
 
-  // The card backend: the simulation, or the real ports (never a silent fallback).
+  // The card backend: the real ports (never a silent fallback to the simulation), or the
+  // simulation.
   std::unique_ptr<portio::PortIo> ports;
-  if (options.card == app::Options::Card::Ports) {
-    portio::DirectPortIo::Opened opened = portio::DirectPortIo::Open(argv[0]);
+  if (options.card == app::Options::Card::Ports || options.checkPorts) {
+    portio::DirectPortIo::Opened opened = portio::DirectPortIo::Open(ProgramPath(argv[0]));
     if (!opened.ports) {
       std::cerr << "tavlor: " << opened.error << "\n";
       return 1;
     }
     ports = std::move(opened.ports);
-  } else {
+  }
+
+  // The ports stay granted; no capability outlives this point, on any path, and no thread
+  // exists yet that could keep one.
+  if (std::string error = app::DropAllCapabilities(); !error.empty()) {
+    std::cerr << "tavlor: " << error << "\n";
+    return 1;
+  }
+  if (options.checkPorts) return ReportPortCheck();
+
+  if (!ports) {
     auto card = std::make_unique<portio::SimulatedCard>(options.simulatedType, SteadyMicros);
     card->AttachVessel();
     ports = std::move(card);

@@ -14,22 +14,29 @@ namespace portio {
 
 namespace {
 
-struct PortRange {
-  unsigned long first;
-  unsigned long count;
-};
-constexpr PortRange kCardRanges[] = {{0x170, 16}, {0x278, 8}};
+constexpr DirectPortIo::PortRange kCardRanges[] = {{0x170, 16}, {0x278, 8}};
+
+constexpr const char* kNoPortIo =
+    "Direct port access to the AD/DA card is not available: this kernel or machine offers no "
+    "port I/O to programs";
 
 }  // namespace
 
+std::span<const DirectPortIo::PortRange> DirectPortIo::CardRanges() { return kCardRanges; }
+
+DirectPortIo::Refusal DirectPortIo::ClassifyRefusal(int error) {
+  return error == EPERM || error == EACCES ? Refusal::NoPermission : Refusal::NoPortIo;
+}
+
 std::string DirectPortIo::RefusalMessage(int error, const std::string& programPath) {
-  std::string message = "Direct port access to the AD/DA card was refused (" +
-                        std::string(std::strerror(error)) + ").\n" +
-                        "The program needs the capability CAP_SYS_RAWIO. Grant it once with\n" +
-                        "  sudo setcap cap_sys_rawio+ep " + programPath +
-                        "\nand start the program again as a normal user.";
-  if (error == ENOSYS) message += "\nThis system does not offer direct port access at all.";
-  return message;
+  const std::string reason = std::strerror(error);
+  if (ClassifyRefusal(error) == Refusal::NoPortIo)
+    return std::string(kNoPortIo) + " (" + reason +
+           ").\nRun it on Linux x86 with a kernel that allows ioperm, or use --card sim.";
+  return "Direct port access to the AD/DA card was refused (" + reason +
+         ").\nOpening the ports needs the capability CAP_SYS_RAWIO; the program gives it up "
+         "right after. Grant it once with\n  sudo setcap cap_sys_rawio+ep " +
+         programPath + "\nand start the program again as a normal user.";
 }
 
 DirectPortIo::Opened DirectPortIo::Open(const std::string& programPath) {
@@ -44,7 +51,7 @@ DirectPortIo::Opened DirectPortIo::Open(const std::string& programPath) {
   return {std::unique_ptr<DirectPortIo>(new DirectPortIo), {}};
 #else
   (void)programPath;
-  return {nullptr, "Direct port access to the AD/DA card needs Linux on an x86 processor."};
+  return {nullptr, std::string(kNoPortIo) + " (this build needs Linux on an x86 processor)."};
 #endif
 }
 

@@ -1,72 +1,60 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "app/Options.h"
+#include "app/Privileges.h"
 #include "portio/DirectPortIo.h"
+#include "portio/SimulatedCard.h"
 
 namespace {
 
 using app::Options;
 using app::ParsedOptions;
 
-TEST(Options, CardBackendsLogBaseHelpAndErrors) {
+TEST(Options, CardBackendsLogBaseCheckPortsAndErrors) {
+  constexpr auto Run = ParsedOptions::Outcome::Run;
+  constexpr auto Exit = ParsedOptions::Outcome::Exit;
+  constexpr auto Error = ParsedOptions::Outcome::Error;
+  constexpr auto Sim = Options::Card::Simulated;
+  constexpr auto Ports = Options::Card::Ports;
   struct Case {
     QStringList arguments;
     ParsedOptions::Outcome outcome;
     Options::Card card;
     const char* type;
     const char* logBase;
+    bool checkPorts;
     const char* message;  // a part of it
   } cases[] = {
-      {{}, ParsedOptions::Outcome::Run, Options::Card::Simulated, "S14", "", ""},
-      {{"--card", "sim:S8"}, ParsedOptions::Outcome::Run, Options::Card::Simulated, "S8", "", ""},
-      {{"--card=sim:12"}, ParsedOptions::Outcome::Run, Options::Card::Simulated, "12", "", ""},
-      {{"--card", "sim"}, ParsedOptions::Outcome::Run, Options::Card::Simulated, "S14", "", ""},
-      {{"--card", "ports", "--log-base", "/data"},
-       ParsedOptions::Outcome::Run,
-       Options::Card::Ports,
-       "S14",
-       "/data",
-       ""},
-      {{"--card", "sim:S9"},
-       ParsedOptions::Outcome::Error,
-       Options::Card::Simulated,
-       "S9",
-       "",
-       "Unknown card type"},
-      {{"--card", "usb"},
-       ParsedOptions::Outcome::Error,
-       Options::Card::Simulated,
-       "S14",
-       "",
-       "Unknown card backend"},
-      {{"--card"},
-       ParsedOptions::Outcome::Error,
-       Options::Card::Simulated,
-       "S14",
-       "",
-       "Missing value"},
-      {{"--frobnicate"},
-       ParsedOptions::Outcome::Error,
-       Options::Card::Simulated,
-       "S14",
-       "",
-       "Unknown option"},
-      {{"extra"},
-       ParsedOptions::Outcome::Error,
-       Options::Card::Simulated,
-       "S14",
-       "",
-       "Unexpected argument"},
-      {{"--log-base", ""},
-       ParsedOptions::Outcome::Error,
-       Options::Card::Simulated,
-       "S14",
-       "",
-       "needs a directory"},
-      {{"--help"}, ParsedOptions::Outcome::Exit, Options::Card::Simulated, "S14", "", "--log-base"},
-      {{"--version"}, ParsedOptions::Outcome::Exit, Options::Card::Simulated, "S14", "", "tavlor "},
+      {{}, Run, Sim, "S14", "", false, ""},
+      {{"--card", "sim:S8"}, Run, Sim, "S8", "", false, ""},
+      {{"--card=sim:12"}, Run, Sim, "12", "", false, ""},
+      {{"--card", "sim"}, Run, Sim, "S14", "", false, ""},
+      {{"--card", "ports", "--log-base", "/data"}, Run, Ports, "S14", "/data", false, ""},
+      {{"--check-ports"}, Run, Sim, "S14", "", true, ""},
+      {{"--check-ports", "--card", "ports"}, Run, Ports, "S14", "", true, ""},
+      {{"--check-ports", "--card", "sim:S8"}, Error, Sim, "", "", true, "--check-ports"},
+      {{"--card", "sim:S9"}, Error, Sim, "", "", false, "types are S8, 12, S12 or S14"},
+      {{"--card", "sim:"}, Error, Sim, "", "", false, "types are S8, 12, S12 or S14"},
+      {{"--card", "sim:s14"}, Error, Sim, "", "", false, "Unknown card type 's14'"},
+      {{"--card", "simS8"}, Error, Sim, "", "", false, "Unknown card backend"},
+      {{"--card", "usb"}, Error, Sim, "", "", false, "Unknown card backend"},
+      {{"--card"}, Error, Sim, "", "", false, "Missing value"},
+      {{"--frobnicate"}, Error, Sim, "", "", false, "Unknown option"},
+      {{"extra"}, Error, Sim, "", "", false, "Unexpected argument"},
+      {{"--log-base", ""}, Error, Sim, "", "", false, "needs a directory"},
+      {{"--help"}, Exit, Sim, "", "", false, "--check-ports"},
+      {{"--version"}, Exit, Sim, "", "", false, "tavlor "},
   };
   for (const Case& c : cases) {
     QStringList arguments = QStringList{"tavlor"} + c.arguments;
@@ -74,19 +62,150 @@ TEST(Options, CardBackendsLogBaseHelpAndErrors) {
     const std::string label = arguments.join(' ').toStdString();
     EXPECT_EQ(parsed.outcome, c.outcome) << label;
     EXPECT_NE(parsed.message.find(c.message), std::string::npos) << label << ": " << parsed.message;
-    if (c.outcome != ParsedOptions::Outcome::Run) continue;
+    if (c.outcome != Run) continue;
     EXPECT_EQ(parsed.options.card, c.card) << label;
     EXPECT_EQ(parsed.options.simulatedType, c.type) << label;
     EXPECT_EQ(parsed.options.logBase, c.logBase) << label;
+    EXPECT_EQ(parsed.options.checkPorts, c.checkPorts) << label;
   }
 }
 
-TEST(DirectPortIo, RefusalNamesTheCapabilityAndTheSetcapCommand) {
-  for (int error : {EPERM, ENOSYS, EINVAL}) {
-    std::string message = portio::DirectPortIo::RefusalMessage(error, "/usr/bin/tavlor");
-    EXPECT_NE(message.find("CAP_SYS_RAWIO"), std::string::npos);
-    EXPECT_NE(message.find("sudo setcap cap_sys_rawio+ep /usr/bin/tavlor"), std::string::npos);
+TEST(Options, EveryNamedSimulatedTypeIsACardType) {
+  for (const char* type : app::kSimulatedCardTypes) {
+    EXPECT_TRUE(portio::SimulatedCard::IsKnownType(type)) << type;
+    ParsedOptions parsed = app::ParseOptions({"tavlor", "--card", QString("sim:") + type});
+    EXPECT_EQ(parsed.options.simulatedType, type);
   }
+}
+
+TEST(Options, HelpNamesTheProgramWhateverItsPath) {
+  ParsedOptions parsed = app::ParseOptions({"/home/build/tests/app_test", "--help"});
+  EXPECT_EQ(parsed.message.rfind("Usage: tavlor [options]\n", 0), 0u) << parsed.message;
+  EXPECT_EQ(parsed.message.find("app_test"), std::string::npos);
+  EXPECT_EQ(parsed.message.find("executable_name"), std::string::npos);
+}
+
+// The lines "Name:\tvalue" of /proc/self/status.
+std::map<std::string, std::string> ProcessStatus() {
+  std::map<std::string, std::string> fields;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::size_t value = line.find_first_not_of(" \t", colon + 1);
+    fields[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
+  }
+  return fields;
+}
+
+// Bits of the child's exit code: what it found wrong after the drop, read from /proc, not from
+// the routine under test.
+enum DropFault {
+  kDropReported = 1,
+  kEffective = 2,
+  kPermitted = 4,
+  kInheritable = 8,
+  kAmbient = 16,
+  kNoNewPrivileges = 32,
+  kBounding = 64,
+};
+
+// Puts CAP_SYS_RAWIO into the inheritable and ambient sets too, when permitted holds it, so that
+// every set has something to drop.
+void FillInheritableAndAmbient() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  if (!(data[0].permitted & (1u << CAP_SYS_RAWIO))) return;
+  data[0].inheritable |= 1u << CAP_SYS_RAWIO;
+  if (::syscall(SYS_capset, &header, data) != 0) return;
+  ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, CAP_SYS_RAWIO, 0, 0);
+}
+
+int DropInThisProcessAndInspect() {
+  FillInheritableAndAmbient();
+  auto mask = [](const std::map<std::string, std::string>& status, const char* name) {
+    auto field = status.find(name);
+    return field == status.end() ? ~std::uint64_t{0}
+                                 : std::strtoull(field->second.c_str(), nullptr, 16);
+  };
+  const bool couldShrinkBounding =
+      mask(ProcessStatus(), "CapEff") & (std::uint64_t{1} << CAP_SETPCAP);
+  // The real start-up order; the ports may well be refused here, the drop is checked regardless.
+  portio::DirectPortIo::Opened opened = portio::DirectPortIo::Open("tavlor");
+  int faults = app::DropAllCapabilities().empty() ? 0 : kDropReported;
+  const auto status = ProcessStatus();
+  const struct {
+    const char* name;
+    int fault;
+  } sets[] = {{"CapEff", kEffective},
+              {"CapPrm", kPermitted},
+              {"CapInh", kInheritable},
+              {"CapAmb", kAmbient}};
+  for (const auto& set : sets)
+    if (mask(status, set.name) != 0) faults |= set.fault;
+  if (status.count("NoNewPrivs") == 0 || status.at("NoNewPrivs") != "1") faults |= kNoNewPrivileges;
+  if (couldShrinkBounding && mask(status, "CapBnd") != 0) faults |= kBounding;
+  return faults;
+}
+
+TEST(DropAllCapabilities, LeavesEverySetEmptyAndNoNewPrivileges) {
+  // Run as root the child starts with a full set; the drop cannot be undone, hence the fork.
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) ::_exit(DropInThisProcessAndInspect());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int faults = WEXITSTATUS(status);
+  EXPECT_FALSE(faults & kDropReported) << "the routine reported something left";
+  EXPECT_FALSE(faults & kEffective) << "CapEff";
+  EXPECT_FALSE(faults & kPermitted) << "CapPrm";
+  EXPECT_FALSE(faults & kInheritable) << "CapInh";
+  EXPECT_FALSE(faults & kAmbient) << "CapAmb";
+  EXPECT_FALSE(faults & kNoNewPrivileges) << "NoNewPrivs";
+  EXPECT_FALSE(faults & kBounding) << "CapBnd, though CAP_SETPCAP allowed shrinking it";
+}
+
+TEST(HeldPrivileges, NamesEverySetLeftAndAMissingNoNewPrivileges) {
+  const app::CapabilityState clean{0, 0, 0, 0, 0, true};
+  struct Case {
+    app::CapabilityState state;
+    const char* named;  // empty: nothing is held
+  } cases[] = {
+      {clean, ""},
+      {{0, 0, 0, 0, 0x3ffffffffff, true}, ""},
+      {{1u << 17, 0, 0, 0, 0, true}, "effective 0000000000020000"},
+      {{0, 1u << 17, 0, 0, 0, true}, "permitted"},
+      {{0, 0, 1, 0, 0, true}, "inheritable"},
+      {{0, 0, 0, std::uint64_t{1} << 40, 0, true}, "ambient 0000010000000000"},
+      {{0, 0, 0, 0, 0, false}, "no-new-privileges"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = app::HeldPrivileges(c.state);
+    if (*c.named == '\0') {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_NE(message.find(c.named), std::string::npos) << c.named << ": " << message;
+    }
+  }
+}
+
+TEST(CleanEnvironmentForSecureExecution, RemovesCodeLoadingVariablesOnlyInSecureMode) {
+  const char* loaders[] = {"QT_PLUGIN_PATH",    "QT_QPA_PLATFORM_PLUGIN_PATH",
+                           "QT_QPA_PLATFORM",   "QT_QPA_PLATFORMTHEME",
+                           "QT_STYLE_OVERRIDE", "QML2_IMPORT_PATH",
+                           "QML_IMPORT_PATH",   "QT_QPA_GENERIC_PLUGINS",
+                           "GTK_MODULES",       "LIBGL_DRIVERS_PATH"};
+  for (bool secure : {false, true}) {
+    for (const char* name : loaders) ::setenv(name, "/tmp/elsewhere", 1);
+    ::setenv("TAVLOR_UNRELATED", "kept", 1);
+    app::CleanEnvironmentForSecureExecution(secure);
+    for (const char* name : loaders)
+      EXPECT_EQ(std::getenv(name) != nullptr, !secure) << name << (secure ? " kept" : " removed");
+    EXPECT_STREQ(std::getenv("TAVLOR_UNRELATED"), "kept");
+  }
+  ::unsetenv("TAVLOR_UNRELATED");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
+#include "portio/DirectPortIo.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "portio/VesselPlant.h"
@@ -142,6 +145,26 @@ TEST(VesselPlant, AClockThatGoesBackDoesNotUndoTheHeating) {
   vessel.SetHeaterVolts(10, 0);
   double hot = vessel.TemperatureAt(600 * kSecond);
   EXPECT_DOUBLE_EQ(vessel.TemperatureAt(100 * kSecond), hot);
+}
+
+TEST(DirectPortIo, RefusalGivesSetcapAdviceOnlyWhenPermissionIsMissing) {
+  using Refusal = portio::DirectPortIo::Refusal;
+  const struct {
+    int error;
+    Refusal refusal;
+  } cases[] = {{EPERM, Refusal::NoPermission}, {EACCES, Refusal::NoPermission},
+               {ENOSYS, Refusal::NoPortIo},    {EINVAL, Refusal::NoPortIo},
+               {EIO, Refusal::NoPortIo},       {ENODEV, Refusal::NoPortIo}};
+  const std::string setcap = "sudo setcap cap_sys_rawio+ep /usr/bin/tavlor";
+  for (const auto& c : cases) {
+    EXPECT_EQ(portio::DirectPortIo::ClassifyRefusal(c.error), c.refusal) << c.error;
+    const std::string message = portio::DirectPortIo::RefusalMessage(c.error, "/usr/bin/tavlor");
+    const bool advised = message.find(setcap) != std::string::npos;
+    EXPECT_EQ(advised, c.refusal == Refusal::NoPermission) << message;
+    EXPECT_EQ(message.find("CAP_SYS_RAWIO") != std::string::npos, advised) << message;
+    EXPECT_EQ(message.find("offers no port I/O") != std::string::npos, !advised) << message;
+    EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+  }
 }
 
 }  // namespace
