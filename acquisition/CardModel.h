@@ -60,6 +60,7 @@ class CardModel {
   CardProfile profile;      // built by the first LoadCardProfile
   int fullScale = 0;        // 2^resolution
   int highByteModulus = 0;  // 2^(resolution - 8)
+  int stepCounter = 0;      // the card window's step through the types
 
   // Rebuilds the profile from cardType (an unknown type keeps the previous profile) and tells
   // the card window through onProfileLoaded.

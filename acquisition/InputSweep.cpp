@@ -1,5 +1,6 @@
 #include "acquisition/InputSweep.h"
 
+#include "core/ChannelCount.h"
 #include "core/NumberText.h"
 
 namespace acquisition {
@@ -9,7 +10,7 @@ RawCounts ScanInputs(portio::PortIo& ports, CardModel& card) {
   const CardProfile& p = card.profile;
   RawCounts counts{};
   if (card.highByteModulus <= 0) return counts;  // no profile: nothing to sweep
-  for (int channel = 0; channel < 16; ++channel) {
+  for (int channel = 0; channel < core::kChannelCount; ++channel) {
     ports.agOutp(p.initAdress, channel);
     ports.agOutp(p.clearAdRegister, 0);
     // The conversion time is covered by these reads; their bytes mean nothing.

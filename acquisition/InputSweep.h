@@ -5,11 +5,12 @@
 #include <array>
 
 #include "acquisition/CardModel.h"
+#include "core/ChannelCount.h"
 #include "portio/PortIo.h"
 
 namespace acquisition {
 
-using RawCounts = std::array<int, 16>;
+using RawCounts = std::array<int, core::kChannelCount>;
 
 // Loads the profile of the current card type first, then for each channel: select, clear,
 // the two waiting steps, high byte (bits above the resolution dropped), low byte. Always 16

@@ -144,10 +144,8 @@ int main(int argc, char** argv) {
     program.ZeroOutputs();
     QApplication::quit();
   };
-  program.onQuit = quit;
-  views.front()->onCloseRequested = [&program] {
-    if (program.onQuit) program.onQuit();
-  };
+  program.SetQuitHandler(quit);
+  views.front()->onCloseRequested = [&program] { program.Quit(); };
   QObject::connect(&application, &QApplication::aboutToQuit, [&program] { program.ZeroOutputs(); });
 
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {

@@ -29,7 +29,7 @@ struct Headless {
     if (live) card.AttachVessel();
     program.Start();
     // The link on, so the control law runs its full path.
-    program.tavlor1.Label54.Click();
+    program.MainForm().Label54.Click();
   }
   void Tick() {
     clock.Advance(1000000);
@@ -48,7 +48,7 @@ void BM_TickMirrored(benchmark::State& state) {
   std::vector<std::unique_ptr<qtui::FormView>> views;
   for (forms::Form* form : headless.program.Windows())
     views.push_back(std::make_unique<qtui::FormView>(*form));
-  headless.program.adhard.Show();
+  headless.program.CardForm().Show();
   for (auto _ : state) {
     headless.Tick();
     QApplication::processEvents();  // the repaint the tick asked for

@@ -1,5 +1,6 @@
 #include "channels/ChannelTable.h"
 
+#include "core/ChannelCount.h"
 #include "core/NumberText.h"
 
 namespace channels {
@@ -35,19 +36,19 @@ double UnitValueAtFullRange(const Channel& channel) {
 double ChannelTable::MaxUnitValue0() const { return UnitValueAtFullRange(channels[0]); }
 
 void ChannelTable::SelectLogChannel(int channel) {
-  if (channel < 0 || channel > 15) return;
+  if (channel < 0 || channel > core::kLastChannel) return;
   if (channel == 0) {
     ++logFlag[0];
     if (logFlag[0] != 1) logFlag[0] = 0;
   } else {
     logFlag[0] = 1;
   }
-  for (int i = 1; i < 16; ++i) logFlag[i] = i == channel ? 1 : 0;
+  for (int i = 1; i < core::kChannelCount; ++i) logFlag[i] = i == channel ? 1 : 0;
 }
 
 bool ChannelTable::IsChosen(int channel) const {
   if (channel == 0) return logFlag[0] == 1;
-  for (int n = channel; n < 16; ++n)
+  for (int n = channel; n < core::kChannelCount; ++n)
     if (logFlag[n] == 1) return true;
   return false;
 }

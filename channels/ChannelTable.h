@@ -7,6 +7,7 @@
 
 #include "acquisition/InputSweep.h"
 #include "channels/UnitText.h"
+#include "core/ChannelCount.h"
 
 namespace channels {
 
@@ -27,10 +28,10 @@ class ChannelTable {
  public:
   ChannelTable();
 
-  std::array<Channel, 16> channels;
+  std::array<Channel, core::kChannelCount> channels;
   // Flags of the channels chosen for logging; index 16 is never used. Flag 0 counts clicks
   // on channel 0's label.
-  std::array<int, 17> logFlag{};
+  std::array<int, core::kChannelCount + 1> logFlag{};
 
   void SetRawCounts(const acquisition::RawCounts& counts);
   // Unit values and texts of all channels from their counts; texts cut to `digits`.

@@ -1,5 +1,5 @@
 #pragma once
-// The timing values of the main window: the sampling period (held by Timer1), the Masterfile
+// The timing values of the main window: the sampling period, the Masterfile
 // step time in its unit, and the log time as a number of steps.
 
 #include <string>
@@ -12,8 +12,9 @@ struct StepUnit {
 };
 
 struct TimingState {
-  double stepTimeNumber = 2;  // whole number, counted in the step unit
-  int stepUnitCounter = 0;    // 0: "seconds" from start-up, then 1 min, 2 hours, 3 sec
+  int sampleRateMilliseconds = 1000;  // the sampling period; Timer1 runs at it
+  double stepTimeNumber = 2;          // whole number, counted in the step unit
+  int stepUnitCounter = 0;            // 0: "seconds" from start-up, then 1 min, 2 hours, 3 sec
   double stepSeconds = 2;
   double stepsPerLogtime = 2;  // whole number, at least 2
   double logTimeSeconds = 4;

@@ -6,6 +6,7 @@
 #include "acquisition/DaOutput.h"
 #include "acquisition/InputSweep.h"
 #include "acquisition/SamplingTick.h"
+#include "core/ChannelCount.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 
@@ -118,7 +119,7 @@ TEST(ScanInputs, PortTrafficOfOneSweepPerCardType) {
   };
   for (const Case& c : cases) {
     portio::SimulatedCard simulated(c.type, [] { return std::int64_t{0}; });
-    for (int channel = 0; channel < 16; ++channel)
+    for (int channel = 0; channel < core::kChannelCount; ++channel)
       simulated.SetFixedCount(channel, channel * 10 + 1);
     portio::RecordingPortIo recorder(simulated);
     CardModel card;
@@ -133,12 +134,12 @@ TEST(ScanInputs, PortTrafficOfOneSweepPerCardType) {
       int repeat = times == std::string::npos ? 1 : std::stoi(line.substr(times + 2));
       for (int i = 0; i < repeat; ++i) expected.push_back(line.substr(0, times));
     }
-    const std::size_t perChannel = c.total / 16;
+    const std::size_t perChannel = c.total / core::kChannelCount;
     std::vector<std::string> actual;
     for (std::size_t i = 3 * perChannel; i < 4 * perChannel; ++i)
       actual.push_back(portio::RecordingPortIo::Describe(accesses[i]));
     EXPECT_EQ(actual, expected) << c.type;
-    for (int channel = 0; channel < 16; ++channel)
+    for (int channel = 0; channel < core::kChannelCount; ++channel)
       EXPECT_EQ(counts[channel], channel * 10 + 1) << c.type;
   }
 }

@@ -4,6 +4,7 @@
 #include "channels/ControlLaw.h"
 #include "channels/Timing.h"
 #include "channels/UnitText.h"
+#include "core/ChannelCount.h"
 
 namespace channels {
 void PrintTo(const UnitText& text, std::ostream* out) {
@@ -96,7 +97,7 @@ TEST(SelectLogChannel, ChannelZeroAloneOrChannelsZeroToN) {
     ChannelTable table;
     for (int click : c.clicks) table.SelectLogChannel(click);
     std::vector<int> chosen;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < core::kChannelCount; ++i)
       if (table.IsChosen(i)) chosen.push_back(i);
     EXPECT_EQ(chosen, c.chosen) << c.clicks.size();
     EXPECT_EQ(table.logFlag[0], c.flag0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "support/ProgramFixture.h"
 
@@ -20,7 +21,7 @@ class MainWindowTest : public ProgramTest {
     program.Start();
     Traffic();
   }
-  windows::Tavlor1& w = program.tavlor1;
+  windows::Tavlor1& w = program.MainForm();
 };
 
 // A 12-bit card selected in the card window, and one tick for its counts per volt.
@@ -29,8 +30,8 @@ class TwelveBitTest : public MainWindowTest {
   TwelveBitTest() : MainWindowTest("12") {}
   void SetUp() override {
     MainWindowTest::SetUp();
-    program.adhard.Label2.Click();
-    program.adhard.Label2.Click();
+    program.CardForm().Label2.Click();
+    program.CardForm().Label2.Click();
     Tick();
   }
 };
@@ -46,23 +47,26 @@ TEST_F(MainWindowTest, StartUpValues) {
   EXPECT_EQ(w.offsetField[0]->Text(), "0 ");
   EXPECT_EQ(w.reductionField[0]->Text(), " 2");
   EXPECT_EQ(w.Timer1.Interval(), 1000);
-  EXPECT_EQ(program.channelTable.channels[0].rangeReduction, 2);
-  EXPECT_EQ(program.channelTable.channels[0].scaleMultiplicator, 81.25);
-  EXPECT_EQ(program.scales.Text2.Text(), "2");
-  EXPECT_EQ(program.scales.Text3.Text(), "650");
-  EXPECT_EQ(program.scales.Text4.Text(), "0");
+  EXPECT_EQ(program.Channels().channels[0].rangeReduction, 2);
+  EXPECT_EQ(program.Channels().channels[0].scaleMultiplicator, 81.25);
+  EXPECT_EQ(program.ScalesForm().Text2.Text(), "2");
+  EXPECT_EQ(program.ScalesForm().Text3.Text(), "650");
+  EXPECT_EQ(program.ScalesForm().Text4.Text(), "0");
   EXPECT_FALSE(w.List1.Enabled());
-  EXPECT_EQ(program.timing.stepTimeNumber, 2);
+  EXPECT_EQ(program.Timing().stepTimeNumber, 2);
 }
 
 TEST_F(MainWindowTest, TickRunsItsStepsInTheFixedOrder) {
   using acquisition::TickStep;
   std::vector<TickStep> ran;
-  program.tick.onStep = [&](TickStep step) { ran.push_back(step); };
+  program.SamplingTick().onStep = [&](TickStep step) { ran.push_back(step); };
   Tick();
-  std::vector<TickStep> all;
-  for (int i = 0; i < acquisition::kTickStepCount; ++i) all.push_back(static_cast<TickStep>(i));
-  EXPECT_EQ(ran, all);
+  const std::vector<TickStep> named = {
+      TickStep::MasterCaption,         TickStep::StepSeconds,      TickStep::LogTimeSeconds,
+      TickStep::ExitCaption,           TickStep::ScanInputs,       TickStep::ComputeUnitValues,
+      TickStep::RefreshChannelDisplay, TickStep::UpdateHysteresis, TickStep::UpdateDaOffset,
+      TickStep::ApplyControlLaw,       TickStep::WriteDaOutput};
+  EXPECT_EQ(ran, named);
   EXPECT_EQ(w.Label19.Text(), "Last Unit Value");
   EXPECT_EQ(w.Command3D1.Text(), "Exit");
   EXPECT_EQ(w.Label52.Text(), "2");
@@ -80,21 +84,21 @@ TEST_F(TwelveBitTest, ChannelZeroShowsDegreesFromItsCount) {
   card.SetFixedCount(0, 819);
   Tick();
   EXPECT_EQ(w.unitLabel[0]->Text(), "0");
-  EXPECT_TRUE(program.channelTable.channels[0].unitText.IsZeroNumber());
+  EXPECT_TRUE(program.Channels().channels[0].unitText.IsZeroNumber());
 }
 
 TEST_F(MainWindowTest, FirstTickAfterACardChangeConvertsWithTheNewType) {
-  program.adhard.Label2.Click();  // S8: the 14-bit card answers it with all ones
-  EXPECT_EQ(program.channelTable.channels[0].rawCount, 255);
+  program.CardForm().Label2.Click();  // S8: the 14-bit card answers it with all ones
+  EXPECT_EQ(program.Channels().channels[0].rawCount, 255);
   Tick();
   // 255 / 25.6, not 255 / 1638.4 from the last 14-bit output write.
   EXPECT_EQ(w.voltsLabel[0]->Text(), "9.96093");
   EXPECT_EQ(program.StateValue("CountsPerVolt"), "25.6");
 
-  for (int click = 0; click < 2; ++click) program.adhard.Label2.Click();  // 12, then S12
+  for (int click = 0; click < 2; ++click) program.CardForm().Label2.Click();  // 12, then S12
   Tick();
   card.SetFixedCountAll(16383);
-  program.adhard.Label2.Click();  // back to the card's own S14
+  program.CardForm().Label2.Click();  // back to the card's own S14
   Tick();
   EXPECT_EQ(w.voltsLabel[0]->Text(), "9.99938");  // not 16383 / 409.6 = 39.99755
 }
@@ -116,12 +120,12 @@ class SampleRateTest : public MainWindowTest,
 TEST_P(SampleRateTest, FieldRepairsAndSetsThePeriod) {
   const SampleRateCase& c = GetParam();
   w.Text4.SetText(c.stepTime);
-  if (c.listHasEntries) w.List1.AddItem("10");
-  program.global.loggerRunning = c.loggerRunning;
+  if (c.listHasEntries) program.AddMasterListEntry("10");
+  program.SetLoggerRunning(c.loggerRunning);
   w.Text63.SetText(c.typed);
   EXPECT_EQ(w.Text63.Text(), c.shown);
   EXPECT_EQ(w.Timer1.Interval(), c.interval);
-  EXPECT_EQ(program.timing.stepTimeNumber, c.stepTimeNumber);
+  EXPECT_EQ(program.Timing().stepTimeNumber, c.stepTimeNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,12 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
   w.Label44.Click();
   EXPECT_EQ(w.Label44.Text(), "min");
-  EXPECT_EQ(program.timing.stepSeconds, 2);  // from the next tick on
+  EXPECT_EQ(program.Timing().stepSeconds, 2);  // from the next tick on
   Tick();
-  EXPECT_EQ(program.timing.stepSeconds, 120);
+  EXPECT_EQ(program.Timing().stepSeconds, 120);
   EXPECT_EQ(w.Label52.Text(), "120");
   EXPECT_EQ(w.Label147.Text(), "240");
-  program.global.loggerRunning = true;
+  program.SetLoggerRunning(true);
   w.Text63.SetText("1.5");
   EXPECT_EQ(w.Text63.Text(), "1");  // half of 2, not of 120
   w.Label44.Click();
@@ -156,7 +160,7 @@ TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
   w.Label44.Click();
   EXPECT_EQ(w.Label44.Text(), "min");
   EXPECT_EQ(w.Label44.BackColor(), 0x00C0FFFF);
-  w.List1.AddItem("1");
+  program.AddMasterListEntry("1");
   w.Label44.Click();
   EXPECT_EQ(w.Label44.Text(), "min");
   EXPECT_EQ(w.Label44.BackColor(), 0x00C0C0C0);
@@ -174,14 +178,14 @@ TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
     w.Text4.ResetChangeNesting();
     w.Text4.SetText(c.typed);
     EXPECT_EQ(w.Text4.Text(), c.shown) << c.typed;
-    EXPECT_EQ(program.timing.stepTimeNumber, c.number) << c.typed;
+    EXPECT_EQ(program.Timing().stepTimeNumber, c.number) << c.typed;
     EXPECT_LE(w.Text4.DeepestChangeNesting(), 4) << c.typed;
   }
   EXPECT_EQ(w.Label52.Text(), "12");
   w.Text63.SetText("1");
   w.Text4.SetText("1");
   EXPECT_EQ(w.Text4.Text(), "2");
-  w.List1.AddItem("1");
+  program.AddMasterListEntry("1");
   w.Text4.SetText("30");
   EXPECT_EQ(w.Text4.Text(), "2");
   EXPECT_EQ(w.Text4.BackColor(), 0x00C0C0C0);
@@ -196,25 +200,25 @@ TEST_F(MainWindowTest, StepsInALogTimeAreWholeAndAtLeastTwo) {
   };
   w.Text64.SetText("1.7");
   EXPECT_EQ(seen, (std::vector<std::string>{"1.7", "1", "2 ", "2"}));
-  EXPECT_EQ(program.timing.stepsPerLogtime, 2);
-  EXPECT_EQ(program.timing.logTimeSeconds, 2 * program.timing.stepSeconds);
+  EXPECT_EQ(program.Timing().stepsPerLogtime, 2);
+  EXPECT_EQ(program.Timing().logTimeSeconds, 2 * program.Timing().stepSeconds);
   w.Text64.SetText("5.9");
   EXPECT_EQ(w.Text64.Text(), "5");
   EXPECT_EQ(w.Label147.Text(), "10");
-  w.List1.AddItem("1");
+  program.AddMasterListEntry("1");
   w.Text64.SetText("9");
-  EXPECT_EQ(program.timing.stepsPerLogtime, 5);
+  EXPECT_EQ(program.Timing().stepsPerLogtime, 5);
   EXPECT_EQ(w.Text64.BackColor(), 0x00C0C0C0);
 }
 
 TEST_F(MainWindowTest, StepsInALogTimeThatAreNoNumberGetTheStoredCountBack) {
   w.Text64.SetText("3");
   for (bool locked : {false, true}) {
-    if (locked) w.List1.AddItem("1");
+    if (locked) program.AddMasterListEntry("1");
     w.Text64.SetText("abc");
     EXPECT_EQ(w.Text64.Text(), "3") << locked;
     Tick();
-    EXPECT_EQ(program.timing.logTimeSeconds, 6) << locked;  // never 0, which logs every step
+    EXPECT_EQ(program.Timing().logTimeSeconds, 6) << locked;  // never 0, which logs every step
   }
 }
 
@@ -228,7 +232,7 @@ TEST_F(MainWindowTest, DigitsField) {
   for (const Case& c : cases) {
     w.Text6.SetText(c.typed);
     EXPECT_EQ(w.Text6.Text(), c.shown) << c.typed;
-    EXPECT_EQ(program.global.digits, c.digits) << c.typed;
+    EXPECT_EQ(program.Global().digits, c.digits) << c.typed;
   }
   w.Text6.SetText("4.9");
   w.Text6.Leave();
@@ -249,26 +253,26 @@ TEST_F(MainWindowTest, HysteresisOnLeavingAndEveryTick) {
     w.Text5.SetText(c.typed);
     w.Text5.Leave();
     EXPECT_EQ(w.Text5.Text(), c.shown) << c.typed;
-    EXPECT_EQ(program.control.hysteresis, c.hysteresis) << c.typed;
+    EXPECT_EQ(program.Control().hysteresis, c.hysteresis) << c.typed;
     EXPECT_EQ(w.Label151.Text(), c.gain) << c.typed;
   }
   w.Text5.SetText("50");
   Tick();  // taken within a tick, before the field is left
-  EXPECT_EQ(program.control.hysteresis, 50);
+  EXPECT_EQ(program.Control().hysteresis, 50);
 }
 
 TEST_F(MainWindowTest, SetpointAndManualOffset) {
   w.Text8.SetText("-5");
   EXPECT_EQ(w.Text8.Text(), "0");
-  EXPECT_EQ(program.control.masterSetpoint, 0);
+  EXPECT_EQ(program.Control().masterSetpoint, 0);
   w.Text8.SetText("245");
   w.Text8.SetText("x");
   EXPECT_EQ(w.Text8.Text(), "245");
-  EXPECT_EQ(program.control.masterSetpoint, 245);
+  EXPECT_EQ(program.Control().masterSetpoint, 245);
   w.Text9.SetText("0.5V");
-  EXPECT_EQ(program.control.daOffset, 0.5);
+  EXPECT_EQ(program.Control().daOffset, 0.5);
   w.Text9.SetText("");
-  EXPECT_EQ(program.control.daOffset, 0);
+  EXPECT_EQ(program.Control().daOffset, 0);
   w.Label142.Click();
   EXPECT_EQ(w.Label142.Text(), "Manual");
   w.Label142.Click();
@@ -284,14 +288,14 @@ TEST_F(TwelveBitTest, ControlLawDrivesTheOutputWhileLinked) {
   w.Label142.Click();
   w.Text8.SetText("245");
   Tick();
-  EXPECT_EQ(program.control.linkOn, 0);
-  EXPECT_EQ(program.da.daVolts[0], 0);  // link off: the output is left as it is
+  EXPECT_EQ(program.Control().linkOn, 0);
+  EXPECT_EQ(program.Output().daVolts[0], 0);  // link off: the output is left as it is
   w.Label54.Click();
   EXPECT_EQ(w.Label54.Text(), "ON");
   Tick();
-  EXPECT_NEAR(program.control.daOffset, 0.249939, 1e-6);
-  EXPECT_NEAR(program.control.correction, 0.307692, 1e-6);
-  EXPECT_NEAR(program.da.daVolts[0], 0.557631, 1e-6);
+  EXPECT_NEAR(program.Control().daOffset, 0.249939, 1e-6);
+  EXPECT_NEAR(program.Control().correction, 0.307692, 1e-6);
+  EXPECT_NEAR(program.Output().daVolts[0], 0.557631, 1e-6);
   EXPECT_EQ(w.Text7.Text(), "0.000");
   EXPECT_EQ(w.Text7.BackColor(), 0x00C0C0C0);
   EXPECT_EQ(w.Label46.Text(), "0.5576");
@@ -299,27 +303,27 @@ TEST_F(TwelveBitTest, ControlLawDrivesTheOutputWhileLinked) {
   w.Label137.Click();
   EXPECT_EQ(w.Label137.Text(), "Normal");
   Tick();
-  EXPECT_EQ(program.da.daVolts[0], 0);
+  EXPECT_EQ(program.Output().daVolts[0], 0);
   w.Label137.Click();
   w.Text8.SetText("300");
   Tick();
-  EXPECT_NEAR(program.control.correction, 13.846154, 1e-6);
-  EXPECT_EQ(program.da.daVolts[0], 9.9975585);
+  EXPECT_NEAR(program.Control().correction, 13.846154, 1e-6);
+  EXPECT_EQ(program.Output().daVolts[0], 9.9975585);
   w.Label54.Click();
   EXPECT_EQ(w.Label54.Text(), "OFF");
   Tick();
   EXPECT_EQ(w.Text7.BackColor(), 0x00FFFFFF);
-  EXPECT_EQ(program.da.daVolts[0], 9.9975585);  // kept, and written every tick
+  EXPECT_EQ(program.Output().daVolts[0], 9.9975585);  // kept, and written every tick
   EXPECT_EQ(Traffic().back(), "out 639 15");
 }
 
 TEST_F(MainWindowTest, LinkIsForcedOnWhileLogging) {
-  program.global.loggerRunning = true;
+  program.SetLoggerRunning(true);
   w.Label54.Click();
   w.Label54.Click();
   EXPECT_EQ(w.Label54.Text(), "On");
   EXPECT_EQ(w.Label54.BackColor(), 0x00C0C0C0);
-  EXPECT_EQ(program.control.linkOn, 1);
+  EXPECT_EQ(program.Control().linkOn, 1);
 }
 
 TEST_F(MainWindowTest, GainModeAndFunctionLabels) {
@@ -358,15 +362,15 @@ TEST_F(MainWindowTest, ChannelFieldsTakeNumbersAndPutBackTheRest) {
     c.field->SetText(c.typed);
     if (c.leave) c.field->Leave();
     EXPECT_EQ(c.field->Text(), c.shown) << c.field->Name();
-    EXPECT_EQ(program.channelTable.channels[c.channel].*c.setting, c.stored) << c.field->Name();
+    EXPECT_EQ(program.Channels().channels[c.channel].*c.setting, c.stored) << c.field->Name();
   }
   // Channel 0's changes reach the scale window.
-  EXPECT_EQ(program.scales.Text4.Text(), "10");
-  EXPECT_EQ(program.scales.Text3.Text(), "660");
+  EXPECT_EQ(program.ScalesForm().Text4.Text(), "10");
+  EXPECT_EQ(program.ScalesForm().Text3.Text(), "660");
   w.reductionField[0]->SetText("1");
   w.reductionField[0]->Leave();
-  EXPECT_EQ(program.scales.Text2.Text(), "1");
-  EXPECT_EQ(program.scales.Text3.Text(), "741.25");
+  EXPECT_EQ(program.ScalesForm().Text2.Text(), "1");
+  EXPECT_EQ(program.ScalesForm().Text3.Text(), "741.25");
   // A field checked on leaving does nothing while typed into.
   w.offsetField[5]->SetText("x");
   EXPECT_EQ(w.offsetField[5]->Text(), "x");
@@ -376,86 +380,88 @@ TEST_F(MainWindowTest, ScaleEntriesThatOverflowAreRefused) {
   // Each setting alone is a double; together they give no finite unit value at 10 V.
   w.multiplicatorField[2]->SetText("1e307");
   w.multiplicatorField[2]->Leave();
-  ASSERT_EQ(program.channelTable.channels[2].scaleMultiplicator, 1e307);
+  ASSERT_EQ(program.Channels().channels[2].scaleMultiplicator, 1e307);
   w.reductionField[2]->SetText("-1e308");
   w.reductionField[2]->Leave();
   EXPECT_EQ(w.reductionField[2]->Text(), "0");
-  EXPECT_EQ(program.channelTable.channels[2].rangeReduction, 0);
+  EXPECT_EQ(program.Channels().channels[2].rangeReduction, 0);
   w.offsetField[2]->SetText("1.7e308");
   w.offsetField[2]->Leave();
-  EXPECT_EQ(program.channelTable.channels[2].unitOffset, 0);
+  EXPECT_EQ(program.Channels().channels[2].unitOffset, 0);
 
   w.reductionField[0]->SetText("-1e307");
   w.reductionField[0]->Leave();
   EXPECT_EQ(w.reductionField[0]->Text(), "2");
-  EXPECT_EQ(program.scales.Text3.Text(), "650");
+  EXPECT_EQ(program.ScalesForm().Text3.Text(), "650");
   card.SetFixedCountAll(16383);
   Tick();
-  EXPECT_TRUE(std::isfinite(program.channelTable.channels[2].unitValue));
+  EXPECT_TRUE(std::isfinite(program.Channels().channels[2].unitValue));
   EXPECT_EQ(w.unitLabel[2]->Text(), "999938");  // 9.99938e307, cut to six characters
 }
 
 TEST_F(MainWindowTest, ChannelZeroIsLockedWhileLogging) {
-  program.global.loggerRunning = true;
+  program.SetLoggerRunning(true);
   w.reductionField[0]->SetText("4");
   w.reductionField[0]->Leave();
   EXPECT_EQ(w.reductionField[0]->Text(), "2");
   EXPECT_EQ(w.reductionField[0]->BackColor(), 0x00C0C0C0);
-  EXPECT_EQ(program.channelTable.channels[0].rangeReduction, 2);
+  EXPECT_EQ(program.Channels().channels[0].rangeReduction, 2);
   w.reductionField[1]->SetText("4");
   w.reductionField[1]->Leave();
-  EXPECT_EQ(program.channelTable.channels[1].rangeReduction, 4);
-  program.global.loggerRunning = false;
+  EXPECT_EQ(program.Channels().channels[1].rangeReduction, 4);
+  program.SetLoggerRunning(false);
   w.reductionField[0]->SetText("3");
   w.reductionField[0]->Leave();
   EXPECT_EQ(w.reductionField[0]->BackColor(), 0x00FFFFFF);
-  EXPECT_EQ(program.channelTable.channels[0].rangeReduction, 3);
+  EXPECT_EQ(program.Channels().channels[0].rangeReduction, 3);
 }
 
 TEST_F(MainWindowTest, LogChannelChoiceColoursTheLabels) {
   w.numberLabel[5]->Click();
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < core::kChannelCount; ++i) {
     EXPECT_EQ(w.numberLabel[i]->BackColor(), i <= 5 ? 0x0080FF80u : 0x0080FFFFu) << i;
     EXPECT_EQ(w.unitLabel[i]->BackColor(), i <= 5 ? 0x0080FFFFu : 0x00C0C0C0u) << i;
   }
   w.numberLabel[0]->Click();
-  EXPECT_EQ(program.channelTable.logFlag[0], 0);
+  EXPECT_EQ(program.Channels().logFlag[0], 0);
   EXPECT_EQ(w.numberLabel[0]->BackColor(), 0x0080FFFFu);
   EXPECT_EQ(w.unitLabel[0]->BackColor(), 0x00C0C0C0u);
-  program.global.loggerRunning = true;
+  program.SetLoggerRunning(true);
   w.numberLabel[3]->Click();
-  EXPECT_EQ(program.channelTable.logFlag[3], 0);
+  EXPECT_EQ(program.Channels().logFlag[3], 0);
 }
 
 TEST_F(TwelveBitTest, DigitWindowFollowsTheChosenChannel) {
-  program.channelTable.channels[3].scaleMultiplicator = 5;
-  program.channelTable.channels[3].rangeReduction = 1;
+  for (auto [field, text] : {std::pair{w.multiplicatorField[3], "5"}, {w.reductionField[3], "1"}}) {
+    field->SetText(text);
+    field->Leave();
+  }
   card.SetFixedCount(3, 1229);  // 3.00048828125 V: 10.0024...
   w.unitLabel[3]->Click();
-  EXPECT_TRUE(program.digi.Visible());
-  EXPECT_EQ(program.digi.Caption(), "   A / D  Input ADchannel  3");
-  EXPECT_EQ(program.digi.Text1.Text(), "ad. ch 3");
+  EXPECT_TRUE(program.DigitForm().Visible());
+  EXPECT_EQ(program.DigitForm().Caption(), "   A / D  Input ADchannel  3");
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "ad. ch 3");
   Tick();
-  EXPECT_EQ(program.digi.Text1.Text(), "10.002");
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "10.002");
   card.SetFixedCount(3, 100);
   Tick();
   EXPECT_EQ(w.unitLabel[3]->Text(), "0");
-  EXPECT_EQ(program.digi.Text1.Text(), "10.002");  // the value, not the label
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "10.002");  // the value, not the label
   // Channel 0 shows its unit text.
   w.unitLabel[0]->Click();
   card.SetFixedCount(0, 2048);
   Tick();
-  EXPECT_EQ(program.digi.Text1.Text(), "243.75");
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "243.75");
   card.SetFixedCount(0, 100);
   Tick();
-  EXPECT_EQ(program.digi.Text1.Text(), "0");
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "0");
   // The DA value.
   w.Label46.Click();
-  EXPECT_EQ(program.digi.Caption(), "   D / A  Output DAchannel( 0 ).");
-  EXPECT_EQ(program.digi.Text1.Text(), "da. ch 0");
+  EXPECT_EQ(program.DigitForm().Caption(), "   D / A  Output DAchannel( 0 ).");
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "da. ch 0");
   w.Text6.SetText("3");
   w.Text7.SetText("5.5555");
-  EXPECT_EQ(program.digi.Text1.Text(), "5.5");
+  EXPECT_EQ(program.DigitForm().Text1.Text(), "5.5");
 }
 
 TEST_F(MainWindowTest, HelpLineTexts) {
@@ -523,7 +529,7 @@ TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
   };
   std::vector<forms::TextBox*> fields = {&w.Text63, &w.Text4, &w.Text64, &w.Text5,
                                          &w.Text6,  &w.Text7, &w.Text8,  &w.Text9};
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < core::kChannelCount; ++i) {
     fields.push_back(w.offsetField[i]);
     fields.push_back(w.reductionField[i]);
     fields.push_back(w.multiplicatorField[i]);
@@ -531,7 +537,7 @@ TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
   for (int round = 0; round < 3000; ++round) {
     forms::TextBox* field = fields[random() % fields.size()];
     if (round % 500 == 250) w.Label44.Click();
-    if (round % 700 == 350) program.global.loggerRunning = !program.global.loggerRunning;
+    if (round % 700 == 350) program.SetLoggerRunning(!program.Global().loggerRunning);
     if (round % 400 == 200) w.Label142.Click();
     field->ResetChangeNesting();
     const std::string text = randomText();
@@ -546,14 +552,14 @@ TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
     const double sampleRate = w.Timer1.Interval() / 1000.0;
     ASSERT_GE(sampleRate, 0.2) << text;
     ASSERT_LE(sampleRate, 11) << text;
-    ASSERT_GE(program.control.hysteresis, 0.01) << text;
-    ASSERT_LE(program.control.hysteresis, 100) << text;
-    ASSERT_GE(program.da.daVolts[0], 0) << text;
-    ASSERT_LE(program.da.daVolts[0], 9.9993896) << text;
-    ASSERT_GE(program.global.digits, 2) << text;
-    ASSERT_LE(program.global.digits, 11) << text;
-    ASSERT_GE(program.timing.stepsPerLogtime, 2) << text;
-    ASSERT_NE(program.channelTable.channels[0].scaleMultiplicator, 0) << text;
+    ASSERT_GE(program.Control().hysteresis, 0.01) << text;
+    ASSERT_LE(program.Control().hysteresis, 100) << text;
+    ASSERT_GE(program.Output().daVolts[0], 0) << text;
+    ASSERT_LE(program.Output().daVolts[0], 9.9993896) << text;
+    ASSERT_GE(program.Global().digits, 2) << text;
+    ASSERT_LE(program.Global().digits, 11) << text;
+    ASSERT_GE(program.Timing().stepsPerLogtime, 2) << text;
+    ASSERT_NE(program.Channels().channels[0].scaleMultiplicator, 0) << text;
   }
 }
 
@@ -574,21 +580,21 @@ TEST(ClosedLoop, SimulatedVesselFollowsATypedSetpoint) {
   auto run = [&](int seconds) {
     for (int i = 0; i < seconds; ++i) {
       clock.Advance(1000000);
-      program.tavlor1.Timer1.Fire();
+      program.MainForm().Timer1.Fire();
     }
   };
   run(5);
-  const double ambient = program.channelTable.channels[0].unitValue;
+  const double ambient = program.Channels().channels[0].unitValue;
   EXPECT_NEAR(ambient, 20, 2);
-  program.tavlor1.Text8.SetText("300");
-  program.tavlor1.Label54.Click();
+  program.MainForm().Text8.SetText("300");
+  program.MainForm().Label54.Click();
   run(30 * 60);
-  const double reached = program.channelTable.channels[0].unitText.Number();
+  const double reached = program.Channels().channels[0].unitText.Number();
   // A proportional law settles below the setpoint: 5 % of 10 V is a band of about 40 degrees.
   EXPECT_GT(reached, 270);
   EXPECT_LT(reached, 300);
-  EXPECT_GT(program.da.daVolts[0], 3);
-  EXPECT_NEAR(card.DaVolts(), program.da.daVolts[0], 0.001);
+  EXPECT_GT(program.Output().daVolts[0], 3);
+  EXPECT_NEAR(card.DaVolts(), program.Output().daVolts[0], 0.001);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class ProgramOnScreen : public testsupport::ProgramTest {
  protected:
   ProgramOnScreen() {
     program.Start();
-    view = std::make_unique<qtui::FormView>(program.tavlor1);
+    view = std::make_unique<qtui::FormView>(program.MainForm());
   }
   void Enter(const std::string& field, const QString& keys) {
     QLineEdit* edit = EditOf(*view, field);
@@ -155,7 +155,7 @@ TEST_F(ProgramOnScreen, EachRuleActsOnTheWholeEntry) {
     SCOPED_TRACE(std::string(c.field) + " " + c.typed);
     if (c.before) Enter(c.field, c.before);
     Enter(c.field, c.typed);
-    EXPECT_EQ(program.tavlor1.Find(c.field)->Text(), c.shown);
+    EXPECT_EQ(program.MainForm().Find(c.field)->Text(), c.shown);
     EXPECT_EQ(EditOf(*view, c.field)->text().toStdString(), c.shown);
     EXPECT_EQ(State(c.state), c.value);
   }

@@ -111,13 +111,13 @@ TEST(Layout, CardWindowRegisterTableStartsWithItsLabelNames) {
 TEST_F(ProgramTest, StartUpWritesZeroVoltsOnceAndSetsTheCardWindow) {
   program.Start();
   EXPECT_EQ(Traffic(), (std::vector<std::string>{"out 372 0", "out 373 0"}));
-  EXPECT_EQ(program.adhard.Label2.Text(), "14bit.");
-  EXPECT_EQ(program.adhard.Label5.Text(), "&H170");
-  EXPECT_EQ(program.adhard.Label6.Text(), "&H160");
-  EXPECT_EQ(program.adhard.Label5.BackColor(), 0x00C0FFFF);
-  EXPECT_EQ(program.tavlor1.Timer1.Interval(), 1000);
-  EXPECT_TRUE(program.tavlor1.Visible());
-  EXPECT_FALSE(program.adhard.Visible());
+  EXPECT_EQ(program.CardForm().Label2.Text(), "14bit.");
+  EXPECT_EQ(program.CardForm().Label5.Text(), "&H170");
+  EXPECT_EQ(program.CardForm().Label6.Text(), "&H160");
+  EXPECT_EQ(program.CardForm().Label5.BackColor(), 0x00C0FFFF);
+  EXPECT_EQ(program.MainForm().Timer1.Interval(), 1000);
+  EXPECT_TRUE(program.MainForm().Visible());
+  EXPECT_FALSE(program.CardForm().Visible());
   EXPECT_FALSE(dialogs.Busy());
 }
 
@@ -135,25 +135,25 @@ TEST_F(ProgramTest, CardTitleClicksStepTheTypesAndSweepAtOnce) {
       {"S12", "Super 12 Bit.", "&H170", "&H160"}, {"S14", "Super 14 Bit.", "&H170", "&H160"},
       {"S14", "Super 14 Bit.", "&H170", "&H160"}, {"S8", "Super 8 Bit.", "&H170", " "}};
   for (const Step& step : steps) {
-    program.adhard.Label2.Click();
-    EXPECT_EQ(program.card.cardType, step.type);
-    EXPECT_EQ(program.adhard.Label2.Text(), step.title);
-    EXPECT_EQ(program.adhard.Label5.Text(), step.first);
-    EXPECT_EQ(program.adhard.Label6.Text(), step.second);
+    program.CardForm().Label2.Click();
+    EXPECT_EQ(program.Card().cardType, step.type);
+    EXPECT_EQ(program.CardForm().Label2.Text(), step.title);
+    EXPECT_EQ(program.CardForm().Label5.Text(), step.first);
+    EXPECT_EQ(program.CardForm().Label6.Text(), step.second);
     EXPECT_EQ(Traffic().size(), std::string(step.type) == "S8"    ? 64u
                                 : std::string(step.type) == "S14" ? 320u
                                                                   : 288u);
   }
   // The S8 table; the simulated 14-bit card does not answer an 8-bit sweep.
-  EXPECT_EQ(program.adhard.registerValue[11]->Text(), "64");
-  EXPECT_EQ(program.adhard.registerName[11]->Text(), "Number_Of_ADChannels");
-  EXPECT_EQ(program.channelTable.channels[4].rawCount, 255);
-  program.adhard.Label2.Click();
-  EXPECT_EQ(program.adhard.registerValue[0]->Text(), "632");
-  EXPECT_EQ(program.adhard.registerValue[2]->Text(), "635");
-  EXPECT_EQ(program.adhard.registerValue[7]->Text(), "5");
-  EXPECT_EQ(program.adhard.registerValue[8]->Text(), "9");
-  EXPECT_EQ(program.adhard.registerValue[12]->Text(), "1");
+  EXPECT_EQ(program.CardForm().registerValue[11]->Text(), "64");
+  EXPECT_EQ(program.CardForm().registerName[11]->Text(), "Number_Of_ADChannels");
+  EXPECT_EQ(program.Channels().channels[4].rawCount, 255);
+  program.CardForm().Label2.Click();
+  EXPECT_EQ(program.CardForm().registerValue[0]->Text(), "632");
+  EXPECT_EQ(program.CardForm().registerValue[2]->Text(), "635");
+  EXPECT_EQ(program.CardForm().registerValue[7]->Text(), "5");
+  EXPECT_EQ(program.CardForm().registerValue[8]->Text(), "9");
+  EXPECT_EQ(program.CardForm().registerValue[12]->Text(), "1");
 }
 
 TEST_F(ProgramTest, CardWindowHelpLineAndOkButton) {
@@ -162,22 +162,22 @@ TEST_F(ProgramTest, CardWindowHelpLineAndOkButton) {
     forms::Control* control;
     const char* help;
   } cases[] = {
-      {&program.adhard.Label1, "Click to get next card."},
-      {&program.adhard.Label2, "Click to select next TavlorCard."},
-      {&program.adhard.Label5, "1. Base Address."},
-      {&program.adhard.Label6, "2. Base Address."},
-      {&program.adhard.Label3, "Online Help."},
-      {&program.adhard.Command3D1, "Exit Routine."},
+      {&program.CardForm().Label1, "Click to get next card."},
+      {&program.CardForm().Label2, "Click to select next TavlorCard."},
+      {&program.CardForm().Label5, "1. Base Address."},
+      {&program.CardForm().Label6, "2. Base Address."},
+      {&program.CardForm().Label3, "Online Help."},
+      {&program.CardForm().Command3D1, "Exit Routine."},
   };
   for (const Case& c : cases) {
     c.control->MouseMove(10, 10);
-    EXPECT_EQ(program.adhard.Label3.Text(), c.help);
+    EXPECT_EQ(program.CardForm().Label3.Text(), c.help);
   }
-  program.tavlor1.FindMenu("HardWare")->Click();
-  EXPECT_TRUE(program.adhard.Visible());
-  program.adhard.Command3D1.Click();
-  EXPECT_FALSE(program.adhard.Visible());
-  EXPECT_EQ(program.card.cardType, "S14");
+  program.MainForm().FindMenu("HardWare")->Click();
+  EXPECT_TRUE(program.CardForm().Visible());
+  program.CardForm().Command3D1.Click();
+  EXPECT_FALSE(program.CardForm().Visible());
+  EXPECT_EQ(program.Card().cardType, "S14");
 }
 
 TEST_F(ProgramTest, ATickSweepsAndWritesTheOutput) {
@@ -188,9 +188,9 @@ TEST_F(ProgramTest, ATickSweepsAndWritesTheOutput) {
   std::vector<std::string> traffic = Traffic();
   ASSERT_EQ(traffic.size(), 322u);
   EXPECT_EQ(traffic[320], "out 372 0");
-  EXPECT_EQ(program.channelTable.channels[0].rawCount, 8192);
-  EXPECT_EQ(program.adhard.registerValue[1]->Text(), "14");
-  EXPECT_EQ(program.adhard.registerValue[13]->Text(), "9.9993896");
+  EXPECT_EQ(program.Channels().channels[0].rawCount, 8192);
+  EXPECT_EQ(program.CardForm().registerValue[1]->Text(), "14");
+  EXPECT_EQ(program.CardForm().registerValue[13]->Text(), "9.9993896");
 }
 
 class ManualOutputTest : public ProgramTest {
@@ -198,8 +198,8 @@ class ManualOutputTest : public ProgramTest {
   ManualOutputTest() : ProgramTest("12") {}
   void SetUp() override {
     program.Start();
-    program.adhard.Label2.Click();  // S8
-    program.adhard.Label2.Click();  // 12
+    program.CardForm().Label2.Click();  // S8
+    program.CardForm().Label2.Click();  // 12
     Traffic();
   }
 };
@@ -215,55 +215,63 @@ TEST_F(ManualOutputTest, FieldCases) {
       {"2.5", "2.5", 2.5, true}, {"abc", "2.5", 2.5, false},         {"", "2.5", 2.5, false},
   };
   for (const Case& c : cases) {
-    program.tavlor1.Text7.SetText(c.typed);
-    EXPECT_EQ(program.tavlor1.Text7.Text(), c.shown) << c.typed;
-    EXPECT_DOUBLE_EQ(program.da.daVolts[0], c.volts) << c.typed;
+    program.MainForm().Text7.SetText(c.typed);
+    EXPECT_EQ(program.MainForm().Text7.Text(), c.shown) << c.typed;
+    EXPECT_DOUBLE_EQ(program.Output().daVolts[0], c.volts) << c.typed;
     std::vector<std::string> traffic = Traffic();
     EXPECT_EQ(!traffic.empty(), c.written) << c.typed;
     if (c.written) {
       EXPECT_EQ(traffic.front().substr(0, 7), "out 638");
     }
-    EXPECT_EQ(program.tavlor1.Text7.BackColor(), 0x00FFFFFF);
+    EXPECT_EQ(program.MainForm().Text7.BackColor(), 0x00FFFFFF);
   }
-  EXPECT_EQ(program.tavlor1.Label46.Text(), "2.5");
+  EXPECT_EQ(program.MainForm().Label46.Text(), "2.5");
   EXPECT_EQ(card.DaVolts(), 2.5);
 }
 
 TEST_F(ManualOutputTest, DisplayTruncatesToDigits) {
-  program.tavlor1.Text7.SetText("5.123456789");
-  EXPECT_EQ(program.tavlor1.Label46.Text(), "5.1234");
+  program.MainForm().Text7.SetText("5.123456789");
+  EXPECT_EQ(program.MainForm().Label46.Text(), "5.1234");
 }
 
 TEST_F(ManualOutputTest, LockedWhileTheMasterfileListHoldsEntries) {
-  program.tavlor1.Text7.SetText("3");
+  program.MainForm().Text7.SetText("3");
   Traffic();
-  program.tavlor1.List1.AddItem("10");
-  program.tavlor1.Text7.SetText("7");
-  EXPECT_EQ(program.tavlor1.Text7.Text(), "3");
-  EXPECT_EQ(program.tavlor1.Text7.BackColor(), 0x00C0C0C0);
+  program.AddMasterListEntry("10");
+  program.MainForm().Text7.SetText("7");
+  EXPECT_EQ(program.MainForm().Text7.Text(), "3");
+  EXPECT_EQ(program.MainForm().Text7.BackColor(), 0x00C0C0C0);
   EXPECT_TRUE(Traffic().empty());
-  EXPECT_EQ(program.da.daVolts[0], 3);
+  EXPECT_EQ(program.Output().daVolts[0], 3);
 }
 
-TEST_F(ManualOutputTest, HelpDependsOnTheLinkLabel) {
-  program.tavlor1.Text7.MouseMove(0, 0);
-  EXPECT_EQ(program.tavlor1.Label48.Text(),
-            "Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .");
-  for (const char* link : {"ON", "On"}) {
-    program.tavlor1.Label54.SetText(link);
-    program.tavlor1.Text7.MouseMove(0, 0);
-    EXPECT_EQ(program.tavlor1.Label48.Text(), "No function . ");
-  }
+TEST_F(ManualOutputTest, HelpFollowsTheLink) {
+  windows::Tavlor1& w = program.MainForm();
+  const std::string direct =
+      "Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .";
+  w.Text7.MouseMove(0, 0);
+  EXPECT_EQ(w.Label48.Text(), direct);
+  w.Label54.Click();  // ON
+  w.Text7.MouseMove(0, 0);
+  EXPECT_EQ(w.Label48.Text(), "No function . ");
+  w.Label54.Click();  // OFF again
+  w.Text7.MouseMove(0, 0);
+  EXPECT_EQ(w.Label48.Text(), direct);
+  program.SetLoggerRunning(true);
+  w.Label54.Click();  // forced on while logging
+  EXPECT_EQ(w.Label54.Text(), "On");
+  w.Text7.MouseMove(0, 0);
+  EXPECT_EQ(w.Label48.Text(), "No function . ");
 }
 
 TEST_F(ProgramTest, ZeroOutputsWritesBothChannels) {
   program.Start();
-  program.tavlor1.Text7.SetText("4");
+  program.MainForm().Text7.SetText("4");
   Traffic();
   program.ZeroOutputs();
   EXPECT_EQ(Traffic(),
             (std::vector<std::string>{"out 372 0", "out 373 0", "out 372 0", "out 373 0"}));
-  EXPECT_EQ(program.da.daVolts[0], 0);
+  EXPECT_EQ(program.Output().daVolts[0], 0);
 }
 
 TEST_F(ProgramTest, StateByName) {
@@ -283,14 +291,14 @@ TEST_F(ProgramTest, StateByName) {
 
 TEST_F(ProgramTest, InformationWindowsFromTheMenus) {
   program.Start();
-  program.tavlor1.FindMenu("About_the_program")->Click();
-  EXPECT_TRUE(program.aboutad.Visible());
-  program.aboutad.Command1.Click();
-  EXPECT_FALSE(program.aboutad.Visible());
-  program.tavlor1.FindMenu("TreePhase")->Click();
-  EXPECT_TRUE(program.aboutad2.Visible());
-  program.aboutad2.Command3D1.Click();
-  EXPECT_FALSE(program.aboutad2.Visible());
+  program.MainForm().FindMenu("About_the_program")->Click();
+  EXPECT_TRUE(program.AboutForm().Visible());
+  program.AboutForm().Command1.Click();
+  EXPECT_FALSE(program.AboutForm().Visible());
+  program.MainForm().FindMenu("TreePhase")->Click();
+  EXPECT_TRUE(program.OutputStageForm().Visible());
+  program.OutputStageForm().Command3D1.Click();
+  EXPECT_FALSE(program.OutputStageForm().Visible());
 }
 
 }  // namespace

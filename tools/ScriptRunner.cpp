@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "forms/ListBox.h"
 
@@ -30,8 +31,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 }
 
 // "M/D/YYYY H:MM:SS", 24-hour.
-std::optional<core::LocalDateTime> ParseClock(const std::string& date,
-                                                     const std::string& time) {
+std::optional<core::LocalDateTime> ParseClock(const std::string& date, const std::string& time) {
   std::vector<std::string> d = SplitOn(date, '/');
   std::vector<std::string> t = SplitOn(time, ':');
   if (d.size() != 3 || t.size() != 3) return std::nullopt;
@@ -42,8 +42,7 @@ std::optional<core::LocalDateTime> ParseClock(const std::string& date,
     if (!value) return std::nullopt;
     values[i] = *value;
   }
-  core::LocalDateTime result{values[0], values[1], values[2],
-                                    values[3], values[4], values[5]};
+  core::LocalDateTime result{values[0], values[1], values[2], values[3], values[4], values[5]};
   if (!core::IsValidDate(result.year, result.month, result.day) || result.hour > 23 ||
       result.minute > 59 || result.second > 59 || result.hour < 0 || result.minute < 0 ||
       result.second < 0)
@@ -287,7 +286,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
   if (command == "counts" && n == 3) {
     std::optional<int> count = WholeNumber(args[2]);
     std::optional<int> channel = args[1] == "all" ? std::optional(-1) : WholeNumber(args[1]);
-    if (!count || !channel || *channel < -1 || *channel > 15) return false;
+    if (!count || !channel || *channel < -1 || *channel > core::kLastChannel) return false;
     if (!card_)
       pendingCounts_.emplace_back(*channel, *count);
     else if (*channel < 0)
@@ -356,7 +355,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
   if (command == "tick" && (n == 1 || n == 2)) {
     std::optional<int> count = n == 2 ? WholeNumber(args[1]) : 1;
     if (!count || *count < 0) return false;
-    forms::Timer& timer = EnsureProgram().tavlor1.Timer1;
+    forms::Timer& timer = EnsureProgram().MainForm().Timer1;
     for (int i = 0; i < *count; ++i) {
       clock_.Advance(std::int64_t{timer.Interval()} * 1000);
       timer.Fire();
@@ -366,7 +365,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
   if (command == "run" && n == 2) {
     std::optional<std::int64_t> duration = ParseDuration(args[1]);
     if (!duration) return false;
-    forms::Timer& timer = EnsureProgram().tavlor1.Timer1;
+    forms::Timer& timer = EnsureProgram().MainForm().Timer1;
     std::int64_t elapsed = 0;
     while (timer.Interval() > 0 && elapsed + std::int64_t{timer.Interval()} * 1000 <= *duration) {
       elapsed += std::int64_t{timer.Interval()} * 1000;

@@ -1,51 +1,54 @@
-// The card setup window: stepping through the card types, the register table and its help line.
+#include "windows/CardWindow.h"
 
-#include "acquisition/CardModel.h"
-#include "windows/Program.h"
+#include "windows/Layout.h"
 
 namespace windows {
 
-namespace {
+CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan)
+    : window_(window), card_(card), scan_(scan) {
+  card_.onProfileLoaded = [this] { FillRegisterTable(); };
+  window_.Label1.onClick = [this] { NextCard(); };
+  window_.Label2.onClick = [this] { NextCard(); };
+  window_.Command3D1.onClick = [this] { window_.Hide(); };
 
-void FillRegisterTable(ADhard& window, const acquisition::CardProfile& profile) {
-  const auto rows = acquisition::RegisterRows(profile);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    window.registerName[row]->SetText(rows[row].name);
-    window.registerValue[row]->SetText(rows[row].value);
-  }
+  const std::pair<forms::Control*, const char*> help[] = {
+      {&window_.Label1, "Click to get next card."}, {&window_.Label5, "1. Base Address."},
+      {&window_.Label6, "2. Base Address."},        {&window_.Label3, "Online Help."},
+      {&window_.Command3D1, "Exit Routine."},
+  };
+  for (auto [control, text] : help)
+    control->onMouseMove = [this, text = text](double, double) { window_.Label3.SetText(text); };
+  window_.Label2.onMouseMove = [this](double, double) {
+    window_.Label3.SetText("Click to select next TavlorCard.");
+    FillRegisterTable();
+  };
 }
 
-}  // namespace
+void CardWindow::Start() {
+  card_.cardType = "S14";
+  window_.Label2.SetText("14bit.");
+  window_.Label5.SetText("&H170");
+  window_.Label6.SetText("&H160");
+  window_.Label5.SetBackColor(color::kLightYellow);
+}
 
-void Program::BindCardWindow() {
-  card.onProfileLoaded = [this] { FillRegisterTable(adhard, card.profile); };
+void CardWindow::NextCard() {
+  if (acquisition::NextCardType(card_.stepCounter, card_)) {
+    const acquisition::CardTitles* titles = acquisition::FindCardTitles(card_.cardType);
+    window_.Label2.SetText(titles->title);
+    window_.Label5.SetText(titles->firstBaseAddress);
+    window_.Label6.SetText(titles->secondBaseAddress);
+  }
+  scan_.Run();
+  FillRegisterTable();
+}
 
-  auto nextCard = [this] {
-    if (acquisition::NextCardType(cardStepCounter, card)) {
-      const acquisition::CardTitles* titles = acquisition::FindCardTitles(card.cardType);
-      adhard.Label2.SetText(titles->title);
-      adhard.Label5.SetText(titles->firstBaseAddress);
-      adhard.Label6.SetText(titles->secondBaseAddress);
-    }
-    ScanAndStore();
-    FillRegisterTable(adhard, card.profile);
-  };
-  adhard.Label1.onClick = nextCard;
-  adhard.Label2.onClick = nextCard;
-  adhard.Command3D1.onClick = [this] { adhard.Hide(); };
-
-  auto help = [this](forms::Control& control, const char* text) {
-    control.onMouseMove = [this, text](double, double) { adhard.Label3.SetText(text); };
-  };
-  help(adhard.Label1, "Click to get next card.");
-  help(adhard.Label5, "1. Base Address.");
-  help(adhard.Label6, "2. Base Address.");
-  help(adhard.Label3, "Online Help.");
-  help(adhard.Command3D1, "Exit Routine.");
-  adhard.Label2.onMouseMove = [this](double, double) {
-    adhard.Label3.SetText("Click to select next TavlorCard.");
-    FillRegisterTable(adhard, card.profile);
-  };
+void CardWindow::FillRegisterTable() {
+  const auto rows = acquisition::RegisterRows(card_.profile);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    window_.registerName[row]->SetText(rows[row].name);
+    window_.registerValue[row]->SetText(rows[row].value);
+  }
 }
 
 }  // namespace windows

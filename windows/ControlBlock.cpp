@@ -1,9 +1,7 @@
-// The output settings of the main window: hysteresis and gain, offset, direction, the link
-// between input 0 and output 0, the setpoint, and the control law that ties them together.
+#include "windows/ControlBlock.h"
 
 #include "core/NumberText.h"
 #include "windows/Layout.h"
-#include "windows/Program.h"
 
 namespace windows {
 
@@ -19,102 +17,116 @@ constexpr const char* kGainModeHelp =
 
 }  // namespace
 
-double Program::MaxVoltage() const { return core::LeadingNumber(card.profile.maxIoVoltage); }
+ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
+                           const channels::GlobalState& global, const channels::ChannelTable& table,
+                           acquisition::DaOutput& da, const acquisition::CardModel& card,
+                           HelpLine& help)
+    : window_(window),
+      control_(control),
+      global_(global),
+      table_(table),
+      da_(da),
+      card_(card),
+      help_(help) {
+  window_.Text5.onLeave = [this] { UpdateHysteresis(); };
+  window_.Text9.onChange = [this] { UpdateDaOffset(); };
+  window_.Text8.onChange = [this] { SetpointEntry(); };
+  window_.Label137.onClick = [this] {
+    channels::ClickDirection(control_);
+    window_.Label137.SetText(control_.invertMode == 1 ? "Invert" : "Normal");
+  };
+  window_.Label142.onClick = [this] {
+    channels::ClickOffsetMode(control_);
+    window_.Label142.SetText(control_.autoOffset ? "Auto Offset" : "Manual");
+  };
+  window_.Label54.onClick = [this] {
+    channels::ClickLink(control_, global_.loggerRunning);
+    ShowLink();
+  };
+  window_.Label64.onClick = [this] {
+    help_.Show(kGainModeHelp);
+    if (control_.gainManual == 1) window_.Label64.SetText("Manual");
+  };
+  window_.Label135.onClick = [] {};  // the law is linear only
+}
 
-void Program::UpdateHysteresis() {
-  forms::TextBox& field = tavlor1.Text5;
-  if (control.gainManual != 1) {
+double ControlBlock::MaxVoltage() const { return core::LeadingNumber(card_.profile.maxIoVoltage); }
+
+void ControlBlock::UpdateHysteresis() {
+  forms::TextBox& field = window_.Text5;
+  if (control_.gainManual != 1) {
     field.SetBackColor(color::kGrey);
-    field.SetText(NumberText(control.hysteresis));
+    field.SetText(NumberText(control_.hysteresis));
     return;
   }
   field.SetBackColor(color::kWhite);
   std::optional<double> value = ReadNumber(field.Text());
   if (!value) {
-    field.SetText(NumberText(control.hysteresis));
+    field.SetText(NumberText(control_.hysteresis));
     return;
   }
   if (*value > 100)
     field.SetText("100");
   else if (*value < 0.01)
     field.SetText("0.01");
-  control.hysteresis = ReadNumber(field.Text()).value_or(control.hysteresis);
-  tavlor1.Label151.SetText(NumberText(channels::GainDisplay(control.hysteresis)));
+  control_.hysteresis = ReadNumber(field.Text()).value_or(control_.hysteresis);
+  window_.Label151.SetText(NumberText(channels::GainDisplay(control_.hysteresis)));
 }
 
-void Program::UpdateDaOffset() {
-  forms::TextBox& field = tavlor1.Text9;
-  if (!control.autoOffset) {
+void ControlBlock::UpdateDaOffset() {
+  forms::TextBox& field = window_.Text9;
+  if (!control_.autoOffset) {
     field.SetBackColor(color::kWhite);
-    control.daOffset = core::LeadingNumber(field.Text());
+    control_.daOffset = core::LeadingNumber(field.Text());
     return;
   }
   field.SetBackColor(color::kGrey);
-  control.daOffset = channels::AutoDaOffset(control.hysteresis, MaxVoltage());
-  field.SetText(NumberText(control.daOffset));
+  control_.daOffset = channels::AutoDaOffset(control_.hysteresis, MaxVoltage());
+  field.SetText(NumberText(control_.daOffset));
 }
 
-void Program::ApplyControlLaw() {
-  if (control.linkOn != 1) {
-    tavlor1.Text7.SetBackColor(color::kWhite);
+void ControlBlock::ApplyControlLaw() {
+  if (control_.linkOn != 1) {
+    window_.Text7.SetBackColor(color::kWhite);
     return;
   }
   // The manual field's own handler runs on this text, as for any new text.
-  tavlor1.Text7.SetText("0.000");
-  tavlor1.Text7.SetBackColor(color::kGrey);
-  const double processValue = channelTable.channels[0].unitText.Number();
-  da.daVolts[0] = channels::ComputeControlOutput(
-      control, processValue, channelTable.channels[0].scaleMultiplicator, MaxVoltage());
-  da.WriteDaOutput(0);
+  window_.Text7.SetText("0.000");
+  window_.Text7.SetBackColor(color::kGrey);
+  const channels::Channel& channel0 = table_.channels[0];
+  da_.daVolts[0] = channels::ComputeControlOutput(control_, channel0.unitText.Number(),
+                                                  channel0.scaleMultiplicator, MaxVoltage());
+  da_.WriteDaOutput(0);
 }
 
-void Program::BindControlLaw() {
-  tavlor1.Text5.onLeave = [this] { UpdateHysteresis(); };
-  tavlor1.Text9.onChange = [this] { UpdateDaOffset(); };
-
-  forms::TextBox& setpoint = tavlor1.Text8;
-  setpoint.onChange = [this, &setpoint] {
-    std::optional<double> value = ReadNumber(setpoint.Text());
-    if (!value) {
-      setpoint.SetText(NumberText(control.masterSetpoint));
-      return;
-    }
-    if (*value < 0) {
-      setpoint.SetText("0");
-      return;
-    }
-    control.masterSetpoint = *value;
-  };
-
-  tavlor1.Label137.onClick = [this] {
-    channels::ClickDirection(control);
-    tavlor1.Label137.SetText(control.invertMode == 1 ? "Invert" : "Normal");
-  };
-  tavlor1.Label142.onClick = [this] {
-    channels::ClickOffsetMode(control);
-    tavlor1.Label142.SetText(control.autoOffset ? "Auto Offset" : "Manual");
-  };
-  tavlor1.Label54.onClick = [this] {
-    channels::ClickLink(control, global.loggerRunning);
-    if (global.loggerRunning) {
-      tavlor1.Label54.SetText("On");
-      tavlor1.Label54.SetBackColor(color::kGrey);
-    } else {
-      tavlor1.Label54.SetBackColor(color::kWhite);
-      tavlor1.Label54.SetText(control.linkOn == 1 ? "ON" : "OFF");
-    }
-  };
-  tavlor1.Label64.onClick = [this] {
-    ShowHelp(kGainModeHelp);
-    if (control.gainManual == 1) tavlor1.Label64.SetText("Manual");
-  };
-  tavlor1.Label135.onClick = [] {};  // the law is linear only
+void ControlBlock::SetpointEntry() {
+  forms::TextBox& setpoint = window_.Text8;
+  std::optional<double> value = ReadNumber(setpoint.Text());
+  if (!value) {
+    setpoint.SetText(NumberText(control_.masterSetpoint));
+    return;
+  }
+  if (*value < 0) {
+    setpoint.SetText("0");
+    return;
+  }
+  control_.masterSetpoint = *value;
 }
 
-void Program::StartControlLaw() {
-  control = {};
-  tavlor1.Text5.SetText("5");
-  tavlor1.Label151.SetText(NumberText(channels::GainDisplay(control.hysteresis)));
+void ControlBlock::ShowLink() {
+  if (global_.loggerRunning) {
+    window_.Label54.SetText("On");
+    window_.Label54.SetBackColor(color::kGrey);
+  } else {
+    window_.Label54.SetBackColor(color::kWhite);
+    window_.Label54.SetText(control_.linkOn == 1 ? "ON" : "OFF");
+  }
+}
+
+void ControlBlock::Start() {
+  control_ = {};
+  window_.Text5.SetText("5");
+  window_.Label151.SetText(NumberText(channels::GainDisplay(control_.hysteresis)));
 }
 
 }  // namespace windows

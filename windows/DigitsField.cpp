@@ -1,36 +1,37 @@
-// The Digits field: how many characters a value keeps when it becomes text.
+#include "windows/DigitsField.h"
 
 #include <cmath>
 
 #include "core/NumberText.h"
-#include "windows/Program.h"
 
 namespace windows {
 
-void Program::BindDigits() {
-  forms::TextBox& field = tavlor1.Text6;
-  field.onChange = [this, &field] {
-    std::optional<double> value = core::ReadNumber(field.Text());
-    if (!value) {
-      field.SetText(std::to_string(global.digits));
-      return;
-    }
-    const double whole = std::floor(*value);
-    if (whole < 2) {
-      field.SetText("2");
-      return;
-    }
-    if (whole > 11) {
-      field.SetText("11");
-      return;
-    }
-    global.digits = static_cast<int>(whole);
-  };
+DigitsField::DigitsField(forms::TextBox& field, channels::GlobalState& global)
+    : field_(field), global_(global) {
+  field_.onChange = [this] { Entry(); };
   // Leaving the field removes the decimals from its text.
-  field.onLeave = [&field] {
-    std::optional<double> value = core::ReadNumber(field.Text());
-    if (value) field.SetText(core::NumberText(std::floor(*value)));
+  field_.onLeave = [this] {
+    std::optional<double> value = core::ReadNumber(field_.Text());
+    if (value) field_.SetText(core::NumberText(std::floor(*value)));
   };
+}
+
+void DigitsField::Entry() {
+  std::optional<double> value = core::ReadNumber(field_.Text());
+  if (!value) {
+    field_.SetText(std::to_string(global_.digits));
+    return;
+  }
+  const double whole = std::floor(*value);
+  if (whole < 2) {
+    field_.SetText("2");
+    return;
+  }
+  if (whole > 11) {
+    field_.SetText("11");
+    return;
+  }
+  global_.digits = static_cast<int>(whole);
 }
 
 }  // namespace windows

@@ -1,9 +1,8 @@
-// The help line of the main window: moving the mouse over a control shows a fixed text about
-// it. Texts that depend on the state are bound where that state lives.
+#include "windows/HelpTexts.h"
 
 #include <string>
 
-#include "windows/Program.h"
+#include "core/ChannelCount.h"
 
 namespace windows {
 
@@ -103,33 +102,34 @@ std::string ReductionHelp(int channel) {
 
 }  // namespace
 
-void Program::BindHelpTexts() {
-  auto show = [this](forms::Control& control, std::string text) {
-    control.onMouseMove = [this, text = std::move(text)](double, double) { ShowHelp(text); };
-  };
+HelpTexts::HelpTexts(Tavlor1& window, HelpLine& help) : window_(window), help_(help) {
   for (const HelpEntry& entry : kMouseOver)
-    show(tavlor1.Get<forms::Control>(entry.control), entry.text);
+    ShowOnMouseOver(window_.Get<forms::Control>(entry.control), entry.text);
   for (const HelpEntry& entry : kClick) {
-    forms::Control& control = tavlor1.Get<forms::Control>(entry.control);
     std::string text = entry.text;
-    control.onClick = [this, text] { ShowHelp(text); };
+    window_.Get<forms::Control>(entry.control).onClick = [this, text] { help_.Show(text); };
   }
 
-  for (int i = 0; i < 16; ++i) {
-    show(*tavlor1.unitLabel[i],
-         "Unit Value Channel " + N(i) +
-             ".   Range 0 - Up. Click mousebutton to activate digitwindow. ");
-    show(*tavlor1.voltsLabel[i], "AD_Input channel ( " + N(i) + " ). Range 0 - 10 Volt.");
-    show(*tavlor1.offsetField[i], "Unit Offset channel " + N(i) + ".");
-    show(*tavlor1.reductionField[i], ReductionHelp(i));
+  for (int i = 0; i < core::kChannelCount; ++i) {
+    ShowOnMouseOver(*window_.unitLabel[i],
+                    "Unit Value Channel " + N(i) +
+                        ".   Range 0 - Up. Click mousebutton to activate digitwindow. ");
+    ShowOnMouseOver(*window_.voltsLabel[i],
+                    "AD_Input channel ( " + N(i) + " ). Range 0 - 10 Volt.");
+    ShowOnMouseOver(*window_.offsetField[i], "Unit Offset channel " + N(i) + ".");
+    ShowOnMouseOver(*window_.reductionField[i], ReductionHelp(i));
     const std::string multiplicator = "Channel " + N(i) + ". Scale multiplicator.\nRange >0";
-    if (i == 15) {
-      // Channel 15 shows it on leaving the field; the field checks itself on every edit.
-      tavlor1.multiplicatorField[i]->onLeave = [this, multiplicator] { ShowHelp(multiplicator); };
+    if (i == core::kLastChannel) {
+      // The last channel shows it on leaving the field; the field checks itself on every edit.
+      window_.multiplicatorField[i]->onLeave = [this, multiplicator] { help_.Show(multiplicator); };
     } else {
-      show(*tavlor1.multiplicatorField[i], multiplicator);
+      ShowOnMouseOver(*window_.multiplicatorField[i], multiplicator);
     }
   }
+}
+
+void HelpTexts::ShowOnMouseOver(forms::Control& control, std::string text) {
+  control.onMouseMove = [this, text = std::move(text)](double, double) { help_.Show(text); };
 }
 
 }  // namespace windows

@@ -1,56 +1,79 @@
-// The output block of the main window: the manual output field and the DA value display.
+#include "windows/OutputBlock.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/NumberText.h"
 #include "windows/Layout.h"
-#include "windows/Program.h"
 
 namespace windows {
 
-void Program::BindOutput() {
-  da.onWritten = [this](double volts) {
-    tavlor1.Label46.SetText(acquisition::DaDisplayText(volts, global.digits));
+OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
+                         const acquisition::CardModel& card, const channels::ControlState& control,
+                         const channels::GlobalState& global, HelpLine& help, DigitWindow& digits)
+    : window_(window),
+      da_(da),
+      card_(card),
+      control_(control),
+      global_(global),
+      help_(help),
+      digits_(digits) {
+  da_.onWritten = [this](double volts) {
+    window_.Label46.SetText(acquisition::DaDisplayText(volts, global_.digits));
   };
-
-  forms::TextBox& field = tavlor1.Text7;
-  // Putting the stored output back into the field is no new entry: it writes nothing.
-  auto reverting = std::make_shared<bool>(false);
-  field.onChange = [this, &field, reverting] {
-    if (*reverting) return;
-    const std::string current = core::NumberText(da.daVolts[da.daChannel]);
-    if (tavlor1.List1.Count() > 0) {
-      field.SetBackColor(color::kGrey);
-      field.SetText(current);
-      return;
-    }
-    field.SetBackColor(color::kWhite);
-    std::optional<double> volts = core::ReadNumber(field.Text());
-    if (!volts) {
-      *reverting = true;
-      field.SetText(current);
-      *reverting = false;
-      return;
-    }
-    // The field works with the resolution of the selected card type.
-    const acquisition::CardProfile* profile = acquisition::FindCardProfile(card.cardType);
-    const double top = 10.0 - 10.0 / std::ldexp(1.0, profile ? profile->resolution : 12);
-    // A repaired text runs this handler again, which writes the repaired value.
-    if (*volts > top)
-      field.SetText(core::ValueText(top, 8));
-    else if (*volts < 0)
-      field.SetText("0.00");
-    // The text as it stands now, after any repair.
-    da.daVolts[da.daChannel] = core::ReadNumber(field.Text()).value_or(0);
-    da.WriteDaOutput(da.daChannel);
+  window_.Label46.onClick = [this] { digits_.FollowOutput(); };
+  window_.Label46.onChange = [this] {
+    digits_.OutputChanged(core::Cut(window_.Label46.Text(), global_.digits));
   };
-  field.onMouseMove = [this](double, double) {
-    if (tavlor1.Label54.Text() == "OFF")
-      ShowHelp("Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .");
+  window_.Text7.onChange = [this] { ManualEntry(); };
+  window_.Text7.onMouseMove = [this](double, double) {
+    if (control_.linkOn != 1)
+      help_.Show("Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .");
     else
-      ShowHelp("No function . ");
+      help_.Show("No function . ");
   };
+}
+
+void OutputBlock::ManualEntry() {
+  if (reverting_) return;
+  forms::TextBox& field = window_.Text7;
+  const std::string current = core::NumberText(da_.daVolts[da_.daChannel]);
+  if (global_.ComposedEntriesExist()) {
+    field.SetBackColor(color::kGrey);
+    field.SetText(current);
+    return;
+  }
+  field.SetBackColor(color::kWhite);
+  std::optional<double> volts = core::ReadNumber(field.Text());
+  if (!volts) {
+    reverting_ = true;
+    field.SetText(current);
+    reverting_ = false;
+    return;
+  }
+  // The field works with the resolution of the selected card type.
+  const acquisition::CardProfile* profile = acquisition::FindCardProfile(card_.cardType);
+  const double top = 10.0 - 10.0 / std::ldexp(1.0, profile ? profile->resolution : 12);
+  // A repaired text runs this handler again, which writes the repaired value.
+  if (*volts > top)
+    field.SetText(core::ValueText(top, 8));
+  else if (*volts < 0)
+    field.SetText("0.00");
+  // The text as it stands now, after any repair.
+  da_.daVolts[da_.daChannel] = core::ReadNumber(field.Text()).value_or(0);
+  da_.WriteDaOutput(da_.daChannel);
+}
+
+void OutputBlock::Start() {
+  da_.daChannel = 0;
+  da_.daVolts[0] = 0;
+  da_.WriteDaOutput(0);
+}
+
+void OutputBlock::ZeroOutputs() {
+  for (int channel : {0, 1}) {
+    da_.daVolts[channel] = 0;
+    da_.WriteDaOutput(channel);
+  }
 }
 
 }  // namespace windows

@@ -1,7 +1,7 @@
 #pragma once
-// The whole program without a toolkit: every window as its form, the card model, the channel
-// state and the sampling tick, wired together. `tavlor` mirrors it on screen; `tavlor-script`
-// and the tests drive it directly.
+// The whole program without a toolkit: the seven windows as forms, the domain objects, and the
+// areas that bind one to the other. `tavlor` mirrors the forms on screen; `tavlor-script` and
+// the tests drive them directly.
 
 #include <functional>
 #include <optional>
@@ -9,102 +9,134 @@
 #include <vector>
 
 #include "acquisition/CardModel.h"
-#include "core/Clock.h"
 #include "acquisition/DaOutput.h"
-#include "acquisition/InputSweep.h"
 #include "acquisition/SamplingTick.h"
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
+#include "channels/DigitLink.h"
 #include "channels/GlobalState.h"
+#include "channels/InputScan.h"
 #include "channels/Timing.h"
+#include "core/Clock.h"
 #include "forms/Dialogs.h"
 #include "portio/PortIo.h"
 #include "windows/ADhard.h"
+#include "windows/CardWindow.h"
+#include "windows/ChannelGrid.h"
+#include "windows/ControlBlock.h"
 #include "windows/Diagram1.h"
 #include "windows/Digi.h"
+#include "windows/DigitWindow.h"
+#include "windows/DigitsField.h"
+#include "windows/HelpLine.h"
+#include "windows/HelpTexts.h"
 #include "windows/InfoWindows.h"
+#include "windows/MainMenus.h"
+#include "windows/OutputBlock.h"
+#include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
+#include "windows/StartUp.h"
 #include "windows/Tavlor1.h"
+#include "windows/TickSteps.h"
+#include "windows/TimingFields.h"
 
 namespace windows {
 
 class Program {
  public:
-  Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
-          std::string logBase);
+  Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs, std::string logBase);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   // The start-up sequence: start values, the output at 0 V, the main window shown.
-  void Start();
+  void Start() { startUp_.Run(); }
   // One tick of Timer1.
-  void Tick() { tick.Run(); }
+  void Tick() { tick_.Run(); }
   // Both DA outputs to 0 V, as on every way out of the program.
-  void ZeroOutputs();
+  void ZeroOutputs() { output_.ZeroOutputs(); }
+  // Asked when the program is to end (the Exit button, the closed main window).
+  void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+  void Quit() {
+    if (quit_) quit_();
+  }
 
-  // The windows, by name.
+  // The logger's mode switch: logging locks channel 0, the log choice and the exit.
+  void SetLoggerRunning(bool running) { global_.loggerRunning = running; }
+  // A new entry of the Masterfile value list, which locks the step timing and the output.
+  void AddMasterListEntry(const std::string& text);
+
+  // The windows, by name and by type.
   forms::Form* FindWindow(const std::string& name);
   std::vector<forms::Form*> Windows();
+  windows::Tavlor1& MainForm() { return tavlor1_; }
+  const windows::Tavlor1& MainForm() const { return tavlor1_; }
+  windows::ADhard& CardForm() { return adhard_; }
+  windows::Diagram1& GraphForm() { return diagram1_; }
+  windows::Scales& ScalesForm() { return scales_; }
+  windows::Digi& DigitForm() { return digi_; }
+  windows::ABoutad& AboutForm() { return aboutad_; }
+  windows::Aboutad2& OutputStageForm() { return aboutad2_; }
+
+  // The domain, to read.
+  const acquisition::CardModel& Card() const { return card_; }
+  const acquisition::DaOutput& Output() const { return da_; }
+  const channels::GlobalState& Global() const { return global_; }
+  const channels::ChannelTable& Channels() const { return channelTable_; }
+  const channels::ControlState& Control() const { return control_; }
+  const channels::TimingState& Timing() const { return timing_; }
+  // The tick's order of steps, to watch.
+  acquisition::SamplingTick& SamplingTick() { return tick_; }
 
   // A global value by its name ("CardType", "RawCount(3)", ...), as text; nothing for an
   // unknown name.
   std::optional<std::string> StateValue(const std::string& name) const;
   std::vector<std::string> StateNames() const;
 
-  // Sets the help line of the main window.
-  void ShowHelp(const std::string& text) { tavlor1.Label48.SetText(text); }
-
-  // The steps of the sampling tick that belong to the channels and the control law.
-  void ComputeUnitValues();
-  void RefreshChannelDisplay();
-  void UpdateHysteresis();
-  void UpdateDaOffset();
-  void ApplyControlLaw();
-  // The card's "Max I/O Voltage" as a number.
-  double MaxVoltage() const;
-
-  core::Clock& clock;
-  portio::PortIo& ports;
-  forms::Dialogs& dialogs;
-  const std::string logBase;
-
-  acquisition::CardModel card;
-  acquisition::DaOutput da{ports, card};
-  acquisition::SamplingTick tick;
-  channels::GlobalState global;
-  channels::ChannelTable channelTable;
-  channels::ControlState control;
-  channels::TimingState timing;
-  int cardStepCounter = 0;  // the card window's step through the types
-
-  Tavlor1 tavlor1;
-  ADhard adhard;
-  Diagram1 diagram1;
-  Scales scales;
-  Digi digi;
-  ABoutad aboutad;
-  Aboutad2 aboutad2;
-
-  // Asked when the program is to end (the Exit button, the closed main window).
-  std::function<void()> onQuit;
-
  private:
-  void BindCardWindow();
-  void BindOutput();
-  void BindControlLaw();
-  void BindChannelGrid();
-  void BindTimingFields();
-  void BindDigits();
-  void BindHelpTexts();
-  void BindMenus();
-  void BindTick();
-  void ScanAndStore();
-  void StartChannels();
-  void StartTiming();
-  void StartControlLaw();
-  void ShowLogChoice();
-  void ShowStepSeconds();
-  void ShowLogTimeSeconds();
+  core::Clock& clock_;
+  portio::PortIo& ports_;
+  forms::Dialogs& dialogs_;
+  const std::string logBase_;
+  std::function<void()> quit_;
+
+  // The domain.
+  acquisition::CardModel card_;
+  acquisition::DaOutput da_{ports_, card_};
+  acquisition::SamplingTick tick_;
+  channels::GlobalState global_;
+  channels::ChannelTable channelTable_;
+  channels::ControlState control_;
+  channels::TimingState timing_;
+  channels::DigitLink digitLink_;
+  channels::InputScan scan_{ports_, card_, da_, channelTable_};
+
+  // The windows.
+  windows::Tavlor1 tavlor1_;
+  windows::ADhard adhard_;
+  windows::Diagram1 diagram1_;
+  windows::Scales scales_;
+  windows::Digi digi_;
+  windows::ABoutad aboutad_;
+  windows::Aboutad2 aboutad2_;
+
+  // The areas, each bound to what it uses.
+  HelpLine help_{tavlor1_.Label48};
+  windows::CardWindow cardWindow_{adhard_, card_, scan_};
+  ScaleWindow scaleWindow_{scales_, channelTable_};
+  DigitWindow digitWindow_{digi_, digitLink_};
+  OutputBlock output_{tavlor1_, da_, card_, control_, global_, help_, digitWindow_};
+  ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_, help_};
+  ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
+  TimingFields timingFields_{tavlor1_, timing_, global_};
+  DigitsField digitsField_{tavlor1_.Text6, global_};
+  HelpTexts helpTexts_{tavlor1_, help_};
+  MainMenus menus_{tavlor1_, adhard_, aboutad_, aboutad2_, diagram1_};
+  TickSteps tickSteps_{tick_, tavlor1_, global_, scan_, da_, timingFields_, grid_, controlBlock_};
+  StartUp startUp_{
+      dialogs_,
+      tavlor1_,
+      global_,
+      {cardWindow_, timingFields_, controlBlock_, grid_, scaleWindow_, digitsField_, output_}};
 };
 
 }  // namespace windows

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "windows/Program.h"
 
@@ -20,70 +21,75 @@ struct StateEntry {
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
 const channels::Channel& Channel(const Program& program, int i) {
-  return program.channelTable.channels[i];
+  return program.Channels().channels[i];
 }
 
 const std::vector<StateEntry>& Entries() {
   static const std::vector<StateEntry> entries = {
-      {"CardType", 0, [](const Program& p, int) { return p.card.cardType; }},
-      {"FullScale", 0, [](const Program& p, int) { return std::to_string(p.card.fullScale); }},
+      {"CardType", 0, [](const Program& p, int) { return p.Card().cardType; }},
+      {"FullScale", 0, [](const Program& p, int) { return std::to_string(p.Card().fullScale); }},
       {"HighByteModulus", 0,
-       [](const Program& p, int) { return std::to_string(p.card.highByteModulus); }},
-      {"MaxIoVoltage", 0, [](const Program& p, int) { return p.card.profile.maxIoVoltage; }},
+       [](const Program& p, int) { return std::to_string(p.Card().highByteModulus); }},
+      {"MaxIoVoltage", 0, [](const Program& p, int) { return p.Card().profile.maxIoVoltage; }},
       {"VoltageAccuracy", 0,
-       [](const Program& p, int) { return p.card.profile.adDaVoltageAccuracy; }},
+       [](const Program& p, int) { return p.Card().profile.adDaVoltageAccuracy; }},
       {"CardStepCounter", 0,
-       [](const Program& p, int) { return std::to_string(p.cardStepCounter); }},
-      {"RawCount", 16,
+       [](const Program& p, int) { return std::to_string(p.Card().stepCounter); }},
+      {"RawCount", core::kChannelCount,
        [](const Program& p, int i) { return std::to_string(Channel(p, i).rawCount); }},
-      {"InputVolts", 16,
+      {"InputVolts", core::kChannelCount,
        [](const Program& p, int i) {
          return NumberText(
-             acquisition::ShownInputVolts(Channel(p, i).rawCount, p.da.countsPerVolt));
+             acquisition::ShownInputVolts(Channel(p, i).rawCount, p.Output().countsPerVolt));
        }},
-      {"UnitValue", 16,
+      {"UnitValue", core::kChannelCount,
        [](const Program& p, int i) { return NumberText(Channel(p, i).unitValue); }},
-      {"UnitText", 16,
+      {"UnitText", core::kChannelCount,
        [](const Program& p, int i) {
          const channels::UnitText& text = Channel(p, i).unitText;
          return text.IsZeroNumber() ? std::string("(number 0)") : text.Display();
        }},
-      {"RangeReduction", 16,
+      {"RangeReduction", core::kChannelCount,
        [](const Program& p, int i) { return NumberText(Channel(p, i).rangeReduction); }},
-      {"ScaleMultiplicator", 16,
+      {"ScaleMultiplicator", core::kChannelCount,
        [](const Program& p, int i) { return NumberText(Channel(p, i).scaleMultiplicator); }},
-      {"UnitOffset", 16,
+      {"UnitOffset", core::kChannelCount,
        [](const Program& p, int i) { return NumberText(Channel(p, i).unitOffset); }},
-      {"LogFlag", 17,
-       [](const Program& p, int i) { return std::to_string(p.channelTable.logFlag[i]); }},
-      {"CountsPerVolt", 0, [](const Program& p, int) { return NumberText(p.da.countsPerVolt); }},
-      {"DaVolts", 2, [](const Program& p, int i) { return NumberText(p.da.daVolts[i]); }},
-      {"DaChannel", 0, [](const Program& p, int) { return std::to_string(p.da.daChannel); }},
-      {"Digits", 0, [](const Program& p, int) { return std::to_string(p.global.digits); }},
-      {"LoggerRunning", 0, [](const Program& p, int) { return Flag(p.global.loggerRunning); }},
+      {"LogFlag", core::kChannelCount + 1,
+       [](const Program& p, int i) { return std::to_string(p.Channels().logFlag[i]); }},
+      {"CountsPerVolt", 0,
+       [](const Program& p, int) { return NumberText(p.Output().countsPerVolt); }},
+      {"DaVolts", 2, [](const Program& p, int i) { return NumberText(p.Output().daVolts[i]); }},
+      {"DaChannel", 0, [](const Program& p, int) { return std::to_string(p.Output().daChannel); }},
+      {"Digits", 0, [](const Program& p, int) { return std::to_string(p.Global().digits); }},
+      {"LoggerRunning", 0, [](const Program& p, int) { return Flag(p.Global().loggerRunning); }},
       {"SampleRate", 0,
-       [](const Program& p, int) { return NumberText(p.tavlor1.Timer1.Interval() / 1000.0); }},
+       [](const Program& p, int) {
+         return NumberText(p.Timing().sampleRateMilliseconds / 1000.0);
+       }},
       {"StepTimeNumber", 0,
-       [](const Program& p, int) { return NumberText(p.timing.stepTimeNumber); }},
-      {"StepUnit", 0, [](const Program& p, int) { return std::string(p.timing.Unit().caption); }},
-      {"StepSeconds", 0, [](const Program& p, int) { return NumberText(p.timing.stepSeconds); }},
+       [](const Program& p, int) { return NumberText(p.Timing().stepTimeNumber); }},
+      {"StepUnit", 0, [](const Program& p, int) { return std::string(p.Timing().Unit().caption); }},
+      {"StepSeconds", 0, [](const Program& p, int) { return NumberText(p.Timing().stepSeconds); }},
       {"StepsPerLogtime", 0,
-       [](const Program& p, int) { return NumberText(p.timing.stepsPerLogtime); }},
+       [](const Program& p, int) { return NumberText(p.Timing().stepsPerLogtime); }},
       {"LogTimeSeconds", 0,
-       [](const Program& p, int) { return NumberText(p.timing.logTimeSeconds); }},
+       [](const Program& p, int) { return NumberText(p.Timing().logTimeSeconds); }},
       {"MasterSetpoint", 0,
-       [](const Program& p, int) { return NumberText(p.control.masterSetpoint); }},
-      {"Hysteresis", 0, [](const Program& p, int) { return NumberText(p.control.hysteresis); }},
-      {"GainManual", 0, [](const Program& p, int) { return std::to_string(p.control.gainManual); }},
-      {"DaOffset", 0, [](const Program& p, int) { return NumberText(p.control.daOffset); }},
-      {"LinkOn", 0, [](const Program& p, int) { return std::to_string(p.control.linkOn); }},
-      {"InvertMode", 0, [](const Program& p, int) { return std::to_string(p.control.invertMode); }},
-      {"AutoOffset", 0, [](const Program& p, int) { return Flag(p.control.autoOffset); }},
-      {"Correction", 0, [](const Program& p, int) { return NumberText(p.control.correction); }},
+       [](const Program& p, int) { return NumberText(p.Control().masterSetpoint); }},
+      {"Hysteresis", 0, [](const Program& p, int) { return NumberText(p.Control().hysteresis); }},
+      {"GainManual", 0,
+       [](const Program& p, int) { return std::to_string(p.Control().gainManual); }},
+      {"DaOffset", 0, [](const Program& p, int) { return NumberText(p.Control().daOffset); }},
+      {"LinkOn", 0, [](const Program& p, int) { return std::to_string(p.Control().linkOn); }},
+      {"InvertMode", 0,
+       [](const Program& p, int) { return std::to_string(p.Control().invertMode); }},
+      {"AutoOffset", 0, [](const Program& p, int) { return Flag(p.Control().autoOffset); }},
+      {"Correction", 0, [](const Program& p, int) { return NumberText(p.Control().correction); }},
       {"ControlOutput", 0,
-       [](const Program& p, int) { return NumberText(p.control.controlOutput); }},
+       [](const Program& p, int) { return NumberText(p.Control().controlOutput); }},
       {"Timer1.Interval", 0,
-       [](const Program& p, int) { return std::to_string(p.tavlor1.Timer1.Interval()); }},
+       [](const Program& p, int) { return std::to_string(p.MainForm().Timer1.Interval()); }},
   };
   return entries;
 }
@@ -95,8 +101,7 @@ std::optional<std::string> Program::StateValue(const std::string& name) const {
   int index = -1;
   if (auto open = name.find('('); open != std::string::npos && name.back() == ')') {
     base = name.substr(0, open);
-    std::optional<double> number =
-        core::ReadNumber(name.substr(open + 1, name.size() - open - 2));
+    std::optional<double> number = core::ReadNumber(name.substr(open + 1, name.size() - open - 2));
     if (!number || *number != static_cast<int>(*number)) return std::nullopt;
     index = static_cast<int>(*number);
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/ChannelCount.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/ListBox.h"
@@ -21,19 +22,19 @@ struct ChannelControlNames {
   const char* offset;
   const char* unit;
 };
-extern const std::array<ChannelControlNames, 16> kChannelControls;
+extern const std::array<ChannelControlNames, core::kChannelCount> kChannelControls;
 
 class Tavlor1 : public forms::Form {
  public:
   Tavlor1();
 
   // The grid, by channel.
-  std::array<forms::Label*, 16> numberLabel{};
-  std::array<forms::Label*, 16> voltsLabel{};
-  std::array<forms::TextBox*, 16> reductionField{};
-  std::array<forms::TextBox*, 16> multiplicatorField{};
-  std::array<forms::TextBox*, 16> offsetField{};
-  std::array<forms::Label*, 16> unitLabel{};
+  std::array<forms::Label*, core::kChannelCount> numberLabel{};
+  std::array<forms::Label*, core::kChannelCount> voltsLabel{};
+  std::array<forms::TextBox*, core::kChannelCount> reductionField{};
+  std::array<forms::TextBox*, core::kChannelCount> multiplicatorField{};
+  std::array<forms::TextBox*, core::kChannelCount> offsetField{};
+  std::array<forms::Label*, core::kChannelCount> unitLabel{};
 
   // Timers and the help line.
   forms::Timer& Timer1;

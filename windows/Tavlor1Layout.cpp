@@ -1,5 +1,6 @@
 // The main window's layout.
 
+#include "core/ChannelCount.h"
 #include "windows/Layout.h"
 #include "windows/Tavlor1.h"
 
@@ -190,7 +191,7 @@ forms::Form& Built(forms::Form& form) {
   ApplyWindowSpec(form, kWindow);
   AddControl(form, kPanel);
   BuildControls(form, kControls, "Panel3D1");
-  for (int channel = 0; channel < 16; ++channel) AddChannelRow(form, channel);
+  for (int channel = 0; channel < core::kChannelCount; ++channel) AddChannelRow(form, channel);
   BuildControls(form, kLowerControls, "Panel3D1");
   BuildMenus(form, kMenus);
   return form;
@@ -227,7 +228,7 @@ Tavlor1::Tavlor1()
       List2(Get<forms::ListBox>("List2")),
       List3(Get<forms::ListBox>("List3")),
       List4(Get<forms::ListBox>("List4")) {
-  for (int channel = 0; channel < 16; ++channel) {
+  for (int channel = 0; channel < core::kChannelCount; ++channel) {
     const ChannelControlNames& names = kChannelControls[channel];
     numberLabel[channel] = &Get<forms::Label>(names.number);
     voltsLabel[channel] = &Get<forms::Label>(names.volts);

@@ -1,12 +1,9 @@
-// The sampling period, the Masterfile step time with its unit, and the steps in a log time.
-// Each field repairs its own text; the repaired text runs the field's rules again, so a
-// handler stops where it repairs.
+#include "windows/TimingFields.h"
 
 #include <cmath>
 
 #include "core/NumberText.h"
 #include "windows/Layout.h"
-#include "windows/Program.h"
 
 namespace windows {
 
@@ -17,121 +14,131 @@ using core::ReadNumber;
 
 }  // namespace
 
-void Program::BindTimingFields() {
-  forms::TextBox& sampleRate = tavlor1.Text63;
-  sampleRate.onChange = [this, &sampleRate] {
-    forms::Timer& timer = tavlor1.Timer1;
-    std::optional<double> seconds = ReadNumber(sampleRate.Text());
-    if (!seconds) {
-      sampleRate.SetText(NumberText(timer.Interval() / 1000.0));
-      return;
-    }
-    if (global.loggerRunning) {
-      // The step time is compared as it stands, without its unit factor.
-      if (*seconds > timing.stepTimeNumber / 2) {
-        sampleRate.SetText(NumberText(timing.stepTimeNumber / 2));
-        return;
-      }
-    } else if (core::LeadingNumber(tavlor1.Text4.Text()) < 2 * *seconds) {
-      // The whole-number minimum the step time field itself keeps, so that it settles there.
-      tavlor1.Text4.SetText(NumberText(std::ceil(2 * *seconds)));
-    }
-    if (*seconds < channels::kMinSampleRate) {
-      sampleRate.SetText("0.2");
-      return;
-    }
-    if (*seconds > channels::kMaxSampleRate) {
-      sampleRate.SetText("11");
-      return;
-    }
-    timer.SetInterval(static_cast<int>(std::llround(*seconds * 1000)));
-  };
-
-  forms::TextBox& stepTime = tavlor1.Text4;
-  stepTime.onChange = [this, &stepTime] {
-    if (tavlor1.List1.Count() > 0) {
-      stepTime.SetBackColor(color::kGrey);
-      stepTime.SetText(NumberText(timing.stepTimeNumber));
-      return;
-    }
-    stepTime.SetBackColor(color::kWhite);
-    std::optional<double> number = ReadNumber(stepTime.Text());
-    if (!number) return;  // left as typed until it reads as a number
-    // At least twice the sampling period, as a whole number, so that the field settles
-    // also for periods whose double is not whole.
-    const double minimum = channels::MinimumStepTime(tavlor1.Timer1.Interval());
-    if (*number < 2 * tavlor1.Timer1.Interval() / 1000.0) {
-      stepTime.SetText(NumberText(minimum));
-      return;
-    }
-    const double whole = std::floor(*number);
-    if (NumberText(whole) != stepTime.Text()) {
-      stepTime.SetText(NumberText(whole));
-      return;
-    }
-    timing.stepTimeNumber = whole;
-    timing.stepSeconds = whole * timing.Unit().factor;
-    timing.logTimeSeconds = timing.stepSeconds * timing.stepsPerLogtime;
-    tavlor1.Label52.SetText(NumberText(timing.stepSeconds));
-    tavlor1.Label147.SetText(NumberText(timing.logTimeSeconds));
-  };
-
-  tavlor1.Label44.onClick = [this] {
-    if (tavlor1.List1.Count() > 0) {
-      tavlor1.Label44.SetBackColor(color::kGrey);
-      return;
-    }
-    tavlor1.Label44.SetBackColor(color::kLightYellow);
-    timing.NextStepUnit();
-    tavlor1.Label44.SetText(timing.Unit().caption);  // the factor counts from the next tick
-  };
-
-  forms::TextBox& steps = tavlor1.Text64;
-  steps.onChange = [this, &steps] {
-    std::optional<double> number = ReadNumber(steps.Text());
-    // The tick reads this field: a text that is no number gets the stored count back.
-    if (!number) {
-      steps.SetText(NumberText(timing.stepsPerLogtime));
-      return;
-    }
-    if (tavlor1.List1.Count() > 0 || !(timing.stepSeconds > 0)) {
-      steps.SetBackColor(color::kGrey);
-      return;
-    }
-    steps.SetBackColor(color::kWhite);
-    const double whole = std::floor(*number);
-    if (NumberText(whole) != steps.Text()) {
-      steps.SetText(NumberText(whole));
-      return;
-    }
-    if (whole < 2) {
-      steps.SetText("2 ");
-      return;
-    }
-    timing.stepsPerLogtime = whole;
-    timing.logTimeSeconds = timing.stepTimeNumber * timing.Unit().factor * timing.stepsPerLogtime;
-    tavlor1.Label147.SetText(NumberText(timing.logTimeSeconds));
-  };
+TimingFields::TimingFields(Tavlor1& window, channels::TimingState& timing,
+                           const channels::GlobalState& global)
+    : window_(window), timing_(timing), global_(global) {
+  window_.Text63.onChange = [this] { SampleRateEntry(); };
+  window_.Text4.onChange = [this] { StepTimeEntry(); };
+  window_.Label44.onClick = [this] { StepUnitClick(); };
+  window_.Text64.onChange = [this] { StepsPerLogtimeEntry(); };
 }
 
-void Program::ShowStepSeconds() {
-  timing.stepSeconds = timing.stepTimeNumber * timing.Unit().factor;
-  tavlor1.Label52.SetText(NumberText(timing.stepSeconds));
+void TimingFields::SetSampleRate(int milliseconds) {
+  timing_.sampleRateMilliseconds = milliseconds;
+  window_.Timer1.SetInterval(milliseconds);
 }
 
-void Program::ShowLogTimeSeconds() {
-  timing.logTimeSeconds = core::LeadingNumber(tavlor1.Text64.Text()) * timing.stepSeconds;
-  tavlor1.Label147.SetText(NumberText(timing.logTimeSeconds));
+void TimingFields::SampleRateEntry() {
+  forms::TextBox& field = window_.Text63;
+  std::optional<double> seconds = ReadNumber(field.Text());
+  if (!seconds) {
+    field.SetText(NumberText(timing_.sampleRateMilliseconds / 1000.0));
+    return;
+  }
+  if (global_.loggerRunning) {
+    // The step time is compared as it stands, without its unit factor.
+    if (*seconds > timing_.stepTimeNumber / 2) {
+      field.SetText(NumberText(timing_.stepTimeNumber / 2));
+      return;
+    }
+  } else if (core::LeadingNumber(window_.Text4.Text()) < 2 * *seconds) {
+    // The whole-number minimum the step time field itself keeps, so that it settles there.
+    window_.Text4.SetText(NumberText(std::ceil(2 * *seconds)));
+  }
+  if (*seconds < channels::kMinSampleRate) {
+    field.SetText("0.2");
+    return;
+  }
+  if (*seconds > channels::kMaxSampleRate) {
+    field.SetText("11");
+    return;
+  }
+  SetSampleRate(static_cast<int>(std::llround(*seconds * 1000)));
 }
 
-void Program::StartTiming() {
-  timing = {};
-  tavlor1.Text64.SetText("2");
-  tavlor1.Timer1.SetInterval(1000);
-  tavlor1.Text63.SetText("1");
-  tavlor1.Text4.SetText("2");
-  tavlor1.Label44.SetText(timing.Unit().caption);
-  tavlor1.Timer1.SetEnabled(true);
+void TimingFields::StepTimeEntry() {
+  forms::TextBox& field = window_.Text4;
+  if (global_.ComposedEntriesExist()) {
+    field.SetBackColor(color::kGrey);
+    field.SetText(NumberText(timing_.stepTimeNumber));
+    return;
+  }
+  field.SetBackColor(color::kWhite);
+  std::optional<double> number = ReadNumber(field.Text());
+  if (!number) return;  // left as typed until it reads as a number
+  // At least twice the sampling period, as a whole number, so that the field settles
+  // also for periods whose double is not whole.
+  if (*number < 2 * timing_.sampleRateMilliseconds / 1000.0) {
+    field.SetText(NumberText(channels::MinimumStepTime(timing_.sampleRateMilliseconds)));
+    return;
+  }
+  const double whole = std::floor(*number);
+  if (NumberText(whole) != field.Text()) {
+    field.SetText(NumberText(whole));
+    return;
+  }
+  timing_.stepTimeNumber = whole;
+  timing_.stepSeconds = whole * timing_.Unit().factor;
+  timing_.logTimeSeconds = timing_.stepSeconds * timing_.stepsPerLogtime;
+  window_.Label52.SetText(NumberText(timing_.stepSeconds));
+  window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
+}
+
+void TimingFields::StepUnitClick() {
+  if (global_.ComposedEntriesExist()) {
+    window_.Label44.SetBackColor(color::kGrey);
+    return;
+  }
+  window_.Label44.SetBackColor(color::kLightYellow);
+  timing_.NextStepUnit();
+  window_.Label44.SetText(timing_.Unit().caption);  // the factor counts from the next tick
+}
+
+void TimingFields::StepsPerLogtimeEntry() {
+  forms::TextBox& field = window_.Text64;
+  std::optional<double> number = ReadNumber(field.Text());
+  // The tick reads this field: a text that is no number gets the stored count back.
+  if (!number) {
+    field.SetText(NumberText(timing_.stepsPerLogtime));
+    return;
+  }
+  if (global_.ComposedEntriesExist() || !(timing_.stepSeconds > 0)) {
+    field.SetBackColor(color::kGrey);
+    return;
+  }
+  field.SetBackColor(color::kWhite);
+  const double whole = std::floor(*number);
+  if (NumberText(whole) != field.Text()) {
+    field.SetText(NumberText(whole));
+    return;
+  }
+  if (whole < 2) {
+    field.SetText("2 ");
+    return;
+  }
+  timing_.stepsPerLogtime = whole;
+  timing_.logTimeSeconds = timing_.stepTimeNumber * timing_.Unit().factor * timing_.stepsPerLogtime;
+  window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
+}
+
+void TimingFields::ShowStepSeconds() {
+  timing_.stepSeconds = timing_.stepTimeNumber * timing_.Unit().factor;
+  window_.Label52.SetText(NumberText(timing_.stepSeconds));
+}
+
+void TimingFields::ShowLogTimeSeconds() {
+  timing_.logTimeSeconds = core::LeadingNumber(window_.Text64.Text()) * timing_.stepSeconds;
+  window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
+}
+
+void TimingFields::Start() {
+  timing_ = {};
+  window_.Text64.SetText("2");
+  SetSampleRate(1000);
+  window_.Text63.SetText("1");
+  window_.Text4.SetText("2");
+  window_.Label44.SetText(timing_.Unit().caption);
+  window_.Timer1.SetEnabled(true);
 }
 
 }  // namespace windows

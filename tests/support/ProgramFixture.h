@@ -51,8 +51,8 @@ class ProgramTest : public ::testing::Test {
   // One tick of Timer1, the clock moved on by its period first.
   void Tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
-      clock.Advance(std::int64_t{program.tavlor1.Timer1.Interval()} * 1000);
-      program.tavlor1.Timer1.Fire();
+      clock.Advance(std::int64_t{program.MainForm().Timer1.Interval()} * 1000);
+      program.MainForm().Timer1.Fire();
     }
   }
 

@@ -1,0 +1,26 @@
+#pragma once
+// The card setup window: stepping through the card types, the register table and its help line.
+
+#include "acquisition/CardModel.h"
+#include "channels/InputScan.h"
+#include "windows/ADhard.h"
+
+namespace windows {
+
+class CardWindow {
+ public:
+  CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan);
+
+  // The start values: the 14-bit card's title and addresses.
+  void Start();
+
+ private:
+  void NextCard();
+  void FillRegisterTable();
+
+  ADhard& window_;
+  acquisition::CardModel& card_;
+  channels::InputScan& scan_;
+};
+
+}  // namespace windows

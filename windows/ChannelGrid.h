@@ -1,0 +1,40 @@
+#pragma once
+// The channel grid of the main window: the scaling fields, the volts and unit labels, the
+// choice of logged channels and the link of a channel to the digit window.
+
+#include "acquisition/DaOutput.h"
+#include "channels/ChannelTable.h"
+#include "channels/GlobalState.h"
+#include "windows/DigitWindow.h"
+#include "windows/ScaleWindow.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class ChannelGrid {
+ public:
+  ChannelGrid(Tavlor1& window, channels::ChannelTable& table, const channels::GlobalState& global,
+              const acquisition::DaOutput& da, ScaleWindow& scales, DigitWindow& digits);
+
+  // The start values: channel 0's field texts, then every field copied into the table.
+  void Start();
+  // The tick's steps.
+  void ComputeUnitValues();
+  void RefreshChannelDisplay();
+
+ private:
+  enum class Setting { Offset, Reduction, Multiplicator };
+  static double& Stored(channels::Channel& channel, Setting setting);
+  void BindSettingField(int channel, forms::TextBox& field, Setting setting);
+  void CheckSetting(int channel, forms::TextBox& field, Setting setting);
+  void ShowLogChoice();
+
+  Tavlor1& window_;
+  channels::ChannelTable& table_;
+  const channels::GlobalState& global_;
+  const acquisition::DaOutput& da_;
+  ScaleWindow& scales_;
+  DigitWindow& digits_;
+};
+
+}  // namespace windows

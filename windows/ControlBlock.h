@@ -1,0 +1,43 @@
+#pragma once
+// The output settings of the main window: hysteresis and gain, offset, direction, the link
+// between input 0 and output 0, the setpoint, and the control law that ties them together.
+
+#include "acquisition/CardModel.h"
+#include "acquisition/DaOutput.h"
+#include "channels/ChannelTable.h"
+#include "channels/ControlLaw.h"
+#include "channels/GlobalState.h"
+#include "windows/HelpLine.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class ControlBlock {
+ public:
+  ControlBlock(Tavlor1& window, channels::ControlState& control,
+               const channels::GlobalState& global, const channels::ChannelTable& table,
+               acquisition::DaOutput& da, const acquisition::CardModel& card, HelpLine& help);
+
+  // The start values of the control state and its fields.
+  void Start();
+  // The tick's steps.
+  void UpdateHysteresis();
+  void UpdateDaOffset();
+  void ApplyControlLaw();
+
+ private:
+  void SetpointEntry();
+  void ShowLink();
+  // The card's "Max I/O Voltage" as a number.
+  double MaxVoltage() const;
+
+  Tavlor1& window_;
+  channels::ControlState& control_;
+  const channels::GlobalState& global_;
+  const channels::ChannelTable& table_;
+  acquisition::DaOutput& da_;
+  const acquisition::CardModel& card_;
+  HelpLine& help_;
+};
+
+}  // namespace windows

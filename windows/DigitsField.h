@@ -1,0 +1,21 @@
+#pragma once
+// The Digits field: how many characters a value keeps when it becomes text.
+
+#include "channels/GlobalState.h"
+#include "forms/Controls.h"
+
+namespace windows {
+
+class DigitsField {
+ public:
+  DigitsField(forms::TextBox& field, channels::GlobalState& global);
+  void Start() { field_.SetText("6"); }
+
+ private:
+  void Entry();
+
+  forms::TextBox& field_;
+  channels::GlobalState& global_;
+};
+
+}  // namespace windows

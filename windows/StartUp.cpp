@@ -1,0 +1,21 @@
+#include "windows/StartUp.h"
+
+namespace windows {
+
+void StartUp::Run() {
+  dialogs_.SetBusyPointer(true);
+  global_ = {};
+  areas_.card.Start();
+  for (forms::ListBox* list : {&window_.List1, &window_.List2, &window_.List3, &window_.List4})
+    list->SetEnabled(false);
+  areas_.timing.Start();
+  areas_.control.Start();
+  areas_.grid.Start();
+  areas_.scales.Start();
+  areas_.digits.Start();
+  areas_.output.Start();
+  window_.Show();
+  dialogs_.SetBusyPointer(false);
+}
+
+}  // namespace windows

@@ -1,0 +1,28 @@
+#include "windows/TickSteps.h"
+
+namespace windows {
+
+TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
+                     const channels::GlobalState& global, channels::InputScan& scan,
+                     acquisition::DaOutput& da, TimingFields& timing, ChannelGrid& grid,
+                     ControlBlock& control) {
+  using acquisition::TickStep;
+  window.Timer1.onTimer = [&tick] { tick.Run(); };
+  tick.Set(TickStep::MasterCaption, [&window, &global] {
+    window.Label19.SetText(global.masterStepCount == 1 ? "Start Unit Value" : "Last Unit Value");
+  });
+  tick.Set(TickStep::StepSeconds, [&timing] { timing.ShowStepSeconds(); });
+  tick.Set(TickStep::LogTimeSeconds, [&timing] { timing.ShowLogTimeSeconds(); });
+  tick.Set(TickStep::ExitCaption, [&window, &global] {
+    window.Command3D1.SetText(global.loggerRunning ? "___" : "Exit");
+  });
+  tick.Set(TickStep::ScanInputs, [&scan] { scan.Run(); });
+  tick.Set(TickStep::ComputeUnitValues, [&grid] { grid.ComputeUnitValues(); });
+  tick.Set(TickStep::RefreshChannelDisplay, [&grid] { grid.RefreshChannelDisplay(); });
+  tick.Set(TickStep::UpdateHysteresis, [&control] { control.UpdateHysteresis(); });
+  tick.Set(TickStep::UpdateDaOffset, [&control] { control.UpdateDaOffset(); });
+  tick.Set(TickStep::ApplyControlLaw, [&control] { control.ApplyControlLaw(); });
+  tick.Set(TickStep::WriteDaOutput, [&da] { da.WriteDaOutput(da.daChannel); });
+}
+
+}  // namespace windows

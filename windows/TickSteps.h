@@ -1,0 +1,23 @@
+#pragma once
+// The sampling tick of the main window: Timer1 runs the fixed order of steps, each taken from
+// the area it belongs to.
+
+#include "acquisition/DaOutput.h"
+#include "acquisition/SamplingTick.h"
+#include "channels/GlobalState.h"
+#include "channels/InputScan.h"
+#include "windows/ChannelGrid.h"
+#include "windows/ControlBlock.h"
+#include "windows/Tavlor1.h"
+#include "windows/TimingFields.h"
+
+namespace windows {
+
+class TickSteps {
+ public:
+  TickSteps(acquisition::SamplingTick& tick, Tavlor1& window, const channels::GlobalState& global,
+            channels::InputScan& scan, acquisition::DaOutput& da, TimingFields& timing,
+            ChannelGrid& grid, ControlBlock& control);
+};
+
+}  // namespace windows

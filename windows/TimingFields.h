@@ -1,0 +1,34 @@
+#pragma once
+// The sampling period, the Masterfile step time with its unit, and the steps in a log time.
+// Each field repairs its own text; the repaired text runs the field's rules again, so a
+// handler stops where it repairs.
+
+#include "channels/GlobalState.h"
+#include "channels/Timing.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class TimingFields {
+ public:
+  TimingFields(Tavlor1& window, channels::TimingState& timing, const channels::GlobalState& global);
+
+  // The start values; the timer starts at the sampling period.
+  void Start();
+  // The tick's steps.
+  void ShowStepSeconds();
+  void ShowLogTimeSeconds();
+
+ private:
+  void SampleRateEntry();
+  void StepTimeEntry();
+  void StepUnitClick();
+  void StepsPerLogtimeEntry();
+  void SetSampleRate(int milliseconds);
+
+  Tavlor1& window_;
+  channels::TimingState& timing_;
+  const channels::GlobalState& global_;
+};
+
+}  // namespace windows
