@@ -1,11 +1,24 @@
 #include "forms/Control.h"
 
+#include <utility>
+
 namespace forms {
 
 Control::Control(ControlKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 
 void Control::Notify(Property property) {
+  if (batchDepth_ > 0) {
+    heldBack_ |= 1u << static_cast<unsigned>(property);
+    return;
+  }
   if (observer_) observer_(*this, property);
+}
+
+void Control::EndBatch() {
+  if (--batchDepth_ > 0) return;
+  const unsigned changed = std::exchange(heldBack_, 0u);
+  for (unsigned bit = 0; bit <= static_cast<unsigned>(Property::Timer); ++bit)
+    if (changed & (1u << bit)) Notify(static_cast<Property>(bit));
 }
 
 void Control::FireChange() {

@@ -119,6 +119,20 @@ class Control {
 
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
+  // Holds back the observer's notifications while it lives and then sends each changed
+  // property once, so that one action with thousands of changes (segments of a plot, entries
+  // of a list, a reload) is mirrored once. Change events still fire at once. Batches nest.
+  class Batch {
+   public:
+    explicit Batch(Control& control) : control_(control) { ++control_.batchDepth_; }
+    ~Batch() { control_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Control& control_;
+  };
+
   // Deepest nesting of change events seen since the last reset: a self-repairing field
   // re-enters its own handler once per repair, so this stays small for a field that settles.
   int DeepestChangeNesting() const { return deepestNesting_; }
@@ -133,6 +147,8 @@ class Control {
   void FireChange();
 
  private:
+  void EndBatch();
+
   ControlKind kind_;
   std::string name_;
   std::string parent_;
@@ -148,6 +164,8 @@ class Control {
   bool enabled_ = true;
   int nesting_ = 0;
   int deepestNesting_ = 0;
+  int batchDepth_ = 0;
+  unsigned heldBack_ = 0;  // one bit per Property changed during the batch
   Observer observer_;
 };
 

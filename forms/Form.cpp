@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "forms/PictureNames.h"
+
 namespace forms {
 
 void Form::Notify(FormProperty property) {
@@ -35,6 +37,8 @@ void Form::Hide() {
 }
 
 void Form::SetIcon(std::string icon) {
+  if (!icon.empty() && !picture::IsKnown(icon))
+    throw std::invalid_argument("unknown icon '" + icon + "'");
   if (icon == icon_) return;
   icon_ = std::move(icon);
   Notify(FormProperty::Icon);

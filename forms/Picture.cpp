@@ -1,5 +1,9 @@
 #include "forms/Picture.h"
 
+#include <stdexcept>
+
+#include "forms/PictureNames.h"
+
 namespace forms {
 
 void Picture::SetScale(double left, double top, double width, double height) {
@@ -34,6 +38,8 @@ void Picture::Clear() {
 }
 
 void Picture::SetPicture(std::string name) {
+  if (!name.empty() && !picture::IsKnown(name))
+    throw std::invalid_argument("unknown picture '" + name + "'");
   if (name == picture_) return;
   picture_ = std::move(name);
   Notify(Property::Picture);

@@ -43,7 +43,8 @@ class Picture : public Control {
   void Clear();
   const std::vector<LineSegment>& Segments() const { return segments_; }
 
-  // The picture shown behind the segments, by its name; empty for none.
+  // The picture shown behind the segments, by its name (forms/PictureNames.h); empty for none.
+  // An unknown name throws std::invalid_argument.
   const std::string& PictureName() const { return picture_; }
   void SetPicture(std::string name);
 

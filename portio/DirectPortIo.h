@@ -31,6 +31,9 @@ class DirectPortIo : public PortIo {
   // Asks the kernel for the card's ranges; all or none are granted.
   static Opened Open(const std::string& programPath);
   ~DirectPortIo() override;
+  // The object owns the granted ranges and gives them back once, when it goes.
+  DirectPortIo(const DirectPortIo&) = delete;
+  DirectPortIo& operator=(const DirectPortIo&) = delete;
   static Refusal ClassifyRefusal(int error);
   // What the operator is told when the kernel refuses the ports with this errno; the setcap
   // advice names `programPath`, and only when a capability would help.

@@ -193,6 +193,22 @@ class PushButton : public Mirrored<QPushButton> {
   using Mirrored::Mirrored;
 };
 
+// Brings the widget's rows to the form's items touching only the rows between the common
+// start and the common end: an added entry, a trimmed first entry or one removed entry cost
+// one row, not a rebuild of the list.
+void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
+  const int shown = list.count();
+  const int wanted = static_cast<int>(items.size());
+  int head = 0;
+  while (head < shown && head < wanted && list.item(head)->text() == Q(items[head])) ++head;
+  int tail = 0;
+  while (tail < shown - head && tail < wanted - head &&
+         list.item(shown - 1 - tail)->text() == Q(items[wanted - 1 - tail]))
+    ++tail;
+  for (int row = shown - tail - 1; row >= head; --row) delete list.takeItem(row);
+  for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
+}
+
 }  // namespace
 
 FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), form_(form) {
@@ -393,10 +409,7 @@ void FormView::Update(forms::Control& control, forms::Property property) {
     case P::ListIndex:
       if (auto* list = dynamic_cast<QListWidget*>(widget)) {
         auto& box = static_cast<forms::ListBox&>(control);
-        if (property == P::Items) {
-          list->clear();
-          for (const std::string& item : box.Items()) list->addItem(Q(item));
-        }
+        if (property == P::Items) SyncItems(*list, box.Items());
         list->setCurrentRow(box.ListIndex());
       }
       break;

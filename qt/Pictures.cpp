@@ -5,6 +5,9 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string_view>
+
+#include "forms/PictureNames.h"
 
 namespace qtui {
 
@@ -79,18 +82,27 @@ void DrawWedge(QPainter& p, const QRect& r) {
 }  // namespace
 
 bool DrawPicture(QPainter& painter, const QRect& area, const std::string& name) {
-  static const std::map<std::string, std::function<void(QPainter&, const QRect&)>> kPictures = {
-      {"thyristors", DrawThyristors},
-      {"wedge", DrawWedge},
-      {"digit", [](QPainter& p, const QRect& r) { DrawDigitCell(p, r, 8); }},
-  };
-  const std::string prefix = "digit-strip:";
+  namespace picture = forms::picture;
+  // The range diagram and the system picture are drawn with their windows' own behaviour.
+  static const std::map<std::string_view, std::function<void(QPainter&, const QRect&)>> kPictures =
+      {
+          {picture::kThyristors, DrawThyristors},
+          {picture::kWedge, DrawWedge},
+          {picture::kDigit, [](QPainter& p, const QRect& r) { DrawDigitCell(p, r, 8); }},
+          {picture::kScalesDiagram, [](QPainter&, const QRect&) {}},
+          {picture::kOutputStage, [](QPainter&, const QRect&) {}},
+      };
+  // One cell of the glyph strip: "digit-strip:N".
+  const std::string prefix = std::string(picture::kDigitStrip) + ":";
   if (name.rfind(prefix, 0) == 0) {
     DrawDigitCell(painter, area, std::atoi(name.c_str() + prefix.size()));
     return true;
   }
   auto it = kPictures.find(name);
-  if (it == kPictures.end()) return false;
+  if (it == kPictures.end()) {
+    qWarning("tavlor: no drawing for the picture '%s'", name.c_str());
+    return false;
+  }
   it->second(painter, area);
   return true;
 }

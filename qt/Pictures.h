@@ -1,6 +1,6 @@
 #pragma once
 // The program's own drawings, by the names the forms give them: window icons and the pictures
-// of picture areas. An unknown name draws nothing.
+// of picture areas, keyed by the names of forms/PictureNames.h.
 
 #include <QIcon>
 #include <QPainter>
@@ -9,7 +9,8 @@
 
 namespace qtui {
 
-// Draws the named picture into the rectangle; returns false for an unknown name.
+// Draws the named picture into the rectangle; an unknown name draws nothing, warns and
+// returns false.
 bool DrawPicture(QPainter& painter, const QRect& area, const std::string& name);
 QIcon IconFor(const std::string& name);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "forms/Form.h"
 #include "forms/ListBox.h"
 #include "forms/Picture.h"
+#include "forms/PictureNames.h"
 #include "forms/ScrollBar.h"
 #include "forms/Timer.h"
 
@@ -131,6 +133,46 @@ TEST(Picture, LinesMoveThePenAndClearResetsIt) {
   EXPECT_TRUE(picture.Segments().empty());
   EXPECT_EQ(picture.CurrentX(), 0);
   EXPECT_EQ(picture.CurrentY(), 650);
+}
+
+TEST(Picture, OnlyKnownPicturesAndIconsCanBeNamed) {
+  forms::Picture picture("Picture1");
+  picture.SetPicture(std::string(forms::picture::kWedge));
+  EXPECT_EQ(picture.PictureName(), "wedge");
+  EXPECT_THROW(picture.SetPicture("wedgie"), std::invalid_argument);
+  EXPECT_EQ(picture.PictureName(), "wedge");
+  picture.SetPicture("");  // none
+  forms::Form form("Digi");
+  EXPECT_THROW(form.SetIcon("digits"), std::invalid_argument);
+}
+
+TEST(Batch, ManyChangesReachTheObserverOncePerProperty) {
+  forms::Picture picture("Picture1");
+  forms::ListBox list("List1");
+  std::vector<forms::Property> seen;
+  auto record = [&](forms::Control&, forms::Property property) { seen.push_back(property); };
+  picture.SetObserver(record);
+  list.SetObserver(record);
+  int selections = 0;
+  list.onChange = [&] { ++selections; };
+  {
+    forms::Control::Batch outer(list);
+    for (int i = 0; i < 1000; ++i) {
+      forms::Control::Batch inner(picture);
+      picture.LineTo(i, i);
+      list.AddItem(std::to_string(i));
+    }
+    list.SetListIndex(999);
+    EXPECT_EQ(selections, 1);  // change events are not held back
+    EXPECT_EQ(seen, (std::vector<forms::Property>(1000, forms::Property::Drawing)));
+    seen.clear();
+    forms::Control::Batch nested(list);
+  }
+  EXPECT_EQ(seen,
+            (std::vector<forms::Property>{forms::Property::Items, forms::Property::ListIndex}));
+  seen.clear();
+  list.AddItem("x");  // outside a batch: at once
+  EXPECT_EQ(seen, (std::vector<forms::Property>{forms::Property::Items}));
 }
 
 TEST(Timer, FiresOnlyWhenEnabledWithAPeriod) {

@@ -215,6 +215,21 @@ TEST(FormView, ListsAndTimersFollowTheirControls) {
   list->setCurrentRow(0);  // the operator selects
   EXPECT_EQ(form.List1.ListIndex(), 0);
 
+  // Trimming the first entry and adding one moves rows; the rows kept are the same widgets.
+  QListWidgetItem* kept = list->item(1);
+  form.List1.RemoveItem(0);
+  form.List1.AddItem("630");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0), kept);
+  EXPECT_EQ(list->item(1)->text(), "630");
+  {
+    forms::Control::Batch reload(form.List1);
+    form.List1.Clear();
+    for (const char* item : {"1", "2", "3"}) form.List1.AddItem(item);
+  }
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(2)->text(), "3");
+
   int ticks = 0;
   form.Timer1.onTimer = [&] { ++ticks; };
   form.Timer1.SetInterval(10);

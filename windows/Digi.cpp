@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "forms/PictureNames.h"
 #include "windows/Layout.h"
 
 namespace windows {
@@ -10,8 +11,10 @@ namespace {
 
 using K = forms::ControlKind;
 
-const WindowSpec kWindow = {
-    "   D / A  Output  Channel  0", {2220, 4965, 7020, 1470}, color::kDarkRed, "digit"};
+const WindowSpec kWindow = {"   D / A  Output  Channel  0",
+                            {2220, 4965, 7020, 1470},
+                            color::kDarkRed,
+                            forms::picture::kDigit.data()};
 
 // The cells are 540 wide but 510 to 530 apart: neighbours overlap a little.
 constexpr int kCellLefts[12] = {120,  650,  1170, 1680, 2200, 2730,
@@ -32,7 +35,7 @@ forms::Form& Built(forms::Form& form) {
       .takesKeysAtOnce = true;
   auto& strip = static_cast<forms::ImageStrip&>(
       AddControl(form, {K::ImageStrip, "PicClip1", 2520, 120, 2550, 3060, ""}));
-  strip.picture = "digit-strip";
+  strip.picture = forms::picture::kDigitStrip;
   strip.rows = 4;
   strip.columns = 5;
   strip.SetVisible(false);

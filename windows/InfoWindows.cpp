@@ -1,6 +1,7 @@
 #include "windows/InfoWindows.h"
 
 #include "forms/Picture.h"
+#include "forms/PictureNames.h"
 #include "windows/Layout.h"
 
 namespace windows {
@@ -43,14 +44,14 @@ forms::Form& BuiltAbout(forms::Form& form) {
   ApplyWindowSpec(form, kAboutWindow);
   form.SetFixedFrame(true);
   BuildControls(form, kAboutControls);
-  form.Get<forms::Picture>("Picture1").SetPicture("wedge");
+  form.Get<forms::Picture>("Picture1").SetPicture(std::string(forms::picture::kWedge));
   return form;
 }
 
 forms::Form& BuiltStage(forms::Form& form) {
   ApplyWindowSpec(form, kStageWindow);
   BuildControls(form, kStageControls, "Panel3D1");
-  form.Get<forms::Picture>("Picture1").SetPicture("output-stage");
+  form.Get<forms::Picture>("Picture1").SetPicture(std::string(forms::picture::kOutputStage));
   return form;
 }
 

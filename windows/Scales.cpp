@@ -1,5 +1,6 @@
 #include "windows/Scales.h"
 
+#include "forms/PictureNames.h"
 #include "windows/Layout.h"
 
 namespace windows {
@@ -51,7 +52,7 @@ const ControlSpec kControls[] = {
 forms::Form& Built(forms::Form& form) {
   ApplyWindowSpec(form, kWindow);
   BuildControls(form, kControls, "Panel3D1");
-  form.Get<forms::Picture>("Picture1").SetPicture("scales-diagram");
+  form.Get<forms::Picture>("Picture1").SetPicture(std::string(forms::picture::kScalesDiagram));
   return form;
 }
 

@@ -1,6 +1,7 @@
 // The main window's layout.
 
 #include "core/ChannelCount.h"
+#include "forms/PictureNames.h"
 #include "windows/Layout.h"
 #include "windows/Tavlor1.h"
 
@@ -37,7 +38,7 @@ const WindowSpec kWindow = {
     "Morlund Service   Masterfile_controlled AD/DA conversion.         March  1997   Ver. 8Mz ISA ",
     {90, 780, 11895, 8055},
     kGrey,
-    "thyristors"};
+    forms::picture::kThyristors.data()};
 
 // Everything lies on Panel3D1, which fills the window.
 const ControlSpec kPanel = {K::Picture, "Panel3D1", 0, 0, 11895, 8055, "", kGrey};

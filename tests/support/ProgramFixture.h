@@ -10,26 +10,11 @@
 #include "core/Clock.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/ScriptDialogs.h"
 #include "windows/Program.h"
 
 namespace testsupport {
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 class ProgramTest : public ::testing::Test {
  protected:
