@@ -78,6 +78,7 @@ expect state RawCount(2) 5
 TEST_F(ScriptTest, ClockTicksAndRuns) {
   tools::ScriptResult result = Run(R"(clock 2/28/2027 23:59:58
 start
+expect messages ~ "MORLUND SERVICE"
 tick 2
 expect state Timer1.Interval 1000
 run 90s
@@ -85,7 +86,7 @@ expect messages
 end
 print state CardType
 )");
-  EXPECT_EQ(result.passed, 2) << out.str();
+  EXPECT_EQ(result.passed, 3) << out.str();
   EXPECT_EQ(result.errors, 0) << out.str();
   EXPECT_NE(out.str().find("S14"), std::string::npos);
 }

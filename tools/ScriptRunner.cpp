@@ -344,6 +344,12 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
     menu->Click();
     return true;
   }
+  if (command == "close" && n == 2) {
+    forms::Form* form = EnsureProgram().FindWindow(args[1]);
+    if (!form) return false;
+    EnsureProgram().CloseWindow(*form);
+    return true;
+  }
   if (command == "answer" && n == 2) {
     dialogs_.QueueAnswer(args[1]);
     return true;
@@ -382,8 +388,17 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
     return true;
   }
   if (command == "expect" && n >= 2) {
-    // `expect X VALUE`, or `expect X` with the expected lines up to `end` (the block).
+    // `expect X VALUE`, or `expect X` with the expected lines up to `end` (the block), or
+    // `expect X ~ TEXT`: the value contains the text.
     std::vector<std::string> x(args.begin() + 1, args.end());
+    if (x.size() >= 3 && x[x.size() - 2] == "~") {
+      const std::string part = x.back();
+      x.resize(x.size() - 2);
+      std::string actual;
+      if (!Value(x, actual)) return false;
+      Expect(actual.find(part) != std::string::npos ? part : actual, part, lineNumber);
+      return true;
+    }
     std::string expected;
     bool inlineValue = (x[0] == "file" || x[0] == "state") ? x.size() == 3 : x.size() == 2;
     if (inlineValue) {

@@ -10,24 +10,12 @@ namespace {
 using core::NumberText;
 using core::ReadNumber;
 
-constexpr const char* kGainModeHelp =
-    "Input silnal in %  to give full DA_Output voltage change.  The sensitivity range is 1 (100%) "
-    "to 10000 (.01%). This value can be changed manually at any time, in autoset mode the output "
-    "device/converters has to give linear output.";
-
 }  // namespace
 
 ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
                            const channels::GlobalState& global, const channels::ChannelTable& table,
-                           acquisition::DaOutput& da, const acquisition::CardModel& card,
-                           HelpLine& help)
-    : window_(window),
-      control_(control),
-      global_(global),
-      table_(table),
-      da_(da),
-      card_(card),
-      help_(help) {
+                           acquisition::DaOutput& da, const acquisition::CardModel& card)
+    : window_(window), control_(control), global_(global), table_(table), da_(da), card_(card) {
   window_.Text5.onLeave = [this] { UpdateHysteresis(); };
   window_.Text9.onChange = [this] { UpdateDaOffset(); };
   window_.Text8.onChange = [this] { SetpointEntry(); };
@@ -44,7 +32,6 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
     ShowLink();
   };
   window_.Label64.onClick = [this] {
-    help_.Show(kGainModeHelp);
     if (control_.gainManual == 1) window_.Label64.SetText("Manual");
   };
   window_.Label135.onClick = [] {};  // the law is linear only

@@ -7,7 +7,6 @@
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
-#include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -16,7 +15,7 @@ class ControlBlock {
  public:
   ControlBlock(Tavlor1& window, channels::ControlState& control,
                const channels::GlobalState& global, const channels::ChannelTable& table,
-               acquisition::DaOutput& da, const acquisition::CardModel& card, HelpLine& help);
+               acquisition::DaOutput& da, const acquisition::CardModel& card);
 
   // The start values of the control state and its fields.
   void Start();
@@ -37,7 +36,6 @@ class ControlBlock {
   const channels::ChannelTable& table_;
   acquisition::DaOutput& da_;
   const acquisition::CardModel& card_;
-  HelpLine& help_;
 };
 
 }  // namespace windows

@@ -16,6 +16,12 @@ void DigitWindow::FollowOutput() {
   window_.Show();
 }
 
+void DigitWindow::ShowTestNumbers() {
+  link_ = {};
+  window_.SetCaption("Test numbers now.");
+  window_.Show();
+}
+
 void DigitWindow::InputChanged(int channel, const std::string& text) {
   if (link_.FollowsInput(channel)) window_.Text1.SetText(text);
 }

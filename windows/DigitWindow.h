@@ -16,6 +16,8 @@ class DigitWindow {
   // Opens the window on an input channel or on the DA output, with its tag as the text.
   void FollowInput(int channel);
   void FollowOutput();
+  // Opened from the menu: it follows nothing and keeps its text.
+  void ShowTestNumbers();
   // A new value of the source; ignored unless the window follows that source.
   void InputChanged(int channel, const std::string& text);
   void OutputChanged(const std::string& text);

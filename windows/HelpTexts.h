@@ -1,9 +1,16 @@
 #pragma once
-// The help line of the main window: moving the mouse over a control shows a fixed text about
-// it. Texts that depend on the state are bound where that state lives.
+// The help line's fixed texts: moving the mouse over a control, clicking it or leaving it shows
+// a text about it. One table keyed by control and event; a condition picks among the texts of
+// controls whose explanation depends on the state.
 
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "channels/ControlLaw.h"
+#include "channels/GlobalState.h"
 #include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
@@ -11,13 +18,36 @@ namespace windows {
 
 class HelpTexts {
  public:
-  HelpTexts(Tavlor1& window, HelpLine& help);
+  enum class Event { MouseOver, Click, Leave };
+  enum class When { Always, LinkOff, LoggerStopped, NoEntries, SomeEntries, ManyEntries };
+  struct Row {
+    const char* control;
+    Event event;
+    When when;
+    const char* text;
+  };
+
+  // Built after the areas: a click or leave that an area handles shows its help first.
+  HelpTexts(Tavlor1& window, HelpLine& help, const channels::GlobalState& global,
+            const channels::ControlState& control);
+
+  // The text the event shows now, or nothing when it leaves the help line as it is.
+  std::optional<std::string> TextFor(const std::string& control, Event event) const;
 
  private:
-  void ShowOnMouseOver(forms::Control& control, std::string text);
+  struct Choice {
+    When when;
+    std::string text;
+  };
+  void Add(const std::string& control, Event event, When when, std::string text);
+  void Bind(const std::string& control, Event event);
+  bool Holds(When when) const;
 
   Tavlor1& window_;
   HelpLine& help_;
+  const channels::GlobalState& global_;
+  const channels::ControlState& control_;
+  std::map<std::pair<std::string, Event>, std::vector<Choice>> rows_;
 };
 
 }  // namespace windows

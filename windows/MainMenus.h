@@ -1,16 +1,37 @@
 #pragma once
 // The menus of the main window and the buttons that only open or close a window.
 
+#include "channels/ChannelTable.h"
+#include "channels/GlobalState.h"
 #include "windows/ADhard.h"
 #include "windows/Diagram1.h"
+#include "windows/DigitWindow.h"
+#include "windows/HelpLine.h"
 #include "windows/InfoWindows.h"
+#include "windows/Scales.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
 
 class MainMenus {
  public:
-  MainMenus(Tavlor1& main, ADhard& card, ABoutad& about, Aboutad2& outputStage, Diagram1& graph);
+  struct Windows {
+    Tavlor1& main;
+    ADhard& card;
+    Scales& scales;
+    Diagram1& graph;
+    ABoutad& about;
+    Aboutad2& outputStage;
+  };
+  MainMenus(Windows windows, const channels::GlobalState& global, DigitWindow& digits,
+            HelpLine& help);
+
+ private:
+  void ShowDiagram();
+
+  Windows windows_;
+  const channels::GlobalState& global_;
+  HelpLine& help_;
 };
 
 }  // namespace windows

@@ -8,15 +8,9 @@
 namespace windows {
 
 OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
-                         const acquisition::CardModel& card, const channels::ControlState& control,
-                         const channels::GlobalState& global, HelpLine& help, DigitWindow& digits)
-    : window_(window),
-      da_(da),
-      card_(card),
-      control_(control),
-      global_(global),
-      help_(help),
-      digits_(digits) {
+                         const acquisition::CardModel& card, const channels::GlobalState& global,
+                         DigitWindow& digits)
+    : window_(window), da_(da), card_(card), global_(global), digits_(digits) {
   da_.onWritten = [this](double volts) {
     window_.Label46.SetText(acquisition::DaDisplayText(volts, global_.digits));
   };
@@ -25,12 +19,6 @@ OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
     digits_.OutputChanged(core::Cut(window_.Label46.Text(), global_.digits));
   };
   window_.Text7.onChange = [this] { ManualEntry(); };
-  window_.Text7.onMouseMove = [this](double, double) {
-    if (control_.linkOn != 1)
-      help_.Show("Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .");
-    else
-      help_.Show("No function . ");
-  };
 }
 
 void OutputBlock::ManualEntry() {

@@ -3,10 +3,8 @@
 
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
-#include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
 #include "windows/DigitWindow.h"
-#include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -14,8 +12,7 @@ namespace windows {
 class OutputBlock {
  public:
   OutputBlock(Tavlor1& window, acquisition::DaOutput& da, const acquisition::CardModel& card,
-              const channels::ControlState& control, const channels::GlobalState& global,
-              HelpLine& help, DigitWindow& digits);
+              const channels::GlobalState& global, DigitWindow& digits);
 
   // The start value: 0 V on the output in use, written once.
   void Start();
@@ -28,9 +25,7 @@ class OutputBlock {
   Tavlor1& window_;
   acquisition::DaOutput& da_;
   const acquisition::CardModel& card_;
-  const channels::ControlState& control_;
   const channels::GlobalState& global_;
-  HelpLine& help_;
   DigitWindow& digits_;
   bool reverting_ = false;  // putting the stored output back is no new entry
 };

@@ -11,6 +11,13 @@ void Program::AddMasterListEntry(const std::string& text) {
   ++global_.masterListEntries;
 }
 
+void Program::CloseWindow(forms::Form& window) {
+  if (&window == &tavlor1_)
+    RequestExit();
+  else
+    window.Hide();
+}
+
 forms::Form* Program::FindWindow(const std::string& name) {
   for (forms::Form* form : Windows())
     if (form->Name() == name) return form;

@@ -28,6 +28,7 @@
 #include "windows/Digi.h"
 #include "windows/DigitWindow.h"
 #include "windows/DigitsField.h"
+#include "windows/ExitButton.h"
 #include "windows/HelpLine.h"
 #include "windows/HelpTexts.h"
 #include "windows/InfoWindows.h"
@@ -54,11 +55,15 @@ class Program {
   void Tick() { tick_.Run(); }
   // Both DA outputs to 0 V, as on every way out of the program.
   void ZeroOutputs() { output_.ZeroOutputs(); }
-  // Asked when the program is to end (the Exit button, the closed main window).
+  // The Exit button's request, also made by closing the main window through the window
+  // system: refused while the logger runs; otherwise both outputs go to 0 V and it ends.
+  bool RequestExit() { return exitButton_.Request(); }
+  // Closing a window through the window system (title bar, Alt+F4, the task list): the main
+  // window asks to exit, any other window hides and keeps its state.
+  void CloseWindow(forms::Form& window);
+  // How the program ends (the event loop quits); told once the exit sequence has run.
   void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
-  void Quit() {
-    if (quit_) quit_();
-  }
+  bool Ended() const { return ended_; }
 
   // The logger's mode switch: logging locks channel 0, the log choice and the exit.
   void SetLoggerRunning(bool running) { global_.loggerRunning = running; }
@@ -98,6 +103,12 @@ class Program {
   forms::Dialogs& dialogs_;
   const std::string logBase_;
   std::function<void()> quit_;
+  bool ended_ = false;
+
+  void End() {
+    ended_ = true;
+    if (quit_) quit_();
+  }
 
   // The domain.
   acquisition::CardModel card_;
@@ -124,13 +135,16 @@ class Program {
   windows::CardWindow cardWindow_{adhard_, card_, scan_};
   ScaleWindow scaleWindow_{scales_, channelTable_};
   DigitWindow digitWindow_{digi_, digitLink_};
-  OutputBlock output_{tavlor1_, da_, card_, control_, global_, help_, digitWindow_};
-  ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_, help_};
+  OutputBlock output_{tavlor1_, da_, card_, global_, digitWindow_};
+  ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_};
   ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
   TimingFields timingFields_{tavlor1_, timing_, global_};
   DigitsField digitsField_{tavlor1_.Text6, global_};
-  HelpTexts helpTexts_{tavlor1_, help_};
-  MainMenus menus_{tavlor1_, adhard_, aboutad_, aboutad2_, diagram1_};
+
+  MainMenus menus_{
+      {tavlor1_, adhard_, scales_, diagram1_, aboutad_, aboutad2_}, global_, digitWindow_, help_};
+  ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
+  HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
   TickSteps tickSteps_{tick_, tavlor1_, global_, scan_, da_, timingFields_, grid_, controlBlock_};
   StartUp startUp_{
       dialogs_,

@@ -63,6 +63,7 @@ const std::vector<StateEntry>& Entries() {
       {"DaChannel", 0, [](const Program& p, int) { return std::to_string(p.Output().daChannel); }},
       {"Digits", 0, [](const Program& p, int) { return std::to_string(p.Global().digits); }},
       {"LoggerRunning", 0, [](const Program& p, int) { return Flag(p.Global().loggerRunning); }},
+      {"Ended", 0, [](const Program& p, int) { return Flag(p.Ended()); }},
       {"SampleRate", 0,
        [](const Program& p, int) {
          return NumberText(p.Timing().sampleRateMilliseconds / 1000.0);

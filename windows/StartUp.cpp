@@ -3,6 +3,9 @@
 namespace windows {
 
 void StartUp::Run() {
+  dialogs_.MessageBox(
+      "MORLUND SERVICE. ( US version ).\n\nVital statement in the Windows regional settings. "
+      "\nCountry=USA \nLanguage=English(American)");
   dialogs_.SetBusyPointer(true);
   global_ = {};
   areas_.card.Start();

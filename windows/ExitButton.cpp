@@ -1,0 +1,31 @@
+#include "windows/ExitButton.h"
+
+namespace windows {
+
+namespace {
+
+constexpr const char* kRefusal = "You must stop the logger before exit .";
+
+}  // namespace
+
+ExitButton::ExitButton(Tavlor1& window, const channels::GlobalState& global, OutputBlock& output,
+                       HelpLine& help, std::function<void()> endProgram)
+    : window_(window),
+      global_(global),
+      output_(output),
+      help_(help),
+      endProgram_(std::move(endProgram)) {
+  window_.Command3D1.onClick = [this] { Request(); };
+}
+
+bool ExitButton::Request() {
+  if (global_.loggerRunning) {
+    help_.Show(kRefusal);
+    return false;
+  }
+  output_.ZeroOutputs();
+  endProgram_();
+  return true;
+}
+
+}  // namespace windows

@@ -1,0 +1,30 @@
+#pragma once
+// The Exit button: refused while the logger runs, otherwise both outputs go to 0 V and the
+// program ends. Closing the main window through the window system is the same request.
+
+#include <functional>
+
+#include "channels/GlobalState.h"
+#include "windows/HelpLine.h"
+#include "windows/OutputBlock.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class ExitButton {
+ public:
+  ExitButton(Tavlor1& window, const channels::GlobalState& global, OutputBlock& output,
+             HelpLine& help, std::function<void()> endProgram);
+
+  // The exit sequence; returns whether the program ends.
+  bool Request();
+
+ private:
+  Tavlor1& window_;
+  const channels::GlobalState& global_;
+  OutputBlock& output_;
+  HelpLine& help_;
+  std::function<void()> endProgram_;
+};
+
+}  // namespace windows
