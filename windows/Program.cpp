@@ -14,6 +14,8 @@ void Program::AddMasterListEntry(const std::string& text) {
 void Program::CloseWindow(forms::Form& window) {
   if (&window == &tavlor1_)
     RequestExit();
+  else if (&window == &scales_)
+    scaleWindow_.Unload();
   else
     window.Hide();
 }

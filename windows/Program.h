@@ -24,6 +24,7 @@
 #include "windows/CardWindow.h"
 #include "windows/ChannelGrid.h"
 #include "windows/ControlBlock.h"
+#include "windows/DateTimeSetting.h"
 #include "windows/Diagram1.h"
 #include "windows/Digi.h"
 #include "windows/DigitWindow.h"
@@ -133,7 +134,7 @@ class Program {
   // The areas, each bound to what it uses.
   HelpLine help_{tavlor1_.Label48};
   windows::CardWindow cardWindow_{adhard_, card_, scan_};
-  ScaleWindow scaleWindow_{scales_, channelTable_};
+  ScaleWindow scaleWindow_{scales_, tavlor1_, channelTable_, global_};
   DigitWindow digitWindow_{digi_, digitLink_};
   OutputBlock output_{tavlor1_, da_, card_, global_, digitWindow_};
   ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_};
@@ -143,6 +144,7 @@ class Program {
 
   MainMenus menus_{
       {tavlor1_, adhard_, scales_, diagram1_, aboutad_, aboutad2_}, global_, digitWindow_, help_};
+  DateTimeSetting dateTime_{dialogs_, clock_, tavlor1_};
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
   TickSteps tickSteps_{tick_, tavlor1_, global_, scan_, da_, timingFields_, grid_, controlBlock_};

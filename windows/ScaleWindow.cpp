@@ -1,13 +1,59 @@
 #include "windows/ScaleWindow.h"
 
+#include <cmath>
+#include <optional>
+
 #include "core/NumberText.h"
+#include "windows/Layout.h"
 
 namespace windows {
 
-void ScaleWindow::Start() {
-  window_.Text4.SetText(core::NumberText(table_.channels[0].unitOffset));
+namespace {
+
+using core::NumberText;
+using core::ReadNumber;
+
+struct FieldHelp {
+  const char* field;
+  const char* text;
+};
+
+constexpr FieldHelp kHelp[] = {
+    {"Text1", "VDC Maxvalue of AD_input channel ( 0 )."},
+    {"Text2", "Lowest dynamic AD_value ( Range 0 - 10 Volts )."},
+    {"Text3", "Max dynamic unit range value + unit offset."},
+    {"Text4", "Unit offset is the lowest value in your dynamic scale range."},
+};
+
+}  // namespace
+
+ScaleWindow::ScaleWindow(Scales& window, Tavlor1& main, channels::ChannelTable& table,
+                         const channels::GlobalState& global)
+    : window_(window), main_(main), table_(table), global_(global) {
+  window_.Text1.onLeave = [this] { window_.Text1.SetText("10"); };
+  window_.Text2.onLeave = [this] { ReductionEntry(); };
+  window_.Text3.onLeave = [this] { MaximumEntry(); };
+  window_.Text4.onLeave = [this] { OffsetEntry(); };
+  for (const FieldHelp& help : kHelp) {
+    const char* text = help.text;
+    window_.Get<forms::Control>(help.field).onMouseMove = [this, text](double, double) {
+      window_.Label4.SetText(text);
+    };
+  }
+  window_.Command3D1.onClick = [this] { window_.Hide(); };
+  window_.Command3D2.onClick = [] {};  // kept for the operators; it has nothing to update
+}
+
+void ScaleWindow::Load() {
+  window_.Text1.SetText("10 ");
+  window_.Text4.SetText(NumberText(table_.channels[0].unitOffset));
   ShowMaximum();
-  window_.Text2.SetText(core::NumberText(table_.channels[0].rangeReduction));
+  window_.Text2.SetText(NumberText(table_.channels[0].rangeReduction));
+}
+
+void ScaleWindow::Unload() {
+  window_.Hide();
+  Load();
 }
 
 void ScaleWindow::ReductionTaken(const std::string& text) {
@@ -22,6 +68,72 @@ void ScaleWindow::OffsetTaken(const std::string& text) {
 
 void ScaleWindow::MultiplicatorTaken() { ShowMaximum(); }
 
-void ScaleWindow::ShowMaximum() { window_.Text3.SetText(core::NumberText(table_.MaxUnitValue0())); }
+void ScaleWindow::ShowMaximum() { window_.Text3.SetText(NumberText(table_.MaxUnitValue0())); }
+
+bool ScaleWindow::StaysFinite(channels::Channel candidate) const {
+  return std::isfinite(channels::UnitValueAtFullRange(candidate));
+}
+
+void ScaleWindow::ReductionEntry() {
+  channels::Channel& channel = table_.channels[0];
+  forms::TextBox& mainField = *main_.reductionField[0];
+  std::optional<double> value = ReadNumber(window_.Text2.Text());
+  channels::Channel candidate = channel;
+  if (value) candidate.rangeReduction = *value;
+  if (global_.loggerRunning || !value || !StaysFinite(candidate)) {
+    mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
+    mainField.SetText(NumberText(channel.rangeReduction));
+    window_.Text2.SetText(mainField.Text());
+    return;
+  }
+  mainField.SetBackColor(color::kWhite);
+  mainField.SetText(window_.Text2.Text());
+  channel.rangeReduction = *value;
+  window_.Text2.SetText(mainField.Text());
+  ShowMaximum();
+}
+
+void ScaleWindow::MaximumEntry() {
+  channels::Channel& channel = table_.channels[0];
+  forms::TextBox& mainField = *main_.multiplicatorField[0];
+  std::optional<double> maximum = ReadNumber(window_.Text3.Text());
+  // A zero span (a reduction of 10 V) has no multiplicator that reaches the maximum.
+  const double span = 10 - channel.rangeReduction;
+  std::optional<double> multiplicator;
+  if (maximum && span != 0) multiplicator = (*maximum - channel.unitOffset) / span;
+  channels::Channel candidate = channel;
+  if (multiplicator) candidate.scaleMultiplicator = *multiplicator;
+  const bool refused = global_.loggerRunning || !multiplicator ||
+                       core::LeadingNumber(mainField.Text()) == 0 ||
+                       !std::isfinite(*multiplicator) || !StaysFinite(candidate);
+  mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
+  if (refused) {
+    mainField.SetText(NumberText(channel.scaleMultiplicator));
+    ShowMaximum();
+    return;
+  }
+  mainField.SetText(NumberText(*multiplicator));
+  channel.scaleMultiplicator = ReadNumber(mainField.Text()).value_or(*multiplicator);
+  ShowMaximum();
+}
+
+void ScaleWindow::OffsetEntry() {
+  channels::Channel& channel = table_.channels[0];
+  forms::TextBox& mainField = *main_.offsetField[0];
+  std::optional<double> value = ReadNumber(window_.Text4.Text());
+  channels::Channel candidate = channel;
+  if (value) candidate.unitOffset = *value;
+  if (global_.loggerRunning || !value || !StaysFinite(candidate)) {
+    mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
+    mainField.SetText(NumberText(channel.unitOffset));
+    window_.Text4.SetText(mainField.Text());
+    return;
+  }
+  mainField.SetBackColor(color::kWhite);
+  mainField.SetText(window_.Text4.Text());
+  channel.unitOffset = *value;
+  window_.Text4.SetText(mainField.Text());
+  ShowMaximum();
+}
 
 }  // namespace windows

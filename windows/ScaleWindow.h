@@ -1,31 +1,44 @@
 #pragma once
-// The scale setup window as the channel grid feeds it: channel 0's reduction, offset and the
-// unit value it reaches at 10 V.
+// The scale setup window: channel 0's scaling as three corner values of its transfer line (the
+// lowest input voltage, the unit offset and the unit value at 10 V), kept in step with the
+// channel grid's channel-0 fields.
 
 #include <string>
 
 #include "channels/ChannelTable.h"
+#include "channels/GlobalState.h"
 #include "windows/Scales.h"
+#include "windows/Tavlor1.h"
 
 namespace windows {
 
 class ScaleWindow {
  public:
-  ScaleWindow(Scales& window, const channels::ChannelTable& table)
-      : window_(window), table_(table) {}
+  ScaleWindow(Scales& window, Tavlor1& main, channels::ChannelTable& table,
+              const channels::GlobalState& global);
 
-  // The start values, from the table.
-  void Start();
-  // A channel-0 field was taken: its text goes to the matching field, and the maximum follows.
+  // The texts the window gets when it is loaded: at start-up, and again after it was closed
+  // through its frame, which unloads it.
+  void Load();
+  void Unload();
+  // A channel-0 field of the main window was taken: its text goes to the matching field, and
+  // the maximum follows.
   void ReductionTaken(const std::string& text);
   void OffsetTaken(const std::string& text);
   void MultiplicatorTaken();
 
  private:
+  void ReductionEntry();
+  void MaximumEntry();
+  void OffsetEntry();
   void ShowMaximum();
+  // Whether channel 0 with this change still gives a finite unit value at 10 V.
+  bool StaysFinite(channels::Channel candidate) const;
 
   Scales& window_;
-  const channels::ChannelTable& table_;
+  Tavlor1& main_;
+  channels::ChannelTable& table_;
+  const channels::GlobalState& global_;
 };
 
 }  // namespace windows

@@ -64,6 +64,8 @@ Scales::Scales()
       Text2(Get<forms::TextBox>("Text2")),
       Text3(Get<forms::TextBox>("Text3")),
       Text4(Get<forms::TextBox>("Text4")),
-      Label4(Get<forms::Label>("Label4")) {}
+      Label4(Get<forms::Label>("Label4")),
+      Command3D1(Get<forms::Button>("Command3D1")),
+      Command3D2(Get<forms::Button>("Command3D2")) {}
 
 }  // namespace windows

@@ -11,11 +11,13 @@ class Scales : public forms::Form {
  public:
   Scales();
 
-  forms::TextBox& Text1;  // input voltage range
-  forms::TextBox& Text2;  // AD offset (range reduction)
-  forms::TextBox& Text3;  // unit dynamic range (maximum unit value)
-  forms::TextBox& Text4;  // unit offset
-  forms::Label& Label4;   // help line
+  forms::TextBox& Text1;      // input voltage range
+  forms::TextBox& Text2;      // AD offset (range reduction)
+  forms::TextBox& Text3;      // unit dynamic range (maximum unit value)
+  forms::TextBox& Text4;      // unit offset
+  forms::Label& Label4;       // help line
+  forms::Button& Command3D1;  // "OK"
+  forms::Button& Command3D2;  // "Update"
 };
 
 }  // namespace windows

@@ -14,7 +14,7 @@ void StartUp::Run() {
   areas_.timing.Start();
   areas_.control.Start();
   areas_.grid.Start();
-  areas_.scales.Start();
+  areas_.scales.Load();
   areas_.digits.Start();
   areas_.output.Start();
   window_.Show();
