@@ -74,6 +74,12 @@ class Form {
 
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
+  // A click on the window's free area, outside every control.
+  void Click() {
+    if (onClick) onClick();
+  }
+  std::function<void()> onClick;
+
  private:
   void Adopt(std::unique_ptr<Control> control);
   template <typename T>

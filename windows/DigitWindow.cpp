@@ -1,6 +1,53 @@
 #include "windows/DigitWindow.h"
 
+#include <string_view>
+
+#include "forms/PictureNames.h"
+
 namespace windows {
+
+namespace {
+
+constexpr int kBlankCell = 19;
+
+// The glyph strip's cell that shows a character: digits, the hex letters with h, minus and
+// the decimal point; everything else is a blank cell.
+int CellOf(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  constexpr std::string_view kLetters = "abcdef";
+  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (std::size_t at = kLetters.find(lower); at != std::string_view::npos)
+    return 10 + static_cast<int>(at);
+  if (lower == 'h') return 16;
+  if (c == '-') return 17;
+  if (c == '.' || c == ',') return 18;
+  return kBlankCell;
+}
+
+}  // namespace
+
+DigitWindow::DigitWindow(Digi& window, channels::DigitLink& link) : window_(window), link_(link) {
+  window_.Text1.onChange = [this] { RenderDigits(); };
+  window_.onClick = [this] { Unload(); };
+  RenderDigits();
+}
+
+void DigitWindow::RenderDigits() {
+  const std::string& text = window_.Text1.Text();
+  constexpr std::size_t kCells = std::tuple_size_v<decltype(Digi::Picture1)>;
+  // The last twelve characters, right-aligned.
+  const std::string shown = text.size() >= kCells ? text.substr(text.size() - kCells)
+                                                  : std::string(kCells - text.size(), ' ') + text;
+  for (std::size_t i = 0; i < kCells; ++i)
+    window_.Picture1[i]->SetPicture(forms::picture::DigitCell(CellOf(shown[i])));
+}
+
+void DigitWindow::Unload() {
+  window_.Hide();
+  link_ = {};
+  window_.SetCaption("   D / A  Output  Channel  0");
+  window_.Text1.SetText("");
+}
 
 void DigitWindow::FollowInput(int channel) {
   link_ = {channels::DigitLink::Source::Input, channel};

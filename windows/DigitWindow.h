@@ -1,6 +1,6 @@
 #pragma once
-// The large digit display as the main window drives it: which value it follows, its caption
-// and its text.
+// The large digit display: which value it follows, its caption and its text, rendered into
+// twelve seven-segment cells.
 
 #include <string>
 
@@ -11,7 +11,7 @@ namespace windows {
 
 class DigitWindow {
  public:
-  DigitWindow(Digi& window, channels::DigitLink& link) : window_(window), link_(link) {}
+  DigitWindow(Digi& window, channels::DigitLink& link);
 
   // Opens the window on an input channel or on the DA output, with its tag as the text.
   void FollowInput(int channel);
@@ -21,6 +21,11 @@ class DigitWindow {
   // A new value of the source; ignored unless the window follows that source.
   void InputChanged(int channel, const std::string& text);
   void OutputChanged(const std::string& text);
+  // The twelve cells from the last twelve characters of the text, right-aligned.
+  void RenderDigits();
+  // A click on the free area unloads the window: hidden, following nothing, its start caption
+  // and an empty text, until the main window writes it again.
+  void Unload();
 
  private:
   Digi& window_;
