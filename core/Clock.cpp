@@ -69,7 +69,10 @@ bool VirtualClock::SetDate(int year, int month, int day) {
   now.year = year;
   now.month = month;
   now.day = day;
+  // Only the date moves: the time of day keeps its fraction of a second.
+  const std::int64_t fraction = micros_ - TimePoint{micros_}.WholeSeconds() * 1000000;
   Set(now);
+  micros_ += fraction;
   return true;
 }
 
