@@ -52,7 +52,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
   QCommandLineOption checkPorts("check-ports",
                                 "Open the real card's ports as --card ports does, give up every "
                                 "capability, report both and exit; needs no display.");
-  parser.addOptions({help, version, card, logBase, checkPorts});
+  QCommandLineOption screenshots("screenshots",
+                                 "Start as usual, save every window as DIR/<window>.png and exit; "
+                                 "needs no display.",
+                                 "DIR");
+  parser.addOptions({help, version, card, logBase, checkPorts, screenshots});
 
   if (!parser.parse(arguments))
     return Failure(parser.errorText().toStdString() + "\nTry 'tavlor --help'.");
@@ -92,6 +96,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
   if (parser.isSet(logBase)) {
     result.options.logBase = parser.value(logBase).toStdString();
     if (result.options.logBase.empty()) return Failure("--log-base needs a directory.");
+  }
+  if (parser.isSet(screenshots)) {
+    result.options.screenshotDirectory = parser.value(screenshots).toStdString();
+    if (result.options.screenshotDirectory.empty())
+      return Failure("--screenshots needs a directory.");
   }
   return result;
 }

@@ -12,8 +12,9 @@ inline constexpr const char* kSimulatedCardTypes[] = {"S8", "12", "S12", "S14"};
 struct Options {
   enum class Card { Simulated, Ports } card = Card::Simulated;
   std::string simulatedType = "S14";
-  std::string logBase;      // the user's home when empty
-  bool checkPorts = false;  // open the real ports, drop the capability, report and exit
+  std::string logBase;              // the user's home when empty
+  bool checkPorts = false;          // open the real ports, drop the capability, report and exit
+  std::string screenshotDirectory;  // render every window there after start-up and exit
 };
 
 struct ParsedOptions {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <chrono>
 #include <csignal>
@@ -51,6 +52,33 @@ std::string RangeText(const portio::DirectPortIo::PortRange& range) {
   std::snprintf(text, sizeof text, "0x%03X..0x%03X", unsigned{range.first},
                 unsigned{range.first} + range.count - 1u);
   return text;
+}
+
+// Start-up's notices are answered at once: a screenshot run has nobody to close them.
+class SilentDialogs : public forms::Dialogs {
+ public:
+  void MessageBox(const std::string&) override {}
+  std::optional<std::string> Prompt(const std::string&, const std::string&,
+                                    const std::string&) override {
+    return std::nullopt;
+  }
+  void SetBusyPointer(bool) override {}
+};
+
+// --screenshots: every window as it stands now, shown or hidden, as DIR/<window>.png.
+int SaveScreenshots(const std::vector<std::unique_ptr<qtui::FormView>>& views,
+                    const std::string& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  int failures = 0;
+  for (const auto& view : views) {
+    const std::string path = directory + "/" + view->Form().Name() + ".png";
+    if (!qtui::Render(*view).save(QString::fromStdString(path), "PNG")) {
+      std::cerr << "tavlor: cannot write " << path << "\n";
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
 }
 
 // --check-ports, after the ports were granted and every capability dropped.
@@ -119,6 +147,8 @@ int main(int argc, char** argv) {
     ports = std::move(card);
   }
 
+  const bool screenshots = !options.screenshotDirectory.empty();
+  if (screenshots) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     std::cerr << "tavlor: no graphical display (DISPLAY is not set); start it from a desktop "
@@ -130,7 +160,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(TAVLOR_VERSION);
 
   app::SystemClock clock;
-  qtui::QtDialogs dialogs;
+  qtui::QtDialogs screenDialogs;
+  SilentDialogs silentDialogs;
+  forms::Dialogs& dialogs = screenshots ? static_cast<forms::Dialogs&>(silentDialogs)
+                                        : static_cast<forms::Dialogs&>(screenDialogs);
   const std::string logBase =
       options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase;
   windows::Program program(clock, *ports, dialogs, logBase);
@@ -138,7 +171,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<qtui::FormView>> views;
   for (forms::Form* form : program.Windows())
     views.push_back(std::make_unique<qtui::FormView>(*form));
-  dialogs.SetParent(views.front().get());
+  screenDialogs.SetParent(views.front().get());
 
   auto quit = [&program] {
     program.ZeroOutputs();
@@ -160,5 +193,10 @@ int main(int argc, char** argv) {
   }
 
   program.Start();
+  if (screenshots) {
+    const int status = SaveScreenshots(views, options.screenshotDirectory);
+    program.ZeroOutputs();
+    return status;
+  }
   return application.exec();
 }

@@ -1,10 +1,13 @@
 #include "qt/FormView.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -12,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "forms/Controls.h"
@@ -20,6 +22,8 @@
 #include "forms/Picture.h"
 #include "forms/ScrollBar.h"
 #include "forms/Timer.h"
+#include "qt/CaptionLayout.h"
+#include "qt/ClassicLook.h"
 #include "qt/Pictures.h"
 
 namespace qtui {
@@ -136,7 +140,7 @@ class PictureArea : public Mirrored<QFrame> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (picture_.BackColor()) painter.fillRect(rect(), ToQColor(*picture_.BackColor()));
+    painter.fillRect(rect(), ToQColor(picture_.BackColor().value_or(kClassicFace)));
     if (!picture_.PictureName().empty()) DrawPicture(painter, rect(), picture_.PictureName());
     if (picture_.ScaleWidth() == 0 || picture_.ScaleHeight() == 0) return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -161,26 +165,72 @@ class PictureArea : public Mirrored<QFrame> {
   forms::Picture& picture_;
 };
 
-// A 3-D panel: a raised bevel with its caption centred.
+// A 3-D panel: the classic face inside a raised bevel, its caption centred under the controls
+// it carries.
 class Panel : public Mirrored<QFrame> {
  public:
   Panel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(2);
-    caption_ = new QLabel(this);
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(true);
   }
-  void SetCaption(const QString& text) { caption_->setText(text); }
+  void SetCaption(const QString& text) {
+    caption_ = text;
+    update();
+  }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QFrame::resizeEvent(event);
-    caption_->setGeometry(rect());
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), false, 1);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, caption_);
   }
 
  private:
-  QLabel* caption_;
+  QString caption_;
+};
+
+// A label paints its caption itself, as plain text from the top of its box (CaptionLayout).
+// Without a colour of its own it shows the classic face; only a transparent one shows what
+// lies behind it.
+class CaptionLabel : public Mirrored<QLabel> {
+ public:
+  CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+    setTextFormat(Qt::PlainText);
+  }
+  CaptionLayout Layout() const {
+    return LayOutCaption(text(), QFontMetricsF(font()), TextBox().size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setClipRect(contentsRect());
+    painter.setFont(font());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QFontMetricsF metrics(font());
+    const QRectF box = TextBox();
+    const CaptionLayout layout = Layout();
+    for (int i = 0; i < layout.lines.size(); ++i) {
+      const double width = metrics.horizontalAdvance(layout.lines[i]) * layout.condense[i];
+      double x = box.left();
+      if (alignment() & Qt::AlignHCenter) x += (box.width() - width) / 2;
+      if (alignment() & Qt::AlignRight) x += box.width() - width;
+      painter.save();
+      painter.translate(x, box.top() + i * metrics.lineSpacing() + metrics.ascent());
+      painter.scale(layout.condense[i], 1.0);
+      painter.drawText(QPointF(0, 0), layout.lines[i]);
+      painter.restore();
+    }
+  }
+
+ private:
+  // A boxed caption keeps one pixel off its border.
+  QRectF TextBox() const {
+    const double pad = frameWidth() > 0 ? 1.0 : 0.0;
+    return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
+  }
 };
 
 class ListWidget : public Mirrored<QListWidget> {
@@ -212,6 +262,7 @@ void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
 }  // namespace
 
 FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), form_(form) {
+  InstallClassicLook();
   client_ = new QWidget(this);
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
@@ -227,9 +278,10 @@ FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), fo
         [this](forms::Control& changed, forms::Property property) { Update(changed, property); });
     for (forms::Property property :
          {forms::Property::Geometry, forms::Property::Text, forms::Property::BackColor,
-          forms::Property::Font, forms::Property::Border, forms::Property::Alignment,
-          forms::Property::Visible, forms::Property::Enabled, forms::Property::Items,
-          forms::Property::ListIndex, forms::Property::Range, forms::Property::Timer})
+          forms::Property::ForeColor, forms::Property::Font, forms::Property::Border,
+          forms::Property::Alignment, forms::Property::Visible, forms::Property::Enabled,
+          forms::Property::Items, forms::Property::ListIndex, forms::Property::Range,
+          forms::Property::Timer})
       Update(control, property);
   }
   BuildMenus();
@@ -260,14 +312,14 @@ QAction* FormView::ActionOf(const std::string& menuName) const {
 QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
   using K = forms::ControlKind;
   switch (control.Kind()) {
-    case K::Label: {
-      auto* label = new Mirrored<QLabel>(control, parent);
-      label->setWordWrap(true);
-      label->setTextFormat(Qt::PlainText);
-      return label;
+    case K::Label:
+      return new CaptionLabel(control, parent);
+    case K::TextBox: {
+      // The text sits at the top of a field, also of a tall one.
+      auto* edit = new LineEdit(static_cast<forms::TextBox&>(control), parent);
+      edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return edit;
     }
-    case K::TextBox:
-      return new LineEdit(static_cast<forms::TextBox&>(control), parent);
     case K::ListBox: {
       auto* list = new ListWidget(control, parent);
       auto& box = static_cast<forms::ListBox&>(control);
@@ -358,12 +410,9 @@ void FormView::Update(forms::Control& control, forms::Property property) {
           : dynamic_cast<QPushButton*>(widget)                                   ? QPalette::Button
                                                                                  : QPalette::Window;
       QPalette palette = widget->palette();
-      const bool filled = control.BackColor() && !control.Transparent();
-      if (filled)
-        palette.setColor(role, ToQColor(*control.BackColor()));
-      else
-        palette.setColor(role, QApplication::palette(widget).color(role));
-      widget->setAutoFillBackground(filled && role == QPalette::Window);
+      palette.setColor(role, control.BackColor() ? ToQColor(*control.BackColor())
+                                                 : QApplication::palette(widget).color(role));
+      widget->setAutoFillBackground(role == QPalette::Window && !control.Transparent());
       widget->setPalette(palette);
       widget->update();
       break;
@@ -377,11 +426,7 @@ void FormView::Update(forms::Control& control, forms::Property property) {
       break;
     }
     case P::Font: {
-      QFont font(QStringLiteral("MS Sans Serif"));
-      font.setStyleHint(QFont::SansSerif);
-      forms::Font spec = control.Font().value_or(forms::Font{});
-      font.setPointSizeF(spec.size);
-      font.setBold(spec.bold);
+      QFont font = ControlFont(control.Font());
       if (auto* edit = dynamic_cast<LineEdit*>(widget)) font.setItalic(edit->Pending());
       widget->setFont(font);
       break;
@@ -462,8 +507,10 @@ void FormView::UpdateForm(forms::FormProperty property) {
       if (!form_.Icon().empty()) setWindowIcon(IconFor(form_.Icon()));
       break;
     case P::BackColor: {
-      QPalette palette = client_->palette();
-      if (form_.BackColor()) palette.setColor(QPalette::Window, ToQColor(*form_.BackColor()));
+      // The window itself too, so that its colour reaches every edge of the frame.
+      QPalette palette = this->palette();
+      palette.setColor(QPalette::Window, ToQColor(form_.BackColor().value_or(kClassicFace)));
+      setPalette(palette);
       client_->setPalette(palette);
       break;
     }
@@ -506,6 +553,13 @@ void FormView::BuildMenus() {
     QObject::connect(action, &QAction::triggered, this, [&menu] { menu.Click(); });
     actions_[menu.Name()] = action;
   }
+}
+
+QPixmap Render(FormView& view) {
+  view.ensurePolished();
+  if (QLayout* layout = view.layout()) layout->activate();
+  if (!view.isVisible()) view.resize(view.sizeHint());
+  return view.grab();
 }
 
 void FormView::closeEvent(QCloseEvent* event) {

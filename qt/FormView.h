@@ -53,4 +53,7 @@ class FormView : public QMainWindow {
   bool updating_ = false;  // a widget change made by the form is no operator input
 };
 
+// The window's menu bar and client area as the screen would show them, also while hidden.
+QPixmap Render(FormView& view);
+
 }  // namespace qtui

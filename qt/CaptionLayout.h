@@ -1,0 +1,29 @@
+#pragma once
+// How a label lays out its caption in its box: the lines it shows and how far each one is
+// condensed. Plain text throughout: "&" and "_" are characters like any other.
+
+#include <QFontMetricsF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qtui {
+
+struct CaptionLayout {
+  QStringList lines;
+  // Per line, the horizontal scale (at most 1) that makes it fit the box's width.
+  std::vector<double> condense;
+  // Lines past the box's height: drawn as far as they show, cut off at the bottom edge.
+  int hiddenLines = 0;
+
+  // True when every character shows at its natural width.
+  bool FitsAsIs() const;
+};
+
+// Explicit line breaks always break. A box of one line holds the whole caption on that line;
+// a taller box wraps at blanks. A word is never broken, so a number is never split across
+// lines; a line wider than the box is condensed instead of cut.
+CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box);
+
+}  // namespace qtui
