@@ -1,11 +1,36 @@
 #include "app/SystemClock.h"
 
-#include <ctime>
+#include <iostream>
+
+#include "app/KernelClockSetter.h"
+#include "app/QtTimedateBus.h"
+#include "app/TimedatedClockSetter.h"
 
 namespace app {
 
+struct SystemClock::RealSetters {
+  KernelClockSetter kernel;
+  QtTimedateBus bus;
+  TimedatedClockSetter timedated{bus};
+  ClockSetterChain chain{{&kernel, &timedated}};
+};
+
+SystemClock::SystemClock()
+    : real_(std::make_unique<RealSetters>()),
+      setter_(real_->chain),
+      now_([] { return std::time(nullptr); }),
+      tellRefusal_([](const std::string& why) {
+        std::cerr << "tavlor: the system clock was not set: " << why << "\n";
+      }) {}
+
+SystemClock::SystemClock(ClockSetter& setter, std::function<std::time_t()> now,
+                         std::function<void(const std::string&)> tellRefusal)
+    : setter_(setter), now_(std::move(now)), tellRefusal_(std::move(tellRefusal)) {}
+
+SystemClock::~SystemClock() = default;
+
 core::LocalDateTime SystemClock::Now() const {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = now_();
   std::tm local{};
   localtime_r(&now, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
@@ -13,18 +38,9 @@ core::LocalDateTime SystemClock::Now() const {
 }
 
 bool SystemClock::SetLocal(const core::LocalDateTime& time) {
-  std::tm local{};
-  local.tm_year = time.year - 1900;
-  local.tm_mon = time.month - 1;
-  local.tm_mday = time.day;
-  local.tm_hour = time.hour;
-  local.tm_min = time.minute;
-  local.tm_sec = time.second;
-  local.tm_isdst = -1;
-  std::time_t seconds = std::mktime(&local);
-  if (seconds == static_cast<std::time_t>(-1)) return false;
-  timespec target{seconds, 0};
-  return clock_settime(CLOCK_REALTIME, &target) == 0;
+  ClockSetting setting = setter_.SetLocal(time);
+  if (!setting.set && tellRefusal_) tellRefusal_(setting.refusal);
+  return setting.set;
 }
 
 bool SystemClock::SetDate(int year, int month, int day) {
