@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
     QApplication::quit();
   };
   program.SetQuitHandler(quit);
-  views.front()->onCloseRequested = [&program] { program.Quit(); };
+  for (auto& view : views)
+    view->onCloseRequested = [&program, &view = *view] { program.CloseWindow(view.Form()); };
   QObject::connect(&application, &QApplication::aboutToQuit, [&program] { program.ZeroOutputs(); });
 
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {
