@@ -5,35 +5,62 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "forms/PictureNames.h"
+#include "qt/Diagrams.h"
 
 namespace qtui {
 
 namespace {
 
-// Two thyristors in anti-parallel: the program's own symbol.
-void DrawThyristors(QPainter& p, const QRect& r) {
-  p.save();
-  p.translate(r.topLeft());
-  p.scale(r.width() / 32.0, r.height() / 32.0);
-  p.setPen(QPen(Qt::black, 1.5));
-  p.setBrush(Qt::black);
-  p.drawLine(QPointF(16, 1), QPointF(16, 5));
-  p.drawLine(QPointF(16, 27), QPointF(16, 31));
-  p.drawLine(QPointF(8, 5), QPointF(24, 5));
-  p.drawLine(QPointF(8, 27), QPointF(24, 27));
-  p.drawLine(QPointF(8, 5), QPointF(8, 27));
-  p.drawLine(QPointF(24, 5), QPointF(24, 27));
-  // Left: pointing down; right: pointing up.
-  p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(13, 11), QPointF(8, 19)}));
-  p.drawLine(QPointF(3, 19), QPointF(13, 19));
-  p.drawLine(QPointF(11, 18), QPointF(14, 23));
-  p.drawPolygon(QPolygonF({QPointF(19, 21), QPointF(29, 21), QPointF(24, 13)}));
-  p.drawLine(QPointF(19, 13), QPointF(29, 13));
-  p.drawLine(QPointF(21, 14), QPointF(18, 9));
-  p.restore();
+// Draws in a 32 x 32 grid scaled to the rectangle, with crisp edges as an icon has them.
+class IconGrid {
+ public:
+  IconGrid(QPainter& painter, const QRect& area) : painter_(painter) {
+    painter_.save();
+    painter_.translate(area.topLeft());
+    painter_.scale(area.width() / 32.0, area.height() / 32.0);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setPen(Qt::NoPen);
+  }
+  ~IconGrid() { painter_.restore(); }
+  IconGrid(const IconGrid&) = delete;
+  IconGrid& operator=(const IconGrid&) = delete;
+
+  void Fill(int x, int y, int width, int height, const QColor& color) {
+    painter_.fillRect(QRect(x, y, width, height), color);
+  }
+  void Polygon(const QPolygon& points, const QColor& color) {
+    painter_.setBrush(color);
+    painter_.drawPolygon(points);
+  }
+
+ private:
+  QPainter& painter_;
+};
+
+// Two thyristors in anti-parallel, in black: the left one conducts downwards, the right one
+// upwards, each with its gate leaving its cathode.
+void DrawThyristors(QPainter& painter, const QRect& area) {
+  IconGrid grid(painter, area);
+  const QColor ink(Qt::black);
+  grid.Fill(15, 0, 2, 6, ink);   // upper lead
+  grid.Fill(15, 26, 2, 6, ink);  // lower lead
+  grid.Fill(8, 5, 16, 2, ink);   // upper rail
+  grid.Fill(8, 25, 16, 2, ink);  // lower rail
+  grid.Fill(8, 5, 2, 22, ink);   // left branch
+  grid.Fill(22, 5, 2, 22, ink);  // right branch
+  grid.Polygon(QPolygon({{3, 11}, {15, 11}, {9, 18}}), ink);
+  grid.Fill(3, 18, 13, 2, ink);  // left cathode bar
+  grid.Polygon(QPolygon({{17, 21}, {29, 21}, {23, 14}}), ink);
+  grid.Fill(17, 12, 13, 2, ink);  // right cathode bar
+  // Gates: short diagonals from the cathodes outwards.
+  for (int step = 0; step < 4; ++step) {
+    grid.Fill(6 - step, 20 + step, 2, 1, ink);
+    grid.Fill(25 + step, 11 - step, 2, 1, ink);
+  }
 }
 
 // Seven segments a to g, as lit by a glyph.
@@ -48,49 +75,94 @@ Segments GlyphSegments(int cell) {
       {1, 0, 0, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 0, 1}, {1, 0, 0, 1, 1, 1, 1}, {1, 0, 0, 0, 1, 1, 1},
       {0, 0, 1, 0, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0},
   };
-  return cell >= 0 && cell < 20 ? kGlyphs[cell] : kGlyphs[19];
+  return cell >= 0 && cell < forms::picture::kDigitStripCells ? kGlyphs[cell] : kGlyphs[19];
 }
 
-// One cell of the digit strip: green segments on a dark ground; cell 18 is the point.
-void DrawDigitCell(QPainter& p, const QRect& r, int cell) {
-  p.save();
-  p.fillRect(r, QColor(16, 16, 16));
-  p.translate(r.topLeft());
-  p.scale(r.width() / 34.0, r.height() / 51.0);
-  const QColor lit(0, 255, 0);
-  const QColor dark(0, 48, 0);
-  const QRectF bars[7] = {
-      {8, 4, 18, 4},  {26, 8, 4, 17}, {26, 28, 4, 17},  {8, 45, 18, 4},
-      {4, 28, 4, 17}, {4, 8, 4, 17},  {8, 24.5, 18, 4},
+// The seven segments (a to g) and the point of a digit in a 34 x 51 cell: bevelled bars.
+QPolygonF SegmentShape(int segment) {
+  auto across = [](double left, double right, double y) {
+    return QPolygonF({{left, y},
+                      {left + 2.5, y - 2.5},
+                      {right - 2.5, y - 2.5},
+                      {right, y},
+                      {right - 2.5, y + 2.5},
+                      {left + 2.5, y + 2.5}});
   };
-  const Segments on = GlyphSegments(cell);
-  for (int i = 0; i < 7; ++i) p.fillRect(bars[i], on[i] ? lit : dark);
-  p.setPen(Qt::NoPen);
-  p.setBrush(cell == 18 ? lit : dark);
-  p.drawEllipse(QRectF(28, 44, 5, 5));
-  p.restore();
+  auto down = [](double x, double top, double bottom) {
+    return QPolygonF({{x, top},
+                      {x + 2.5, top + 2.5},
+                      {x + 2.5, bottom - 2.5},
+                      {x, bottom},
+                      {x - 2.5, bottom - 2.5},
+                      {x - 2.5, top + 2.5}});
+  };
+  switch (segment) {
+    case 0:
+      return across(8, 26, 6);
+    case 1:
+      return down(27, 7, 25);
+    case 2:
+      return down(27, 26, 44);
+    case 3:
+      return across(8, 26, 45);
+    case 4:
+      return down(7, 26, 44);
+    case 5:
+      return down(7, 7, 25);
+    default:
+      return across(8, 26, 25.5);
+  }
 }
 
-void DrawWedge(QPainter& p, const QRect& r) {
-  p.fillRect(r, QColor(200, 0, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(160, 160, 160));
-  p.drawPolygon(
-      QPolygon({r.bottomLeft(), r.bottomRight(), QPoint(r.right(), r.top() + r.height() / 4)}));
+void DrawSegments(QPainter& painter, const QRect& area, int cell, const QColor& lit,
+                  const std::optional<QColor>& unlit) {
+  painter.save();
+  painter.translate(area.topLeft());
+  painter.scale(area.width() / 34.0, area.height() / 51.0);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const Segments on = GlyphSegments(cell);
+  for (int segment = 0; segment < 7; ++segment) {
+    if (!on[segment] && !unlit) continue;
+    painter.setBrush(on[segment] ? lit : *unlit);
+    painter.drawPolygon(SegmentShape(segment));
+  }
+  if (cell == 18 || unlit) {
+    painter.setBrush(cell == 18 ? lit : *unlit);
+    painter.drawEllipse(QRectF(29, 43, 4.5, 4.5));
+  }
+  painter.restore();
+}
+
+// One cell of the glyph strip: bright green segments, the dark ones faintly visible.
+void DrawDigitCell(QPainter& painter, const QRect& area, int cell) {
+  painter.fillRect(area, QColor(16, 16, 16));
+  DrawSegments(painter, area, cell, QColor(0, 255, 0), QColor(0, 48, 0));
+}
+
+// The digit window's icon: one green digit, nothing behind it.
+void DrawDigitIcon(QPainter& painter, const QRect& area) {
+  DrawSegments(painter, area.adjusted(area.width() / 6, 0, -area.width() / 6, 0), 8,
+               QColor(0, 200, 0), std::nullopt);
+}
+
+// A grey wedge rising across a red ground.
+void DrawWedge(QPainter& painter, const QRect& area) {
+  IconGrid grid(painter, area);
+  grid.Fill(0, 0, 32, 32, QColor(0xC0, 0, 0));
+  grid.Polygon(QPolygon({{1, 31}, {31, 31}, {31, 6}}), QColor(0xA0, 0xA0, 0xA0));
+  grid.Polygon(QPolygon({{1, 31}, {31, 6}, {31, 8}, {4, 31}}), QColor(0xE0, 0xE0, 0xE0));
 }
 
 }  // namespace
 
 bool DrawPicture(QPainter& painter, const QRect& area, const std::string& name) {
   namespace picture = forms::picture;
-  // The range diagram and the system picture are drawn with their windows' own behaviour.
   static const std::map<std::string_view, std::function<void(QPainter&, const QRect&)>> kPictures =
       {
-          {picture::kThyristors, DrawThyristors},
-          {picture::kWedge, DrawWedge},
-          {picture::kDigit, [](QPainter& p, const QRect& r) { DrawDigitCell(p, r, 8); }},
-          {picture::kScalesDiagram, [](QPainter&, const QRect&) {}},
-          {picture::kOutputStage, [](QPainter&, const QRect&) {}},
+          {picture::kThyristors, DrawThyristors},   {picture::kWedge, DrawWedge},
+          {picture::kDigit, DrawDigitIcon},         {picture::kScalesDiagram, DrawScalesDiagram},
+          {picture::kOutputStage, DrawOutputStage},
       };
   // One cell of the glyph strip: "digit-strip:N".
   const std::string prefix = std::string(picture::kDigitStrip) + ":";
