@@ -555,10 +555,16 @@ void FormView::BuildMenus() {
   }
 }
 
+std::optional<CaptionLayout> CaptionLayoutOf(const QWidget& widget) {
+  if (const auto* label = dynamic_cast<const CaptionLabel*>(&widget)) return label->Layout();
+  return std::nullopt;
+}
+
 QPixmap Render(FormView& view) {
   view.ensurePolished();
   if (QLayout* layout = view.layout()) layout->activate();
-  if (!view.isVisible()) view.resize(view.sizeHint());
+  // A window never shown nor sized yet gets the size showing it would give it.
+  if (!view.isVisible() && !view.testAttribute(Qt::WA_Resized)) view.adjustSize();
   return view.grab();
 }
 

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "forms/Form.h"
+#include "qt/CaptionLayout.h"
 
 namespace qtui {
 
@@ -52,6 +54,9 @@ class FormView : public QMainWindow {
   std::map<const forms::Control*, std::unique_ptr<QTimer>> timers_;
   bool updating_ = false;  // a widget change made by the form is no operator input
 };
+
+// How a label's widget lays out its caption now; nothing for any other widget.
+std::optional<CaptionLayout> CaptionLayoutOf(const QWidget& widget);
 
 // The window's menu bar and client area as the screen would show them, also while hidden.
 QPixmap Render(FormView& view);

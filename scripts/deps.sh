@@ -2,7 +2,8 @@
 # Installs (as root) or names (otherwise) the Debian packages Tavlor builds with.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev)
+# fonts-liberation2: the sans-serif face the windows are drawn in.
+packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev)
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth); fi
 
 missing=()

@@ -3,18 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <set>
+#include <string_view>
 
 #include "forms/Controls.h"
 #include "forms/ListBox.h"
+#include "forms/PictureNames.h"
 #include "forms/Timer.h"
+#include "qt/ClassicLook.h"
 #include "qt/FormView.h"
+#include "qt/Pictures.h"
 #include "support/ProgramFixture.h"
+#include "support/TemporaryDirectory.h"
 #include "windows/Digi.h"
 #include "windows/Tavlor1.h"
 
@@ -249,6 +263,252 @@ TEST(FormView, ClosingASecondaryWindowHidesItsForm) {
   view.close();
   EXPECT_FALSE(form.Visible());
   EXPECT_FALSE(view.isVisible());
+}
+
+// Every window of a started program on screen, as an operator first sees it.
+class WindowsOnScreen : public testsupport::ProgramTest {
+ protected:
+  WindowsOnScreen() {
+    program.Start();
+    for (forms::Form* form : program.Windows())
+      views.push_back(std::make_unique<qtui::FormView>(*form));
+  }
+  qtui::FormView& View(const std::string& window) {
+    for (auto& view : views)
+      if (view->Form().Name() == window) return *view;
+    throw std::invalid_argument(window);
+  }
+  // Where a control's widget lies in its window's rendering.
+  QRect RectIn(qtui::FormView& view, const std::string& control) {
+    QWidget* widget = view.WidgetOf(control);
+    return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+  }
+
+  std::vector<std::unique_ptr<qtui::FormView>> views;
+};
+
+// The captions that do not show whole at their natural width in the control's box, each for a
+// known reason.
+const std::set<std::string> kCaptionsBeyondTheirBox = {
+    // 17 pixels wide for four characters in any face of this size: condensed to show them all.
+    "Tavlor1.Label47 \"V DC\"",
+};
+
+TEST_F(WindowsOnScreen, EveryCaptionFitsItsControlInTheWindowsFace) {
+  std::set<std::string> beyond;
+  for (auto& view : views) {
+    for (const auto& control : view->Form().Controls()) {
+      QWidget* widget = view->WidgetOf(control->Name());
+      if (!widget || control->Text().empty()) continue;
+      const std::string where =
+          view->Form().Name() + "." + control->Name() + " \"" + control->Text() + "\"";
+      const QFontMetricsF metrics(widget->font());
+      const double advance = metrics.horizontalAdvance(QString::fromStdString(control->Text()));
+      if (std::optional<qtui::CaptionLayout> layout = qtui::CaptionLayoutOf(*widget)) {
+        if (!layout->FitsAsIs()) beyond.insert(where);
+      } else if (qobject_cast<QPushButton*>(widget) ||
+                 control->Kind() == forms::ControlKind::Panel3D) {
+        // Inside the bevel.
+        if (advance > widget->width() - 4) beyond.insert(where);
+      }
+    }
+  }
+  // The help lines with every help text the mouse can call up.
+  for (const char* window : {"Tavlor1", "ADhard", "Scales"}) {
+    qtui::FormView& view = View(window);
+    for (const auto& control : view.Form().Controls()) {
+      control->MouseMove(15, 15);
+      for (const char* line : {"Label48", "Label3", "Label4"}) {
+        forms::Control* help = view.Form().Find(line);
+        if (!help || help->Kind() != forms::ControlKind::Label) continue;
+        if (!qtui::CaptionLayoutOf(*view.WidgetOf(line))->FitsAsIs())
+          beyond.insert(std::string(window) + "." + line + " \"" + help->Text() + "\"");
+      }
+    }
+  }
+  for (const std::string& entry : beyond) std::cout << "beyond: " << entry << "\n";
+  EXPECT_EQ(beyond, kCaptionsBeyondTheirBox);
+  const QFontInfo face(View("Tavlor1").WidgetOf("Label48")->font());
+  EXPECT_EQ(face.family(), "Liberation Sans");
+  EXPECT_EQ(face.pixelSize(), 16);
+}
+
+TEST(CaptionLayout, NumbersStayWholeAndABoxOfOneLineNeverWraps) {
+  const QFontMetricsF metrics(qtui::ControlFont(std::nullopt));
+  const double line = metrics.height();
+  struct Case {
+    const char* text;
+    double width;
+    double lines;  // the box's height in lines
+    QStringList shown;
+    bool condensed;
+  } cases[] = {
+      {"-12345.6789", 20, 1, {"-12345.6789"}, true},
+      {"0.123456789", 20, 3, {"0.123456789"}, true},
+      {"V DC", 15, 1, {"V DC"}, true},
+      {"Step Time in sec.", 55, 2, {"Step Time", "in sec."}, false},
+      {"T a v l o r", 8, 8, {"T", "a", "v", "l", "o", "r"}, false},
+      {"Log_A/D", 80, 1, {"Log_A/D"}, false},
+      {"Digits ", 80, 1, {"Digits"}, false},
+      {"first\nsecond", 200, 1, {"first", "second"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const qtui::CaptionLayout layout =
+        qtui::LayOutCaption(c.text, metrics, QSizeF(c.width, line * c.lines + 1));
+    EXPECT_EQ(layout.lines, c.shown);
+    EXPECT_EQ(*std::min_element(layout.condense.begin(), layout.condense.end()) < 1.0, c.condensed);
+  }
+}
+
+TEST_F(WindowsOnScreen, ValuesOfElevenCharactersShowOnOneLine) {
+  qtui::FormView& view = View("Tavlor1");
+  std::vector<std::string> labels = {"Label46", "Label151", "Label147", "Label52"};
+  for (int k = 1; k <= 16; ++k) labels.push_back("Label" + std::to_string(k));
+  for (const std::string& name : labels) {
+    SCOPED_TRACE(name);
+    for (const char* value : {"-8888.888888", "0.000000001", "12345678901"}) {
+      program.MainForm().Find(name)->SetText(value);
+      const qtui::CaptionLayout layout = *qtui::CaptionLayoutOf(*view.WidgetOf(name));
+      EXPECT_EQ(layout.lines, QStringList{value});
+      // A unit label is wide enough for every character at its natural width.
+      if (name.size() <= 7) EXPECT_TRUE(layout.FitsAsIs()) << value;
+    }
+  }
+  EXPECT_EQ(qtui::CaptionLayoutOf(*view.WidgetOf("Label47"))->lines, QStringList{"V DC"});
+}
+
+bool IsInk(QRgb pixel) { return qGray(pixel) < 96; }
+
+TEST_F(WindowsOnScreen, EveryFieldShowsItsTextWholeFromItsTop) {
+  for (auto& view : views) {
+    const QImage window = qtui::Render(*view).toImage();
+    for (const auto& control : view->Form().Controls()) {
+      if (control->Kind() != forms::ControlKind::TextBox || control->Text().empty()) continue;
+      QWidget* widget = view->WidgetOf(control->Name());
+      const QRect placed = RectIn(*view, control->Name());
+      if (!window.rect().contains(placed)) continue;  // kept out of sight on purpose
+      const QImage alone = widget->grab().toImage();
+      int inked = 0;
+      // Inside the field's frame, every pixel of its text shows in the window as it is.
+      for (int y = 2; y < alone.height() - 2; ++y)
+        for (int x = 2; x < alone.width() - 2; ++x) {
+          if (!IsInk(alone.pixel(x, y))) continue;
+          ++inked;
+          ASSERT_EQ(window.pixel(placed.topLeft() + QPoint(x, y)), alone.pixel(x, y))
+              << view->Form().Name() << "." << control->Name() << " at " << x << "," << y;
+        }
+      EXPECT_GT(inked, 0) << control->Name();
+    }
+  }
+}
+
+TEST_F(WindowsOnScreen, PanelsShowTheClassicFaceAndTheirCaptionsStayUnderTheirControls) {
+  const QColor face = qtui::ToQColor(qtui::kClassicFace);
+  for (auto& view : views) {
+    SCOPED_TRACE(view->Form().Name());
+    const QImage before = qtui::Render(*view).toImage();
+    std::vector<forms::Control*> panels;
+    for (const auto& control : view->Form().Controls())
+      if (control->Kind() == forms::ControlKind::Panel3D) panels.push_back(control.get());
+    for (forms::Control* panel : panels) {
+      // The first point inside the bevel that no control covers.
+      QWidget* widget = view->WidgetOf(panel->Name());
+      QPoint free(-1, -1);
+      for (int y = 2; y < widget->height() - 2 && free.x() < 0; ++y)
+        for (int x = 2; x < widget->width() - 2 && free.x() < 0; ++x)
+          if (!widget->childAt(x, y)) free = QPoint(x, y);
+      ASSERT_GE(free.x(), 0) << panel->Name();
+      EXPECT_EQ(QColor(before.pixel(RectIn(*view, panel->Name()).topLeft() + free)), face)
+          << panel->Name();
+      panel->SetText("");
+    }
+    // Without their captions, no opaque control on a panel looks any different.
+    const QImage after = qtui::Render(*view).toImage();
+    for (const auto& control : view->Form().Controls()) {
+      if (control->Parent().empty() || control->Transparent() ||
+          control->Kind() == forms::ControlKind::Panel3D || !view->WidgetOf(control->Name()))
+        continue;
+      const QRect placed = RectIn(*view, control->Name()) & before.rect();
+      EXPECT_EQ(before.copy(placed), after.copy(placed)) << control->Name();
+    }
+  }
+}
+
+TEST_F(WindowsOnScreen, TheDigitWindowIsDarkRedToItsEdges) {
+  qtui::FormView& view = View("Digi");
+  const QColor darkRed(0x40, 0x00, 0x00);
+  for (QSize more : {QSize(0, 0), QSize(60, 40)}) {  // as laid out, and with its frame enlarged
+    if (!more.isEmpty()) view.resize(view.size() + more);
+    const QImage image = qtui::Render(view).toImage();
+    for (QPoint corner : {image.rect().topLeft(), image.rect().topRight(),
+                          image.rect().bottomLeft(), image.rect().bottomRight()})
+      EXPECT_EQ(QColor(image.pixel(corner)), darkRed) << corner.x() << "," << corner.y();
+  }
+}
+
+TEST_F(WindowsOnScreen, UnderscoresInCaptionsAreDrawn) {
+  qtui::FormView& view = View("ADhard");
+  QWidget* label = view.WidgetOf("Label1");
+  const QImage withUnderscore = label->grab().toImage();
+  program.CardForm().Find("Label1")->SetText("Select AD DA Card");
+  EXPECT_NE(label->grab().toImage(), withUnderscore);
+}
+
+TEST(Pictures, TheIconsAreDrawnInTheirColours) {
+  auto thyristorInk = [](QColor c) { return c.alpha() == 255 && c.lightness() < 40; };
+  auto green = [](QColor c) { return c.alpha() > 200 && c.green() > 150 && c.red() < 60; };
+  auto red = [](QColor c) { return c.red() > 150 && c.green() < 40 && c.blue() < 40; };
+  auto grey = [](QColor c) {
+    return c.alpha() == 255 && c.red() == c.green() && c.green() == c.blue() && c.red() > 100;
+  };
+  auto clear = [](QColor c) { return c.alpha() == 0; };
+  struct Case {
+    std::string_view name;
+    std::function<bool(QColor)> figure, ground;
+  } cases[] = {
+      {forms::picture::kThyristors, thyristorInk, clear},
+      {forms::picture::kDigit, green, clear},
+      {forms::picture::kWedge, grey, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    const QIcon icon = qtui::IconFor(std::string(c.name));
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(32, 32).toImage();
+    int figure = 0, ground = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        figure += c.figure(pixel);
+        ground += c.ground(pixel);
+      }
+    EXPECT_GT(figure, 32);
+    EXPECT_GT(ground, 32);
+  }
+}
+
+TEST(Screenshots, EveryWindowIsSavedWithoutADisplay) {
+  testsupport::TemporaryDirectory directory;
+  QProcess tavlor;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(name);
+  tavlor.setProcessEnvironment(environment);
+  const QString shots = QString::fromStdString(directory.Path() + "/shots");
+  tavlor.start(TAVLOR_BINARY,
+               {"--screenshots", shots, "--log-base", QString::fromStdString(directory.Path())});
+  ASSERT_TRUE(tavlor.waitForFinished(-1));
+  EXPECT_EQ(tavlor.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tavlor.exitCode(), 0) << tavlor.readAllStandardError().toStdString();
+  const QStringList expected = {"ABoutad.png", "ADhard.png", "Aboutad2.png", "Diagram1.png",
+                                "Digi.png",    "Scales.png", "Tavlor1.png"};
+  EXPECT_EQ(QDir(shots).entryList(QDir::Files, QDir::Name), expected);
+  for (const QString& file : expected) {
+    const QImage image(shots + "/" + file);
+    EXPECT_FALSE(image.isNull()) << file.toStdString();
+    EXPECT_GT(image.width(), 300) << file.toStdString();
+  }
 }
 
 }  // namespace
