@@ -418,10 +418,15 @@ void FormView::Update(forms::Control& control, forms::Property property) {
       break;
     }
     case P::ForeColor: {
-      if (!control.ForeColor()) break;
       QPalette palette = widget->palette();
-      palette.setColor(QPalette::WindowText, ToQColor(*control.ForeColor()));
-      palette.setColor(QPalette::ButtonText, ToQColor(*control.ForeColor()));
+      const QPalette standard = QApplication::palette(widget);
+      for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+          palette.setColor(group, role,
+                           control.ForeColor() && group != QPalette::Disabled
+                               ? ToQColor(*control.ForeColor())
+                               : standard.color(group, role));
       widget->setPalette(palette);
       break;
     }
