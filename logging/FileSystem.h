@@ -1,0 +1,77 @@
+#pragma once
+// The one way the logging code reaches files: append and sync, read at an offset, look at a
+// name, list and remove the names of a directory. PosixFileSystem is the real one; tests put
+// one in front of it that fails on cue.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace logging {
+
+// Enough of a file's state to tell that it is another file, or was changed, since last seen.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::int64_t changedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+enum class FileKind { Regular, Directory, Link, Other };
+
+struct DirectoryEntry {
+  std::string name;
+  FileKind kind;  // of the name itself: a link is a link, whatever it points to
+};
+
+// A file open for appending: every write goes to its end.
+class AppendFile {
+ public:
+  virtual ~AppendFile() = default;
+  // All of `data`, in as many calls as the system needs.
+  virtual std::error_code Write(std::string_view data) = 0;
+  // What was written is on the disk, and so is the name of a file this open created.
+  virtual std::error_code Sync() = 0;
+  // Cuts the file back to the size it had when it was opened: nothing of a failed event stays.
+  virtual std::error_code CutBack() = 0;
+  virtual std::error_code Identity(FileIdentity& identity) = 0;
+  // Closing may report a write that failed late; the file is closed whatever it reports.
+  virtual std::error_code Close() = 0;
+};
+
+class ReadFile {
+ public:
+  virtual ~ReadFile() = default;
+  virtual std::error_code Identity(FileIdentity& identity) = 0;
+  // Up to buffer.size() bytes from `offset` into buffer; fewer only at the end of the file.
+  virtual std::error_code ReadAt(std::int64_t offset, std::span<char> buffer,
+                                 std::size_t& count) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // One directory; an existing one is no error.
+  virtual std::error_code CreateDirectory(const std::string& path) = 0;
+  // Opens for appending, creating the file when it is missing.
+  virtual std::error_code OpenAppend(const std::string& path,
+                                     std::unique_ptr<AppendFile>& file) = 0;
+  virtual std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) = 0;
+  // What the name itself is: a final link is not followed.
+  virtual std::error_code Status(const std::string& path, FileKind& kind) = 0;
+  // The names of a directory that is no link, without "." and "..".
+  virtual std::error_code List(const std::string& directory,
+                               std::vector<DirectoryEntry>& entries) = 0;
+  // Removes one name of a directory that is no link; a directory or a name with a slash is
+  // never removed, and a link is removed as a link.
+  virtual std::error_code Remove(const std::string& directory, const std::string& name) = 0;
+};
+
+}  // namespace logging

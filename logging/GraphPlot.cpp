@@ -1,0 +1,60 @@
+#include "logging/GraphPlot.h"
+
+#include "core/NumberText.h"
+
+namespace logging {
+
+double GraphStep(double stepSeconds) {
+  double step = stepSeconds;
+  while (step > 99) step /= 10;
+  return step;
+}
+
+ScaleReadout GraphPlot::ShowGraphScale() {
+  using core::NumberText;
+  ScaleReadout readout{NumberText(scale.currentX),    NumberText(scale.currentY),
+                       NumberText(scale.scaleHeight), NumberText(scale.scaleWidth),
+                       NumberText(scale.scaleTop),    {}};
+  // The bottom is the shown top plus the height, as the labels compute it.
+  readout.bottom = NumberText(core::LeadingNumber(readout.top) + scale.scaleHeight);
+  if (onScaleShown) onScaleShown(readout);
+  return readout;
+}
+
+void GraphPlot::PlotStep(double dx, double y) {
+  ShowGraphScale();
+  PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
+  scale.currentX = segment.toX;
+  scale.currentY = segment.toY;
+  if (onSegment) onSegment(segment);
+}
+
+void GraphPlot::Clear() {
+  if (onClear) onClear();
+}
+
+void GraphPlot::SetupGraphScale(double stepSeconds, int masterStepCount,
+                                const channels::Channel& channel0) {
+  scale.scaleWidth = GraphStep(stepSeconds) * masterStepCount;
+  double span = (10 - channel0.rangeReduction) * channel0.scaleMultiplicator;
+  scale.scaleHeight = 0 - span;
+  scale.scaleTop = channel0.unitOffset + span;
+}
+
+void GraphPlot::EnsureLoaded(double stepSeconds, int masterStepCount,
+                             const channels::Channel& channel0) {
+  if (loaded) return;
+  loaded = true;
+  SetupGraphScale(stepSeconds, masterStepCount, channel0);
+  if (onLoad) onLoad();
+}
+
+void GraphPlot::LiveTrace(double dx, double y) {
+  if (scale.currentX >= scale.scaleWidth) {
+    Clear();
+    scale.currentX = 0;
+  }
+  PlotStep(dx, y);
+}
+
+}  // namespace logging

@@ -1,0 +1,63 @@
+#pragma once
+// The graph's plot as data: its user scale and pen, the source it shows, and the two
+// routines the log step draws with. The graph window sets the hooks and draws what they say.
+
+#include <functional>
+#include <string>
+
+#include "channels/ChannelTable.h"
+
+namespace logging {
+
+struct PlotScale {
+  double scaleTop = 0;     // unit value at the top edge
+  double scaleHeight = 0;  // negative: bottom edge minus top edge
+  double scaleWidth = 0;   // x extent; the left edge is x = 0
+  double currentX = 0;     // the pen
+  double currentY = 0;
+};
+
+// The readout labels of the graph window as ShowGraphScale writes them.
+struct ScaleReadout {
+  std::string currentX;     // Label7
+  std::string currentY;     // Label8
+  std::string scaleHeight;  // Label13
+  std::string scaleWidth;   // Label14
+  std::string top;          // Label17
+  std::string bottom;       // Label18
+};
+
+struct PlotSegment {
+  double fromX, fromY, toX, toY;
+};
+
+// StepSeconds divided by 10 until it is at most 99.
+double GraphStep(double stepSeconds);
+
+class GraphPlot {
+ public:
+  PlotScale scale;
+  // GraphSource: true plots the channel-0 log, false the Masterfile.
+  bool graphSource = false;
+  std::string sourceLabel = "Label19";  // the caption naming the plotted source
+  bool loaded = false;                  // the window's plot area exists
+
+  // Readouts of the pen and the scale.
+  ScaleReadout ShowGraphScale();
+  // ShowGraphScale, then a segment from the pen to (pen x + dx, y); the pen ends there.
+  void PlotStep(double dx, double y);
+  void Clear();
+  // The scale of a fresh plot: as wide as the Masterfile, as high as channel 0's range.
+  void SetupGraphScale(double stepSeconds, int masterStepCount, const channels::Channel& channel0);
+  // Loads the plot area the first time it is drawn into: SetupGraphScale, then onLoad.
+  void EnsureLoaded(double stepSeconds, int masterStepCount, const channels::Channel& channel0);
+  // The log step's trace: back to the left edge past the right one, then PlotStep.
+  void LiveTrace(double dx, double y);
+
+  std::function<void(const PlotSegment&)> onSegment;
+  std::function<void()> onClear;
+  std::function<void(const ScaleReadout&)> onScaleShown;
+  std::function<void()> onLoad;
+};
+
+}  // namespace logging

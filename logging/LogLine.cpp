@@ -1,0 +1,33 @@
+#include "logging/LogLine.h"
+
+#include "core/NumberText.h"
+
+namespace logging {
+
+std::string NumberForm(double value) {
+  std::string text = core::NumberText(value);
+  if (text.empty() || text[0] != '-') text.insert(0, 1, ' ');
+  return text + ' ';
+}
+
+std::string ColumnRecord(const std::vector<std::string>& fields) {
+  std::string record;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) {
+      std::size_t column = (record.size() / kColumnWidth + 1) * kColumnWidth;
+      if (i == 1 && column < 2 * kColumnWidth) column = 2 * kColumnWidth;
+      record.append(column - record.size(), ' ');
+    }
+    record += fields[i];
+  }
+  return record;
+}
+
+std::string_view LineItem(std::string_view line) {
+  line = line.substr(0, line.find(','));
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace logging

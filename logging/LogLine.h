@@ -1,0 +1,27 @@
+#pragma once
+// The text forms of the log files: a number in its print form, the column record of
+// adcx.log, and the reading rule that gives the item of a line.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logging {
+
+// A number as a file prints it: a blank or a minus sign, the digits, one blank (" 20 ", "-1.5 ").
+std::string NumberForm(double value);
+
+inline constexpr std::size_t kColumnWidth = 14;
+
+// Fields in columns of 14: each field after the first starts at the first multiple of 14
+// beyond the end of the one before, and the first (the timestamp) fills at least two columns,
+// so that the Masterfile value is at column 28 also when the timestamp is a date alone.
+std::string ColumnRecord(const std::vector<std::string>& fields);
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The item of a line (without its line end): the text up to the first comma, without
+// leading and trailing blanks.
+std::string_view LineItem(std::string_view line);
+
+}  // namespace logging

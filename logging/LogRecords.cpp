@@ -1,0 +1,53 @@
+#include "logging/LogRecords.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/ChannelCount.h"
+#include "core/TimeText.h"
+#include "logging/LogLine.h"
+
+namespace logging {
+
+std::int64_t MicrosOf(double seconds) { return std::llround(seconds * 1e6); }
+
+std::string ChannelsRecord(core::TimePoint tickTime, const std::string& masterValueText,
+                           const channels::ChannelTable& table, int lastChannel) {
+  std::vector<std::string> fields;
+  fields.reserve(static_cast<std::size_t>(lastChannel) + 3);
+  fields.push_back(core::TimeText(tickTime));
+  fields.push_back(masterValueText);
+  for (int k = 0; k <= lastChannel; ++k)
+    fields.push_back(table.channels[static_cast<std::size_t>(k)].unitText.LogForm());
+  return ColumnRecord(fields);
+}
+
+LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState& state) {
+  LogEvent event;
+  if (!state.nextLogTime.ReachedAt(tickTime)) return event;
+  event.due = true;
+  event.files.Add(directory_.AppendLine(kMasterLogFile, core::TimeText(tickTime)));
+  TrimList(lists_.list3);
+  TrimList(lists_.list4);
+  // The scheduled time of this step plus one log time.
+  state.nextLogTime = state.nextStepTime.Time().PlusMicros(MicrosOf(timing_.logTimeSeconds) -
+                                                           MicrosOf(timing_.stepSeconds));
+  event.nextLogCaption = core::TimeText(state.nextLogTime.Floor());
+  event.files.Add(directory_.AppendLine(kMasterValueLogFile, state.masterValueText));
+  lists_.list3.Add(state.masterValueText);
+  const channels::Channel& channel0 = table_.channels[0];
+  if (table_.logFlag[0] == 1) {
+    event.files.Add(directory_.AppendLine(kChannel0LogFile, channel0.unitText.LogForm()));
+    lists_.list4.Add(channel0.unitText.Display());
+    graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, channel0);
+    graph_.LiveTrace(timing_.stepSeconds, channel0.unitText.Number());
+  }
+  for (int k = 1; k < core::kChannelCount; ++k) {
+    if (table_.logFlag[static_cast<std::size_t>(k)] != 1) continue;
+    event.files.Add(directory_.AppendLine(
+        kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)));
+  }
+  return event;
+}
+
+}  // namespace logging

@@ -1,0 +1,59 @@
+#pragma once
+// The log event: when a log is due, one line each to masterlg.log, mastlg.log and adc0.log
+// and one column record to adcx.log, the logged values to the Masterlog lists, and the next
+// point of the graph's live trace.
+
+#include <optional>
+#include <string>
+
+#include "channels/ChannelTable.h"
+#include "channels/GlobalState.h"
+#include "channels/Timing.h"
+#include "core/Clock.h"
+#include "logging/FileReport.h"
+#include "logging/GraphPlot.h"
+#include "logging/LogDirectory.h"
+#include "logging/LoggerState.h"
+#include "logging/ValueList.h"
+
+namespace logging {
+
+struct LogEvent {
+  bool due = false;            // a log was due and this event wrote it
+  std::string nextLogCaption;  // Label67: NextLogTime as TimeText, when due
+  FileReport files;            // the lines that could not be written
+};
+
+class LogRecordWriter {
+ public:
+  LogRecordWriter(LogDirectory& directory, ValueLists& lists, GraphPlot& graph,
+                  const channels::TimingState& timing, const channels::ChannelTable& table,
+                  const channels::GlobalState& global)
+      : directory_(directory),
+        lists_(lists),
+        graph_(graph),
+        timing_(timing),
+        table_(table),
+        global_(global) {}
+
+  // Called once per logger step, after the step took its entry and advanced NextStepTime.
+  // Every file of a due event is tried, whatever became of the ones before.
+  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state);
+
+ private:
+  LogDirectory& directory_;
+  ValueLists& lists_;
+  GraphPlot& graph_;
+  const channels::TimingState& timing_;
+  const channels::ChannelTable& table_;
+  const channels::GlobalState& global_;
+};
+
+// The adcx.log record for channel k: timestamp, Masterfile value, channels 0 to k.
+std::string ChannelsRecord(core::TimePoint tickTime, const std::string& masterValueText,
+                           const channels::ChannelTable& table, int lastChannel);
+
+// Seconds of the timing values as exact microseconds.
+std::int64_t MicrosOf(double seconds);
+
+}  // namespace logging

@@ -1,0 +1,55 @@
+#pragma once
+// Everything of logging in one place, wired to the shared state it uses: the log directory,
+// the Masterfile, the logger, the four value lists and the graph's plot.
+
+#include <optional>
+#include <string>
+
+#include "acquisition/DaOutput.h"
+#include "channels/ChannelTable.h"
+#include "channels/ControlLaw.h"
+#include "channels/GlobalState.h"
+#include "channels/Timing.h"
+#include "core/Clock.h"
+#include "logging/FileSystem.h"
+#include "logging/GraphPlot.h"
+#include "logging/LogDirectory.h"
+#include "logging/LogRecords.h"
+#include "logging/Logger.h"
+#include "logging/LoggerState.h"
+#include "logging/MasterReader.h"
+#include "logging/Masterfile.h"
+#include "logging/ValueList.h"
+
+namespace logging {
+
+class LogSystem {
+ public:
+  // `now` is the program's start: the start fields and the next step and log times.
+  LogSystem(FileSystem& files, std::string base, channels::GlobalState& global,
+            channels::TimingState& timing, channels::ChannelTable& table,
+            channels::ControlState& control, acquisition::DaOutput& da,
+            const core::LocalDateTime& now)
+      : directory(files, std::move(base)),
+        reader(directory),
+        records(directory, lists, graph, timing, table, global),
+        masterfile(directory, reader, lists, state, global, timing, da, now),
+        logger(masterfile, records, lists, graph, state, directory, global, timing, table,
+               control) {}
+  LogSystem(const LogSystem&) = delete;
+  LogSystem& operator=(const LogSystem&) = delete;
+
+  // Start-up: the log directory is created when it is missing.
+  std::optional<FileFailure> Start() { return directory.Ensure(); }
+
+  LogDirectory directory;
+  ValueLists lists;
+  GraphPlot graph;
+  LoggerState state;
+  MasterReader reader;
+  LogRecordWriter records;
+  Masterfile masterfile;
+  Logger logger;
+};
+
+}  // namespace logging

@@ -1,0 +1,48 @@
+#pragma once
+// The help line texts of the log files, the Masterfile and the logger. Texts that name the
+// log directory name the real one: every "\tavlor1\logg" of a text becomes the directory's
+// path, and "\tavlor1\logg\ADC0.LOG" (any spelling of a log file's name) the file's path.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace logging {
+
+inline constexpr std::string_view kLoggerActivatedText = "Main Logger is activated.";
+inline constexpr std::string_view kInteractiveActivatedText =
+    "Interactive mode is now activated. MasterAD.log is the Main_control element.";
+inline constexpr std::string_view kUpdatingMasterfileText =
+    "The program is updating MasterAD.log .";
+inline constexpr std::string_view kInitValueMissingText =
+    "Init Unit_value is missing.\nRun Init_Masterfile section before adding data to the "
+    "Masterfile.";
+
+// Captions and labels the logging state sets.
+inline constexpr std::string_view kListlogModeText = "Listlog Mode";
+inline constexpr std::string_view kManualModeText = "Manual Mode";
+inline constexpr std::string_view kLinkOnText = "On";
+inline constexpr std::string_view kGraphLogSourceText = "ADC0.log";
+inline constexpr std::string_view kActivateInitialCaption = "Activate Initial ";
+inline constexpr std::string_view kNewStarttimeCaption = "New Starttime";
+inline constexpr std::string_view kAddToMasterCaption = "Add to Master";
+
+// "10 items has been added to the MasterAD.log." and "MasterAD.log is now updated.".
+std::string ItemsAddedText(std::int64_t count);
+// The reminder when the Masterfile is used up, naming the log directory.
+std::string BackupReminderText(const std::string& directory);
+
+// `text` with the log directory and its files named by their real paths; every other
+// character stays as it is.
+std::string NameLogDirectory(std::string_view text, const std::string& directory);
+
+// Mouse over the number label of a channel (0..15): `chosen` when the label shows the
+// channel chosen for logging.
+std::string ChannelLabelHelp(int channel, bool chosen, bool loggerRunning,
+                             const std::string& directory);
+
+// Mouse over value list 1..4 (List1 "MasterAD.Log ", List2 "Input A/D 0", List3
+// "Masterlog", List4 "Log A/D 0") holding `count` entries.
+std::string ValueListHelp(int list, std::size_t count, bool loggerRunning);
+
+}  // namespace logging

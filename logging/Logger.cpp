@@ -1,0 +1,165 @@
+#include "logging/Logger.h"
+
+#include <array>
+
+#include "core/TimeText.h"
+#include "logging/LogTexts.h"
+
+namespace logging {
+
+namespace {
+
+struct ModeRow {
+  Colour start;   // start date and time
+  Colour locked;  // the settings a Masterfile fixes
+  Colour next;    // the next point
+  bool emptyActivateCaption;
+};
+
+// Logging; stopped with no Masterfile, with its start entry only, with composed entries.
+constexpr std::array<ModeRow, 4> kModeRows = {{
+    {kGrey, kGrey, kWhite, true},
+    {kWhite, kWhite, kGrey, false},
+    {kGrey, kGrey, kWhite, true},
+    {kWhite, kGrey, kWhite, false},
+}};
+
+constexpr std::array<Field, 2> kStartFields = {Field::StartDate, Field::StartTime};
+constexpr std::array<Field, 8> kLockedFields = {
+    Field::StartUnitValue, Field::StepTime, Field::Digits,          Field::ManualOutput,
+    Field::Setpoint,       Field::DaOffset, Field::StepsPerLogtime, Field::StepUnit};
+constexpr std::array<Field, 3> kNextFields = {Field::NextDate, Field::NextTime,
+                                              Field::NextUnitValue};
+
+}  // namespace
+
+StartResult Logger::StartLogger() {
+  StartResult result;
+  if (global_.masterStepCount <= 1) return result;
+  result.started = true;
+  graph_.graphSource = true;
+  graph_.sourceLabel = kGraphLogSourceText;
+  result.graphSource = graph_.sourceLabel;
+  lists_.list2.SetEnabled(true);
+  lists_.list3.SetEnabled(true);
+  lists_.list4.SetEnabled(true);
+  result.mode = {std::string(kListlogModeText), kLightCyan};
+  result.helpText = kLoggerActivatedText;
+  control_.linkOn = 1;
+  result.linkText = kLinkOnText;
+  if (!global_.loggerRunning) {
+    global_.loggerRunning = true;
+    if (!lists_.list1.Empty()) {
+      result.busy = true;
+      result.helpText = kInteractiveActivatedText;
+      lists_.list1.Clear();
+      lists_.list2.Clear();
+      global_.masterListEntries = 0;
+    }
+    lists_.list1.SetBackground(kGrey);
+    lists_.list2.SetBackground(kGrey);
+  }
+  return result;
+}
+
+StopResult Logger::StopLogger() {
+  global_.loggerRunning = false;
+  lists_.list1.SetBackground(kGrey);
+  lists_.list2.SetBackground(kGrey);
+  return {{std::string(kManualModeText), kLightYellow}, {{Field::Setpoint, kWhite}}};
+}
+
+bool Logger::StartReached(const core::LocalDateTime& now) {
+  const std::int64_t today = core::DayOf(now);
+  state_.startReached =
+      state_.storedStartDate < today ||
+      (state_.storedStartDate == today && state_.storedStartTime < core::SecondOfDay(now));
+  return state_.startReached;
+}
+
+StepInterval Logger::CurrentInterval() const {
+  if (masterfile_.stepInterval) return *masterfile_.stepInterval;
+  return {MicrosOf(timing_.stepSeconds), 1};
+}
+
+TickResult Logger::LoggerTick(const core::LocalDateTime& now, bool running) {
+  TickResult result;
+  result.nextStepCaption = core::TimeText(state_.nextStepTime.Time().Floor());
+  const core::TimePoint tickTime = core::TimePoint::FromLocal(now);
+  result.currentTimeCaption = core::TimeText(tickTime);
+  if (!state_.startReached) {
+    result.daValueBackground = kLavender;
+    return result;
+  }
+  if (!running) return result;
+  table_.logFlag[0] = 1;
+  result.channelZeroForced = true;
+  // One step a tick at most: a late logger catches up one tick at a time.
+  if (state_.nextStepTime.Time().ReachedAt(tickTime)) {
+    state_.nextStepTime.Advance(CurrentInterval());
+    TrimList(lists_.list1);
+    TrimList(lists_.list2);
+    result.step = Step(state_.stepNumber, tickTime);
+    ++state_.stepNumber;
+  }
+  result.daValueBackground = kGrey;
+  return result;
+}
+
+StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
+  StepOutcome outcome;
+  MasterEntry entry = masterfile_.ReadMasterEntry(n);
+  switch (entry.kind) {
+    case MasterEntry::Kind::Empty:
+      outcome.kind = StepOutcome::Kind::Empty;
+      lists_.SetBackground(kGrey);
+      if (entry.failure) {
+        outcome.files.Add(entry.failure);
+        outcome.helpText = outcome.files.Text();
+      }
+      return outcome;
+    case MasterEntry::Kind::Exhausted:
+      outcome.kind = StepOutcome::Kind::Exhausted;
+      lists_.SetBackground(kGrey);
+      outcome.fields = {{Field::Setpoint, kWhite},
+                        {Field::NextDate, kGrey},
+                        {Field::NextTime, kGrey},
+                        {Field::NextUnitValue, kGrey}};
+      outcome.helpText = BackupReminderText(directory_.Path());
+      return outcome;
+    case MasterEntry::Kind::Entry:
+      break;
+  }
+  outcome.kind = StepOutcome::Kind::Entry;
+  state_.masterValueText = entry.text;
+  outcome.masterValueText = entry.text;
+  lists_.list1.Add(entry.text);
+  lists_.list2.Add(table_.channels[0].unitText.Display());
+  global_.masterListEntries = static_cast<int>(lists_.list1.Count());
+  outcome.log = records_.WriteLogRecords(tickTime, state_);
+  control_.masterSetpoint = SetpointFromText(entry.text, control_.masterSetpoint);
+  lists_.SetBackground(kLightCyan);
+  if (!outcome.log.files.Ok()) {
+    outcome.files.Add(outcome.log.files);
+    outcome.helpText = outcome.files.Text();
+  }
+  return outcome;
+}
+
+ModeColours Logger::ApplyModeColours(bool running) {
+  const int count = global_.masterStepCount;
+  const ModeRow& row = kModeRows[running ? 0 : count <= 0 ? 1 : count == 1 ? 2 : 3];
+  ModeColours colours;
+  for (Field field : kStartFields) colours.fields.push_back({field, row.start});
+  for (Field field : kLockedFields) colours.fields.push_back({field, row.locked});
+  for (Field field : kNextFields) colours.fields.push_back({field, row.next});
+  if (row.emptyActivateCaption) {
+    masterfile_.activateCaption.clear();
+    colours.activateCaptionEmptied = true;
+  }
+  colours.channelZeroForced = running && state_.startReached;
+  colours.daValueGrey = !running;
+  return colours;
+}
+
+}  // namespace logging

@@ -1,0 +1,60 @@
+#pragma once
+// Entry n of the Masterfile, exactly as reading the file from its start gives it at the
+// moment of the call. An index of the items is kept while the file's identity, size and
+// modification time stay as they were, so a step costs the same at entry 1,000,000 as at
+// entry 1; any change, by the program or by hand, builds it again as far as it is needed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logging/FileReport.h"
+#include "logging/LineIndex.h"
+#include "logging/LogDirectory.h"
+
+namespace logging {
+
+struct MasterEntry {
+  enum class Kind {
+    Entry,      // `text` holds it
+    Exhausted,  // the file has fewer than n entries
+    Empty,      // the file has none, or cannot be read (then `failure` says why)
+  };
+  Kind kind = Kind::Empty;
+  std::string text;
+  std::optional<FileFailure> failure;
+};
+
+struct MasterEntries {
+  std::int64_t total = 0;              // entries in the file
+  std::vector<std::string> last;       // the last of them, oldest first
+  std::optional<FileFailure> failure;  // an unreadable file has none
+};
+
+class MasterReader {
+ public:
+  explicit MasterReader(LogDirectory& directory) : directory_(directory) {}
+
+  // Entry n (from 1), its item cut to `digits` characters.
+  MasterEntry ReadMasterEntry(std::int64_t n, int digits);
+  // The count of entries and the items of the last `count` of them (each kept to at most
+  // LineIndex::kMaxItemLength characters).
+  MasterEntries ReadLastEntries(std::int64_t count);
+  // Drops the index: the program itself just changed the file.
+  void Forget() { indexed_.reset(); }
+
+ private:
+  struct Opened;
+  // Opens the file and brings the index up to date as far as entry `needed`.
+  std::optional<FileFailure> Prepare(std::int64_t needed, Opened& opened);
+  std::optional<FileFailure> ReadItem(Opened& opened, const LineIndex::Item& item,
+                                      std::uint32_t length, std::string& text);
+
+  LogDirectory& directory_;
+  LineIndex index_;
+  std::optional<FileIdentity> indexed_;  // the file the index describes
+  std::vector<char> buffer_;
+};
+
+}  // namespace logging

@@ -1,0 +1,128 @@
+#pragma once
+// The setpoint schedule MasterAD.log: the composer's fields and their rules, starting a new
+// Masterfile or a new start time, appending ramps, clearing the log directory, and the entry
+// of a step. Dates are day numbers, times seconds of the day (core/TimeText.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "acquisition/DaOutput.h"
+#include "channels/GlobalState.h"
+#include "channels/Timing.h"
+#include "core/Clock.h"
+#include "logging/Colours.h"
+#include "logging/FileReport.h"
+#include "logging/LogDirectory.h"
+#include "logging/LoggerState.h"
+#include "logging/MasterReader.h"
+#include "logging/StepTime.h"
+#include "logging/ValueList.h"
+
+namespace logging {
+
+// A field's text after its rules ran on an entry.
+struct FieldUpdate {
+  std::string text;
+  std::optional<Colour> background;
+  std::optional<std::string> nextDateText;  // the next date field is reset too
+};
+
+struct ActivateResult {
+  enum class Kind {
+    Ignored,        // the logger runs
+    NewMasterfile,  // the directory cleared, entry 1 written
+    NewStarttime,   // the entries on a new time base
+    Unchanged,      // one entry: nothing more to do
+    Failed,         // entry 1 could not be written; there is no Masterfile
+  };
+  Kind kind = Kind::Ignored;
+  bool busy = false;
+  std::optional<std::string> nextLogCaption;  // Label67
+  std::optional<std::string> nextDateText;    // Text10
+  std::optional<std::string> nextTimeText;    // Text11
+  FileReport files;
+  std::optional<std::string> helpText;  // what failed, when something did
+};
+
+struct ComposeResult {
+  bool ran = false;  // false: no Masterfile yet, the click does nothing
+  bool busy = false;
+  std::int64_t added = 0;  // entries appended
+  std::optional<std::string> helpText;
+  FileReport files;
+};
+
+struct ReloadResult {
+  bool reloaded = false;  // false: the logger runs; only the selections followed
+  FileReport files;
+  std::optional<std::string> helpText;
+};
+
+// What the setpoint field makes of a text: its number (0 for a negative one), or the
+// setpoint it had when the text is no number.
+double SetpointFromText(std::string_view text, double current);
+
+class Masterfile {
+ public:
+  Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists& lists, LoggerState& state,
+             channels::GlobalState& global, channels::TimingState& timing,
+             acquisition::DaOutput& da, const core::LocalDateTime& now);
+
+  // The composer's values as its fields and labels hold them.
+  std::int64_t startDate;     // Text1
+  std::int64_t startTime;     // Text2
+  double startUnitValue = 0;  // Text3
+  std::int64_t lastDate;      // Label73
+  std::int64_t lastTime;      // Label74
+  double lastValue = 0;       // Label75
+  std::int64_t nextDate;      // Text10
+  std::int64_t nextTime;      // Text11
+  double nextValue = 0;       // Text12
+  // Time between two steps, from the last composition that appended entries.
+  std::optional<StepInterval> stepInterval;          // StepInterval
+  std::string activateCaption{"Activate Initial "};  // Label76
+  std::string addCaption;                            // Label62
+
+  std::string LastDateText() const;
+  std::string LastTimeText() const;
+  std::string LastValueText() const;
+
+  // Field rules: the start fields on leaving, the next value after every edit.
+  FieldUpdate LeaveStartDate(std::string_view text, const core::LocalDateTime& now);
+  FieldUpdate LeaveStartTime(std::string_view text, const core::LocalDateTime& now);
+  FieldUpdate LeaveStartUnitValue(std::string_view text);
+  FieldUpdate LeaveNextDate(std::string_view text, const core::LocalDateTime& now);
+  FieldUpdate LeaveNextTime(std::string_view text, const core::LocalDateTime& now);
+  FieldUpdate EditNextUnitValue(std::string_view text);
+
+  // A click on "Activate Initial " / "New Starttime".
+  ActivateResult ActivateInitial();
+  // A click on "Add to Master": with a Masterfile, the updating text, then ComposeMasterfile.
+  ComposeResult ClickAddToMaster();
+  // A linear ramp from the last point to the next one, one entry per step.
+  ComposeResult ComposeMasterfile();
+  // Deletes the regular files directly inside the log directory, never through a link.
+  FileReport ClearLogDirectory();
+  // Entry n of the file now, cut to Digits characters.
+  MasterEntry ReadMasterEntry(std::int64_t n);
+  // A double click on list1: stopped, the output to 0 V and the list read anew from the
+  // file; logging, list2 follows list1's selection.
+  ReloadResult DoubleClickList1();
+
+ private:
+  void ZeroOutput();
+  void CountList1();
+  std::optional<FileFailure> AppendRamp(std::int64_t count, double first, double difference);
+
+  LogDirectory& directory_;
+  MasterReader& reader_;
+  ValueLists& lists_;
+  LoggerState& state_;
+  channels::GlobalState& global_;
+  channels::TimingState& timing_;
+  acquisition::DaOutput& da_;
+};
+
+}  // namespace logging

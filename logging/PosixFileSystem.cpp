@@ -1,0 +1,276 @@
+#include "logging/PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace logging {
+
+namespace {
+
+std::error_code Error(int code) { return {code, std::generic_category()}; }
+std::error_code LastError() { return Error(errno); }
+
+FileIdentity IdentityOf(const struct stat& status) {
+  FileIdentity identity;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.inode = static_cast<std::uint64_t>(status.st_ino);
+  identity.size = static_cast<std::int64_t>(status.st_size);
+  identity.modifiedNanoseconds =
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  identity.changedNanoseconds =
+      static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+  return identity;
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::Link;
+  return FileKind::Other;
+}
+
+std::error_code IdentityOfDescriptor(int descriptor, FileIdentity& identity) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) return LastError();
+  identity = IdentityOf(status);
+  return {};
+}
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A directory opened without following a final link.
+std::error_code OpenDirectory(const std::string& path, FileDescriptor& directory) {
+  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    std::error_code error = LastError();
+    // A link says "not a directory" here; name it for what it is.
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return Error(ELOOP);
+    return error;
+  }
+  directory = FileDescriptor(descriptor);
+  return {};
+}
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+class PosixAppendFile : public AppendFile {
+ public:
+  PosixAppendFile(FileDescriptor descriptor, std::string path, std::int64_t sizeAtOpen,
+                  bool created, const SystemCalls& calls)
+      : descriptor_(std::move(descriptor)),
+        path_(std::move(path)),
+        sizeAtOpen_(sizeAtOpen),
+        created_(created),
+        calls_(calls) {}
+
+  std::error_code Write(std::string_view data) override {
+    while (!data.empty()) {
+      ssize_t written = calls_.write(descriptor_.Get(), data.data(), data.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return LastError();
+      }
+      // A regular file takes at least one byte or says why not; zero would loop for ever.
+      if (written == 0) return Error(EIO);
+      data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+  }
+
+  std::error_code Sync() override {
+    while (calls_.fdatasync(descriptor_.Get()) != 0) {
+      if (errno != EINTR) return LastError();
+    }
+    if (created_) {
+      // The new name lives in the directory: it must reach the disk too.
+      FileDescriptor directory;
+      if (std::error_code error = OpenDirectory(ParentOf(path_), directory)) return error;
+      if (fsync(directory.Get()) != 0) return LastError();
+      created_ = false;
+    }
+    return {};
+  }
+
+  std::error_code CutBack() override {
+    while (ftruncate(descriptor_.Get(), sizeAtOpen_) != 0) {
+      if (errno != EINTR) return LastError();
+    }
+    return {};
+  }
+
+  std::error_code Identity(FileIdentity& identity) override {
+    return IdentityOfDescriptor(descriptor_.Get(), identity);
+  }
+
+  std::error_code Close() override {
+    int error = descriptor_.Close();
+    return error == 0 ? std::error_code() : Error(error);
+  }
+
+ private:
+  FileDescriptor descriptor_;
+  std::string path_;
+  std::int64_t sizeAtOpen_;
+  bool created_;
+  SystemCalls calls_;
+};
+
+class PosixReadFile : public ReadFile {
+ public:
+  explicit PosixReadFile(FileDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+  std::error_code Identity(FileIdentity& identity) override {
+    return IdentityOfDescriptor(descriptor_.Get(), identity);
+  }
+
+  std::error_code ReadAt(std::int64_t offset, std::span<char> buffer, std::size_t& count) override {
+    count = 0;
+    while (count < buffer.size()) {
+      ssize_t got = pread(descriptor_.Get(), buffer.data() + count, buffer.size() - count,
+                          static_cast<off_t>(offset + static_cast<std::int64_t>(count)));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return LastError();
+      }
+      if (got == 0) break;
+      count += static_cast<std::size_t>(got);
+    }
+    return {};
+  }
+
+ private:
+  FileDescriptor descriptor_;
+};
+
+}  // namespace
+
+SystemCalls RealSystemCalls() { return {&::write, &::fdatasync}; }
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    descriptor_ = other.Release();
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() { Close(); }
+
+int FileDescriptor::Release() {
+  int descriptor = descriptor_;
+  descriptor_ = -1;
+  return descriptor;
+}
+
+int FileDescriptor::Close() {
+  if (descriptor_ < 0) return 0;
+  // Linux frees the descriptor even when close fails: never close it twice.
+  int result = ::close(Release());
+  return result == 0 ? 0 : errno;
+}
+
+std::error_code PosixFileSystem::CreateDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0) return {};
+  if (errno == EEXIST) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
+    return Error(ENOTDIR);
+  }
+  return LastError();
+}
+
+std::error_code PosixFileSystem::OpenAppend(const std::string& path,
+                                            std::unique_ptr<AppendFile>& file) {
+  // Non-blocking, so that a pipe put in place of a log file cannot stop the program.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  bool created = false;
+  int descriptor = open(path.c_str(), kFlags);
+  if (descriptor < 0 && errno == ENOENT) {
+    descriptor = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    if (descriptor >= 0) {
+      created = true;
+    } else if (errno == EEXIST) {
+      descriptor = open(path.c_str(), kFlags);  // made by someone else meanwhile
+    }
+  }
+  if (descriptor < 0) return LastError();
+  FileDescriptor owned(descriptor);
+  FileIdentity identity;
+  if (std::error_code error = IdentityOfDescriptor(owned.Get(), identity)) return error;
+  file = std::make_unique<PosixAppendFile>(std::move(owned), path, identity.size, created, calls_);
+  return {};
+}
+
+std::error_code PosixFileSystem::OpenRead(const std::string& path,
+                                          std::unique_ptr<ReadFile>& file) {
+  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return LastError();
+  file = std::make_unique<PosixReadFile>(FileDescriptor(descriptor));
+  return {};
+}
+
+std::error_code PosixFileSystem::Status(const std::string& path, FileKind& kind) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return LastError();
+  kind = KindOf(status.st_mode);
+  return {};
+}
+
+std::error_code PosixFileSystem::List(const std::string& directory,
+                                      std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  FileDescriptor opened;
+  if (std::error_code error = OpenDirectory(directory, opened)) return error;
+  // The stream owns its own descriptor, so that the one above stays ours to close.
+  int streamDescriptor = dup(opened.Get());
+  if (streamDescriptor < 0) return LastError();
+  DIR* stream = fdopendir(streamDescriptor);
+  if (stream == nullptr) {
+    std::error_code error = LastError();
+    ::close(streamDescriptor);
+    return error;
+  }
+  std::error_code result;
+  while (true) {
+    errno = 0;
+    dirent* entry = readdir(stream);
+    if (entry == nullptr) {
+      if (errno != 0) result = LastError();
+      break;
+    }
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status;
+    if (fstatat(opened.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;  // removed meanwhile
+      entries.push_back({name, FileKind::Other});
+      continue;
+    }
+    entries.push_back({name, KindOf(status.st_mode)});
+  }
+  closedir(stream);
+  return result;
+}
+
+std::error_code PosixFileSystem::Remove(const std::string& directory, const std::string& name) {
+  if (!IsPlainName(name)) return Error(EINVAL);
+  FileDescriptor opened;
+  if (std::error_code error = OpenDirectory(directory, opened)) return error;
+  // Without AT_REMOVEDIR unlinkat never removes a directory, and a link goes as a link.
+  if (unlinkat(opened.Get(), name.c_str(), 0) != 0) return LastError();
+  return {};
+}
+
+}  // namespace logging

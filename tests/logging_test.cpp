@@ -1,0 +1,739 @@
+// The log formats, the exact schedule, the value lists, the Masterfile and the logger,
+// through the logging domain on a temporary log base.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/NumberText.h"
+#include "core/TimeText.h"
+#include "logging/LineIndex.h"
+#include "logging/LogLine.h"
+#include "logging/LogRecords.h"
+#include "logging/LogTexts.h"
+#include "logging/StepTime.h"
+#include "tests/support/LoggingWorld.h"
+
+namespace {
+
+using core::LocalDateTime;
+using core::TimePoint;
+using logging::ActivateResult;
+using logging::ComposeResult;
+using logging::ExactTime;
+using logging::Field;
+using logging::kChannel0LogFile;
+using logging::kChannelsLogFile;
+using logging::kMasterFile;
+using logging::kMasterLogFile;
+using logging::kMasterValueLogFile;
+using logging::MasterEntry;
+using logging::StepInterval;
+using logging::StepOutcome;
+using logging::TickResult;
+using logging::ValueList;
+
+// The computer's date in the worked examples: 5/20/96, in the morning.
+constexpr LocalDateTime kMorning{1996, 5, 20, 9, 0, 0};
+
+LocalDateTime At(int hour, int minute, int second, int day = 20) {
+  return {1996, 5, day, hour, minute, second};
+}
+
+TimePoint Point(const LocalDateTime& time) { return TimePoint::FromLocal(time); }
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+TEST(NumberForm, BlankOrSignBeforeAndBlankAfter) {
+  EXPECT_EQ(logging::NumberForm(20), " 20 ");
+  EXPECT_EQ(logging::NumberForm(0), " 0 ");
+  EXPECT_EQ(logging::NumberForm(-1.5), "-1.5 ");
+  EXPECT_EQ(logging::NumberForm(0.5), " 0.5 ");
+}
+
+TEST(ColumnRecord, FieldsInColumnsOf14) {
+  struct Case {
+    std::vector<std::string> fields;
+    std::string record;
+  };
+  const Case cases[] = {
+      // The record of channel 2, field by field.
+      {{"5/20/96 8:50:00 PM", "245", "243.75", "12.5", " 0 "},
+       "5/20/96 8:50:00 PM" + std::string(10, ' ') + "245" + std::string(11, ' ') + "243.75" +
+           std::string(8, ' ') + "12.5" + std::string(10, ' ') + " 0 "},
+      // 17 characters of timestamp, a Masterfile value of one character.
+      {{"1/5/97 9:05:00 AM", "7", "1"},
+       "1/5/97 9:05:00 AM" + std::string(11, ' ') + "7" + std::string(13, ' ') + "1"},
+      // At midnight the timestamp is the date alone and still fills two columns.
+      {{"5/21/96", "245", "1"},
+       "5/21/96" + std::string(21, ' ') + "245" + std::string(11, ' ') + "1"},
+      // An empty field still takes its column.
+      {{"5/20/96 8:50:00 PM", "", "3"}, "5/20/96 8:50:00 PM" + std::string(24, ' ') + "3"},
+      // A field that fills its column exactly is followed by a blank column.
+      {{"5/20/96 8:50:00 PM", "12345678901234", "3"},
+       "5/20/96 8:50:00 PM" + std::string(10, ' ') + "12345678901234" + std::string(14, ' ') + "3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(logging::ColumnRecord(c.fields), c.record);
+}
+
+TEST(ChannelsRecord, ChannelFifteenAtColumn252) {
+  channels::ChannelTable table;
+  for (auto& channel : table.channels) channel.unitText = channels::UnitText::Text("1.5");
+  table.channels[15].unitText = channels::UnitText::Text("99");
+  std::string record = logging::ChannelsRecord(Point(At(20, 50, 0)), "245", table, 15);
+  EXPECT_EQ(record.find("245"), 28u);
+  EXPECT_EQ(record.size(), 252u + 2);
+  EXPECT_EQ(record.substr(252), "99");
+}
+
+TEST(LineItem, TextUpToTheFirstCommaWithoutBlanks) {
+  EXPECT_EQ(logging::LineItem(" 20 "), "20");
+  EXPECT_EQ(logging::LineItem("21"), "21");
+  EXPECT_EQ(logging::LineItem("  a b ,c"), "a b");
+  EXPECT_EQ(logging::LineItem(",7"), "");
+  EXPECT_EQ(logging::LineItem(""), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exact schedule times
+
+TEST(StepTime, StepsOfAFractionalIntervalLandOnWholeSeconds) {
+  const ExactTime start = TimePoint::FromSeconds(1000);
+  const StepInterval interval{100 * 1000000, 14};  // 100 s in 14 steps
+  // Step k (from 1) is due at start + (k - 1) x span / n.
+  EXPECT_EQ(start.Plus(interval, 14), ExactTime(TimePoint::FromSeconds(1100)));
+  EXPECT_EQ(start.Plus(interval, 1400000), ExactTime(TimePoint::FromSeconds(10001000)));
+  ExactTime seventh = start.Plus(interval, 7);
+  EXPECT_TRUE(seventh.IsWholeMicros());
+  EXPECT_TRUE(seventh.ReachedAt(TimePoint::FromSeconds(1050)));
+  EXPECT_FALSE(start.Plus(interval, 1).ReachedAt(TimePoint::FromSeconds(1007).PlusMicros(142857)));
+  EXPECT_TRUE(start.Plus(interval, 1).ReachedAt(TimePoint::FromSeconds(1007).PlusMicros(142858)));
+}
+
+TEST(StepTime, AClockAdvancedStepByStepNeverDrifts) {
+  logging::StepClock clock;
+  clock.Reset(TimePoint::FromSeconds(0));
+  const StepInterval interval{100 * 1000000, 14};
+  for (int step = 0; step < 1400000; ++step) clock.Advance(interval);
+  EXPECT_EQ(clock.Time(), ExactTime(TimePoint::FromSeconds(10000000)));
+  EXPECT_TRUE(clock.Time().ReachedAt(TimePoint::FromSeconds(10000000)));
+  EXPECT_FALSE(clock.Time().ReachedAt(TimePoint::FromSeconds(10000000).PlusMicros(-1)));
+}
+
+TEST(StepTime, ANewIntervalContinuesFromTheExactTime) {
+  // 50/7 s, then steps of 6/7 s: one of each gives exactly 8 s.
+  logging::StepClock clock;
+  clock.Reset(TimePoint::FromSeconds(0));
+  clock.Advance({50 * 1000000, 7});
+  clock.Advance({6 * 1000000, 7});
+  EXPECT_EQ(clock.Time(), ExactTime(TimePoint::FromSeconds(8)));
+  EXPECT_TRUE(clock.Time().ReachedAt(TimePoint::FromSeconds(8)));
+  clock.Advance({63 * 1000000, 1});
+  EXPECT_EQ(clock.Time(), ExactTime(TimePoint::FromSeconds(71)));
+}
+
+TEST(StepTime, IntervalsCompareAsFractions) {
+  EXPECT_EQ((StepInterval{120 * 1000000, 2}), StepInterval::Seconds(60));
+  EXPECT_FALSE((StepInterval{630 * 1000000, 10}) == StepInterval::Seconds(60));
+  EXPECT_DOUBLE_EQ((StepInterval{630 * 1000000, 10}).InSeconds(), 63);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value lists
+
+TEST(TrimList, AThousandEntriesTakeOneMoreThenTheFirstGoes) {
+  ValueList list;
+  std::vector<std::string> changes;
+  for (int i = 0; i < 1000; ++i) list.Add(std::to_string(i));
+  list.onChange = [&](const logging::ListChange& change) {
+    changes.push_back(change.kind == logging::ListChange::Kind::Selected
+                          ? "select " + std::to_string(change.index)
+                      : change.kind == logging::ListChange::Kind::RemovedFirst
+                          ? "remove first"
+                          : "add " + change.text);
+  };
+  list.Add("1000");
+  EXPECT_EQ(list.Count(), 1001u);
+  EXPECT_EQ(list.Entries().front(), "0");
+  list.Add("1001");
+  EXPECT_EQ(list.Count(), 1001u);
+  EXPECT_EQ(list.Entries().front(), "1");
+  EXPECT_EQ(list.Entries().back(), "1001");
+  EXPECT_EQ(list.Selected(), 999);  // the trim selected the then last entry
+  EXPECT_EQ(changes, (std::vector<std::string>{"add 1000", "select 0", "remove first", "select 999",
+                                               "add 1001"}));
+}
+
+TEST(ValueLists, DoubleClickSelectsTheSameIndexInTheOtherListOfThePair) {
+  logging::ValueLists lists;
+  for (int i = 0; i < 1001; ++i) {
+    lists.list3.Add("m" + std::to_string(i));
+    lists.list4.Add("a" + std::to_string(i));
+  }
+  lists.list3.Select(500);
+  logging::ValueLists::FollowSelection(lists.list3, lists.list4);
+  EXPECT_EQ(lists.list4.Selected(), 500);
+  lists.list4.RemoveFirst();  // the pair no longer matches: nothing follows
+  lists.list4.Select(3);
+  logging::ValueLists::FollowSelection(lists.list4, lists.list3);
+  EXPECT_EQ(lists.list3.Selected(), 500);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+TEST(NameLogDirectory, TheRealDirectoryAndFilesInPlaceOfTheWrittenOnes) {
+  const std::string dir = "/home/ann/tavlor1/logg";
+  struct Case {
+    const char* text;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"AD-Channel 0  has prepared logging to file \\tavlor1\\logg\\ADC0.LOG.",
+       "AD-Channel 0  has prepared logging to file " + dir + "/adc0.log."},
+      {"file \\tavlor1\\logg\\ADCX.LOG. Use", "file " + dir + "/adcx.log. Use"},
+      {"file \\tavlor1\\logg\\ADCx.LOG.", "file " + dir + "/adcx.log."},
+      {"in directory \\tavlor1\\logg \nExit", "in directory " + dir + " \nExit"},
+      {"\\tavlor1\\logg\\MasterAD.log", dir + "/MasterAD.log"},
+      {"\\tavlor1\\logg\\other.txt", dir + "\\other.txt"},
+      {"no directory here", "no directory here"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(logging::NameLogDirectory(c.text, dir), c.named);
+}
+
+TEST(ChannelLabelHelp, TextsByChannelAndState) {
+  const std::string dir = "/d";
+  struct Case {
+    int channel;
+    bool chosen, running;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, true, true,
+       "AD-Channel 0 is logging to file /d/adc0.log. Use Explorer or Filemanager to copy this file "
+       "to another directory."},
+      {0, true, false,
+       "AD-Channel 0  has prepared logging to file /d/adc0.log.\nLogger has not been started."},
+      {0, false, false,
+       "AD-Channel 0 is not logging.\nClick mousebutton to prepare loggfunction of this channel."},
+      {2, false, true,
+       "AD-Channel 2 is not logging\nClick mousebutton to prepare loggfunction of this channel."},
+      {3, true, true,
+       "AD-Channel 3 is logging to file /d/adcx.log. Use Explorer or Filemanager to copy this file "
+       "to another directory."},
+      {4, true, false,
+       "AD-Channel 4 has prepared logging to file /d/adcx.log.\nLogger has not been started."},
+      {5, false, false,
+       "AD-Channel 5 is not logging \nClick mousebutton to prepare loggfunction of this channel."},
+      {12, false, false,
+       "AD_Channel 12 is not logging.\nClick mousebutton to prepare loggfunction of this channel."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(logging::ChannelLabelHelp(c.channel, c.chosen, c.running, dir), c.text) << c.channel;
+}
+
+TEST(ValueListHelp, CountsAndEmptyLists) {
+  EXPECT_EQ(logging::ValueListHelp(1, 5, false),
+            "Dbl_Click left mouse_button to Show MasterAD_list .");
+  EXPECT_EQ(logging::ValueListHelp(1, 0, true),
+            "MasterAD_list  is empty.\nUse funtion `Compose The Master Log` to make this list "
+            "active.");
+  EXPECT_EQ(logging::ValueListHelp(3, 1001, true),
+            "Masterlog List contains: 1001 Logged values\nDbl_Click mousebutton to syncronize "
+            "lists.\nThe list will hold the last 1000 logged values.");
+  EXPECT_EQ(logging::ValueListHelp(4, 0, true), "Log_A/D_0  list is empty.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Masterfile
+
+class Composer : public ::testing::Test {
+ protected:
+  // A start on 5/20/96 at `time` with `value`, `stepSeconds` a step, 2 steps a log time.
+  void Activate(const char* time, const char* value, int stepSeconds) {
+    world.timing.stepTimeNumber = stepSeconds;
+    world.timing.stepSeconds = stepSeconds;
+    world.timing.logTimeSeconds = stepSeconds * world.timing.stepsPerLogtime;
+    masterfile().LeaveStartDate("5/20/96", now);
+    masterfile().LeaveStartTime(time, now);
+    masterfile().LeaveStartUnitValue(value);
+    ASSERT_EQ(masterfile().ActivateInitial().kind, ActivateResult::Kind::NewMasterfile);
+  }
+  ComposeResult Compose(const char* date, const char* time, const char* value) {
+    masterfile().LeaveNextDate(date, now);
+    masterfile().LeaveNextTime(time, now);
+    masterfile().EditNextUnitValue(value);
+    return masterfile().ClickAddToMaster();
+  }
+  // The first worked example: 20 at 10:00:00 AM, then 30 at 10:10:00 AM, a step a minute.
+  void ElevenEntries() {
+    Activate("10:00:00 AM", "20", 60);
+    Compose("5/20/96", "10:10:00 AM", "30");
+  }
+  logging::Masterfile& masterfile() { return world.system.masterfile; }
+
+  LocalDateTime now = kMorning;
+  testsupport::LoggingWorld world{kMorning};
+};
+
+TEST_F(Composer, ARampFillsOneEntryPerStep) {
+  Activate("10:00:00 AM", "20", 60);
+  world.daWrites.clear();
+  ComposeResult result = Compose("5/20/96", "10:10:00 AM", "30");
+  EXPECT_EQ(world.Read(kMasterFile),
+            " 20 \r\n21\r\n22\r\n23\r\n24\r\n25\r\n26\r\n27\r\n28\r\n29\r\n30\r\n");
+  EXPECT_EQ(world.global.masterStepCount, 11);
+  EXPECT_EQ(result.added, 10);
+  EXPECT_EQ(result.helpText,
+            "10 items has been added to the MasterAD.log.\nMasterAD.log is now updated.");
+  EXPECT_EQ(masterfile().LastDateText(), "5/20/96");
+  EXPECT_EQ(masterfile().LastTimeText(), "10:10:00 AM");
+  EXPECT_EQ(masterfile().LastValueText(), "30");
+  EXPECT_EQ(masterfile().activateCaption, "New Starttime");
+  EXPECT_EQ(world.daWrites, std::vector<double>{0});  // the output waits at 0 V
+  EXPECT_EQ(world.system.lists.list1.Background(), logging::kLightYellow);
+  EXPECT_EQ(world.system.lists.list1.Entries(), std::deque<std::string>{"20"});
+}
+
+TEST_F(Composer, HalfAStepGivesNoEntryAndStretchesTheInterval) {
+  Activate("10:00:00 AM", "20", 60);
+  EXPECT_EQ(Compose("5/20/96", "10:10:30 AM", "30").added, 10);
+  EXPECT_EQ(world.global.masterStepCount, 11);
+  EXPECT_DOUBLE_EQ(masterfile().stepInterval->InSeconds(), 63);
+  EXPECT_EQ(masterfile().LastTimeText(), "10:10:30 AM");
+}
+
+TEST_F(Composer, ASpanShorterThanAStepAppendsNothing) {
+  Activate("10:00:00 AM", "20", 60);
+  ComposeResult result = Compose("5/20/96", "10:00:30 AM", "30");
+  EXPECT_EQ(result.added, 0);
+  EXPECT_EQ(result.helpText, "The program is updating MasterAD.log .");
+  EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n");
+  EXPECT_EQ(world.global.masterStepCount, 1);
+  EXPECT_EQ(masterfile().activateCaption, "New Starttime");
+  // A next point before the last one appends nothing either.
+  EXPECT_EQ(Compose("5/20/96", "9:30:00 AM", "30").added, 0);
+}
+
+TEST_F(Composer, AddToMasterBeforeAnyMasterfileDoesNothing) {
+  ComposeResult result = masterfile().ClickAddToMaster();
+  EXPECT_FALSE(result.ran);
+  EXPECT_FALSE(result.helpText);
+  // With entries counted but no usable list, the guard text.
+  world.global.masterStepCount = 1;
+  EXPECT_EQ(masterfile().ClickAddToMaster().helpText,
+            "Init Unit_value is missing.\nRun Init_Masterfile section before adding data to the "
+            "Masterfile.");
+}
+
+TEST_F(Composer, NewStarttimeMovesTheEntriesToANewTimeBase) {
+  ElevenEntries();
+  const std::string file = world.Read(kMasterFile);
+  masterfile().LeaveStartDate("5/21/96", now);
+  masterfile().LeaveStartTime("8:00:00 AM", now);
+  ActivateResult result = masterfile().ActivateInitial();
+  EXPECT_EQ(result.kind, ActivateResult::Kind::NewStarttime);
+  EXPECT_EQ(result.nextDateText, "5/21/96");
+  EXPECT_EQ(result.nextTimeText, "8:11:00 AM");  // one step after the last entry
+  EXPECT_EQ(masterfile().LastDateText(), "5/21/96");
+  EXPECT_EQ(masterfile().LastTimeText(), "8:11:00 AM");
+  EXPECT_EQ(world.Read(kMasterFile), file);
+  EXPECT_EQ(world.global.masterStepCount, 11);
+  EXPECT_EQ(world.system.state.nextStepTime.Time(), ExactTime(Point(At(8, 0, 0, 21))));
+  EXPECT_EQ(world.system.state.nextLogTime, ExactTime(Point(At(8, 0, 0, 21))));
+}
+
+TEST_F(Composer, ANewMasterfileEmptiesTheLogDirectory) {
+  ElevenEntries();
+  world.Write("notes.txt", "x");
+  world.Write(kChannel0LogFile, "1\r\n");
+  world.global.loggerRunning = true;
+  EXPECT_EQ(masterfile().ActivateInitial().kind, ActivateResult::Kind::Ignored);
+  // The logger start empties list1; stopped before the first step, the next click starts anew.
+  world.system.lists.list1.Clear();
+  world.global.loggerRunning = false;
+  ActivateResult result = masterfile().ActivateInitial();
+  EXPECT_EQ(result.kind, ActivateResult::Kind::NewMasterfile);
+  EXPECT_EQ(result.nextLogCaption, "5/20/96 10:00:00 AM");
+  EXPECT_EQ(world.Read("notes.txt"), "");
+  EXPECT_EQ(world.Read(kChannel0LogFile), "");
+  EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n");
+  EXPECT_EQ(world.global.masterStepCount, 1);
+}
+
+TEST_F(Composer, EntriesOfTheElevenLineFile) {
+  ElevenEntries();
+  MasterEntry eleventh = masterfile().ReadMasterEntry(11);
+  EXPECT_EQ(eleventh.kind, MasterEntry::Kind::Entry);
+  EXPECT_EQ(eleventh.text, "30");
+  EXPECT_EQ(masterfile().ReadMasterEntry(1).text, "20");
+  EXPECT_EQ(masterfile().ReadMasterEntry(12).kind, MasterEntry::Kind::Exhausted);
+}
+
+TEST_F(Composer, RampValuesAreCutToDigits) {
+  world.global.digits = 4;
+  Activate("10:00:00 AM", "0", 60);
+  Compose("5/20/96", "10:03:00 AM", "1");
+  EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n0.33\r\n0.66\r\n1\r\n");
+}
+
+TEST_F(Composer, ReloadShowsTheFileAsNumbersAndKeepsTheLast1001) {
+  ElevenEntries();
+  world.daWrites.clear();
+  EXPECT_TRUE(masterfile().DoubleClickList1().reloaded);
+  const auto& list1 = world.system.lists.list1;
+  ASSERT_EQ(list1.Count(), 11u);
+  EXPECT_EQ(list1.Entries().front(), "20");
+  EXPECT_EQ(list1.Entries().back(), "30");
+  EXPECT_EQ(world.daWrites, std::vector<double>{0});
+  EXPECT_EQ(world.global.masterListEntries, 11);
+
+  std::string big = " 1.50 \r\n";
+  for (int i = 2; i <= 1500; ++i) big += std::to_string(i) + "\r\n";
+  world.Write(kMasterFile, big);
+  masterfile().DoubleClickList1();
+  ASSERT_EQ(list1.Count(), 1001u);
+  EXPECT_EQ(list1.Entries().front(), "500");
+  EXPECT_EQ(list1.Entries().back(), "1500");
+  EXPECT_EQ(list1.Selected(), 999);
+}
+
+struct FieldCase {
+  const char* text;
+  const char* shown;
+};
+
+TEST_F(Composer, StartDateRules) {
+  const FieldCase cases[] = {
+      {"5/21/96", "5/21/96"},   {"21 may 1996", "5/21/96"}, {"5/19/96", "5/20/96"},  // yesterday
+      {"garbage", "5/20/96"},   {"1/1/00", "1/1/00"},  // a year 00 is 2000, after today
+      {"12/22/26", "12/22/26"},
+  };
+  for (const FieldCase& c : cases) {
+    logging::FieldUpdate update = masterfile().LeaveStartDate(c.text, now);
+    EXPECT_EQ(update.text, c.shown) << c.text;
+    EXPECT_EQ(update.background, logging::kWhite);
+    EXPECT_EQ(update.nextDateText.has_value(), std::string(c.text) == "garbage");
+  }
+  world.global.loggerRunning = true;
+  EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).background, logging::kGrey);
+  EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).text, "5/20/96");  // the stored date
+}
+
+TEST_F(Composer, TodayWithATwoDigitYearIsToday) {
+  const LocalDateTime today{2026, 12, 22, 9, 0, 0};
+  EXPECT_EQ(masterfile().LeaveStartDate("12/22/26", today).text, "12/22/26");
+  EXPECT_EQ(masterfile().startDate, core::DaysFromCivil(2026, 12, 22));
+  EXPECT_EQ(masterfile().LeaveStartDate("12/22/2069", today).text, "12/22/26");  // no date
+}
+
+TEST_F(Composer, TimeAndValueFieldRules) {
+  EXPECT_EQ(masterfile().LeaveStartTime("20:50", now).text, "8:50:00 PM");
+  EXPECT_EQ(masterfile().LeaveStartTime("nonsense", now).text, "9:00:00 AM");
+  EXPECT_EQ(masterfile().LeaveStartUnitValue("x").text, "0");
+  EXPECT_EQ(masterfile().LeaveStartUnitValue("12.5").text, "12.5");
+  // Without a Masterfile the next point is today, now, 0.
+  EXPECT_EQ(masterfile().LeaveNextDate("5/30/96", now).text, "5/20/96");
+  EXPECT_EQ(masterfile().LeaveNextTime("11:00", now).text, "9:00:00 AM");
+  EXPECT_EQ(masterfile().EditNextUnitValue("7").text, "0");
+  Activate("10:00:00 AM", "20", 60);
+  EXPECT_EQ(masterfile().LeaveStartUnitValue("5").background, logging::kGrey);
+  EXPECT_EQ(masterfile().LeaveNextDate("5/30/96", now).text, "5/30/96");
+  EXPECT_EQ(masterfile().LeaveNextDate("never", now).text, "5/30/96");
+  EXPECT_EQ(masterfile().LeaveNextDate("1/1/00", now).text, "1/1/00");
+  EXPECT_EQ(masterfile().nextDate, core::DaysFromCivil(2000, 1, 1));
+  EXPECT_EQ(masterfile().LeaveNextTime("8:50:00 p", now).text, "8:50:00 PM");
+  EXPECT_EQ(masterfile().LeaveNextTime("25:00", now).text, "8:50:00 PM");
+  EXPECT_EQ(masterfile().EditNextUnitValue("7").text, "7");
+  EXPECT_EQ(masterfile().EditNextUnitValue("7x").text, "7");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The logger
+
+class LoggerRun : public Composer {
+ protected:
+  TickResult Tick(const LocalDateTime& at) {
+    world.system.logger.StartReached(at);
+    return world.system.logger.LoggerTick(at, world.global.loggerRunning);
+  }
+  void Start() { ASSERT_TRUE(world.system.logger.StartLogger().started); }
+  // One tick a second from `from` to `to`; the steps that took an entry, as tick time and entry.
+  std::vector<std::pair<std::string, std::string>> RunSeconds(const LocalDateTime& from,
+                                                              const LocalDateTime& to) {
+    std::vector<std::pair<std::string, std::string>> steps;
+    for (std::int64_t s = Point(from).WholeSeconds(); s <= Point(to).WholeSeconds(); ++s) {
+      TickResult result = Tick(core::CivilFromSeconds(s));
+      lastTick = result;
+      if (result.step.kind == StepOutcome::Kind::Entry)
+        steps.emplace_back(core::TimeText(TimePoint::FromSeconds(s)), result.step.masterValueText);
+    }
+    return steps;
+  }
+  using Steps = std::vector<std::pair<std::string, std::string>>;
+  TickResult lastTick;
+};
+
+TEST_F(LoggerRun, TheStartSecondItselfDoesNotCount) {
+  ElevenEntries();
+  Start();
+  EXPECT_EQ(RunSeconds(At(9, 59, 0), At(10, 2, 0)), (Steps{{"5/20/96 10:00:01 AM", "20"},
+                                                           {"5/20/96 10:01:00 AM", "21"},
+                                                           {"5/20/96 10:02:00 AM", "22"}}));
+}
+
+TEST_F(LoggerRun, ALateStartCatchesUpOneStepPerTick) {
+  ElevenEntries();
+  Start();
+  EXPECT_EQ(RunSeconds(At(10, 5, 30), At(10, 6, 0)), (Steps{{"5/20/96 10:05:30 AM", "20"},
+                                                            {"5/20/96 10:05:31 AM", "21"},
+                                                            {"5/20/96 10:05:32 AM", "22"},
+                                                            {"5/20/96 10:05:33 AM", "23"},
+                                                            {"5/20/96 10:05:34 AM", "24"},
+                                                            {"5/20/96 10:05:35 AM", "25"},
+                                                            {"5/20/96 10:06:00 AM", "26"}}));
+  // A catch-up step logs when its log time has passed: each one up to the present, then
+  // every second step again.
+  EXPECT_EQ(world.Lines(kMasterValueLogFile),
+            (std::vector<std::string>{"20", "21", "22", "23", "24", "26"}));
+}
+
+TEST_F(LoggerRun, BeforeTheStartTheOutputWaitsInLavender) {
+  ElevenEntries();
+  Start();
+  TickResult early = Tick(At(9, 30, 0));
+  EXPECT_EQ(early.daValueBackground, logging::kLavender);
+  EXPECT_EQ(early.currentTimeCaption, "5/20/96 9:30:00 AM");
+  EXPECT_EQ(early.nextStepCaption, "5/20/96 10:00:00 AM");
+  EXPECT_EQ(early.step.kind, StepOutcome::Kind::None);
+  EXPECT_FALSE(early.channelZeroForced);
+  TickResult started = Tick(At(10, 0, 1));
+  EXPECT_EQ(started.daValueBackground, logging::kGrey);
+  EXPECT_TRUE(started.channelZeroForced);
+  EXPECT_EQ(world.table.logFlag[0], 1);
+}
+
+TEST_F(LoggerRun, AUsedUpMasterfileAsksForABackup) {
+  ElevenEntries();
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 10, 0));
+  EXPECT_EQ(world.system.state.masterValueText, "30");
+  EXPECT_EQ(world.control.masterSetpoint, 30);
+  for (int minute = 11; minute <= 12; ++minute) {
+    TickResult result = Tick(At(10, minute, 0));
+    ASSERT_EQ(result.step.kind, StepOutcome::Kind::Exhausted);
+    EXPECT_EQ(result.step.helpText,
+              "Remember to make a backup of your logfiles in directory " +
+                  world.system.directory.Path() +
+                  " \nExit Program and use a file manager to move these logfiles.\nExamine files "
+                  "in a spreadsheet or another analysing program.");
+    EXPECT_EQ(world.system.lists.list3.Background(), logging::kGrey);
+  }
+  EXPECT_EQ(world.control.masterSetpoint, 30);
+  EXPECT_EQ(world.system.state.masterValueText, "30");
+  EXPECT_EQ(world.Lines(kMasterValueLogFile).back(), "30");
+  EXPECT_TRUE(world.global.loggerRunning);
+}
+
+TEST_F(LoggerRun, TheIntervalOfTheLastCompositionPacesTheSteps) {
+  Activate("10:00:00 AM", "20", 60);
+  Compose("5/20/96", "10:10:30 AM", "30");
+  Start();
+  Steps steps = RunSeconds(At(10, 0, 0), At(10, 3, 10));
+  EXPECT_EQ(steps, (Steps{{"5/20/96 10:00:01 AM", "20"},
+                          {"5/20/96 10:01:03 AM", "21"},
+                          {"5/20/96 10:02:06 AM", "22"},
+                          {"5/20/96 10:03:09 AM", "23"}}));
+}
+
+TEST_F(LoggerRun, TwoStepsALogTime) {
+  Activate("10:00:00 AM", "0", 10);
+  Compose("5/20/96", "10:01:00 AM", "6");
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 0, 35));
+  EXPECT_EQ(world.Lines(kMasterValueLogFile), (std::vector<std::string>{"0", "2"}));
+  EXPECT_EQ(world.Lines(kMasterLogFile),
+            (std::vector<std::string>{"5/20/96 10:00:01 AM", "5/20/96 10:00:20 AM"}));
+  EXPECT_EQ(world.system.lists.list3.Entries(), (std::deque<std::string>{"0", "2"}));
+  EXPECT_EQ(world.system.lists.list1.Count(), 4u);
+}
+
+TEST_F(LoggerRun, ALogEventAtMidnight) {
+  world.timing.stepsPerLogtime = 1;
+  now = {1996, 5, 20, 23, 0, 0};
+  world.table.SelectLogChannel(1);
+  world.table.channels[0].unitText = channels::UnitText::Text("243.75");
+  world.table.channels[1].unitText = channels::UnitText::ZeroNumber();
+  Activate("11:59:00 PM", "245", 60);
+  Compose("5/21/96", "12:02:00 AM", "248");
+  Start();
+  RunSeconds({1996, 5, 20, 23, 59, 0}, At(0, 0, 0, 21));
+  std::vector<std::string> stamps = world.Lines(kMasterLogFile);
+  ASSERT_EQ(stamps.size(), 2u);
+  EXPECT_EQ(stamps[1], "5/21/96");
+  std::vector<std::string> records = world.Lines(kChannelsLogFile);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1], "5/21/96" + std::string(21, ' ') + "246" + std::string(11, ' ') + "243.75" +
+                            std::string(8, ' ') + " 0 ");
+  EXPECT_EQ(world.Lines(kChannel0LogFile), (std::vector<std::string>{"243.75", "243.75"}));
+}
+
+TEST_F(LoggerRun, ChannelThreeLogsSixFieldsAndChannelsBelowRangeTheNumberZero) {
+  world.table.SelectLogChannel(3);
+  world.table.channels[0].unitText = channels::UnitText::ZeroNumber();
+  world.table.channels[1].unitText = channels::UnitText::Text("1");
+  world.table.channels[2].unitText = channels::UnitText::Text("2.25");
+  world.table.channels[3].unitText = channels::UnitText::Text("3");
+  ElevenEntries();
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 2, 0));
+  EXPECT_EQ(world.Lines(kMasterLogFile).size(), 2u);
+  EXPECT_EQ(world.Lines(kMasterValueLogFile), (std::vector<std::string>{"20", "22"}));
+  EXPECT_EQ(world.Lines(kChannel0LogFile), (std::vector<std::string>{" 0 ", " 0 "}));
+  std::vector<std::string> records = world.Lines(kChannelsLogFile);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1], "5/20/96 10:02:00 AM" + std::string(9, ' ') + "22" + std::string(12, ' ') +
+                            " 0 " + std::string(11, ' ') + "1" + std::string(13, ' ') + "2.25" +
+                            std::string(10, ' ') + "3");
+  EXPECT_EQ(world.system.lists.list4.Entries(), (std::deque<std::string>{"0", "0"}));
+}
+
+TEST_F(LoggerRun, AFullPairOfLogListsDropsItsFirstEntries) {
+  ElevenEntries();
+  Start();
+  for (int i = 0; i < 1001; ++i) {
+    world.system.lists.list3.Add("old");
+    world.system.lists.list4.Add("old");
+  }
+  world.system.lists.list3.Add("first");  // the trim keeps 1001
+  RunSeconds(At(10, 0, 0), At(10, 0, 1));
+  EXPECT_EQ(world.system.lists.list3.Count(), 1001u);
+  EXPECT_EQ(world.system.lists.list4.Count(), 1001u);
+  EXPECT_EQ(world.system.lists.list3.Entries().back(), "20");
+  EXPECT_EQ(world.system.lists.list3.Entries().front(), "old");
+}
+
+TEST_F(LoggerRun, StartingWithoutComposedEntriesDoesNothing) {
+  Activate("10:00:00 AM", "20", 60);
+  logging::StartResult result = world.system.logger.StartLogger();
+  EXPECT_FALSE(result.started);
+  EXPECT_TRUE(result.helpText.empty());
+  EXPECT_FALSE(world.global.loggerRunning);
+  EXPECT_FALSE(world.system.graph.graphSource);
+  EXPECT_FALSE(world.system.lists.list2.Enabled());
+}
+
+TEST_F(LoggerRun, StartForcesTheLinkAndEmptiesTheStepLists) {
+  ElevenEntries();
+  masterfile().DoubleClickList1();
+  logging::StartResult result = world.system.logger.StartLogger();
+  EXPECT_TRUE(result.started);
+  EXPECT_TRUE(result.busy);
+  EXPECT_EQ(result.helpText,
+            "Interactive mode is now activated. MasterAD.log is the Main_control element.");
+  EXPECT_EQ(result.mode.text, "Listlog Mode");
+  EXPECT_EQ(result.mode.colour, logging::kLightCyan);
+  EXPECT_EQ(result.linkText, "On");
+  EXPECT_EQ(world.control.linkOn, 1);
+  EXPECT_TRUE(world.system.graph.graphSource);
+  EXPECT_EQ(world.system.graph.sourceLabel, "ADC0.log");
+  EXPECT_TRUE(world.system.lists.list1.Empty());
+  EXPECT_EQ(world.global.masterListEntries, 0);
+  EXPECT_TRUE(world.system.lists.list4.Enabled());
+  // Again while running: only the first steps repeat.
+  EXPECT_EQ(world.system.logger.StartLogger().helpText, "Main Logger is activated.");
+}
+
+TEST_F(LoggerRun, StopAndStartAgainContinuesWithTheNextEntry) {
+  ElevenEntries();
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 1, 0));
+  logging::StopResult stopped = world.system.logger.StopLogger();
+  EXPECT_EQ(stopped.mode.text, "Manual Mode");
+  EXPECT_EQ(stopped.mode.colour, logging::kLightYellow);
+  EXPECT_FALSE(world.global.loggerRunning);
+  EXPECT_EQ(world.system.lists.list1.Count(), 2u);
+  EXPECT_EQ(RunSeconds(At(10, 1, 1), At(10, 2, 30)), Steps{});
+  Start();
+  EXPECT_TRUE(world.system.lists.list1.Empty());
+  EXPECT_EQ(world.system.state.stepNumber, 3);
+  EXPECT_EQ(RunSeconds(At(10, 3, 0), At(10, 3, 1)),
+            (Steps{{"5/20/96 10:03:00 AM", "22"}, {"5/20/96 10:03:01 AM", "23"}}));
+}
+
+TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
+  ElevenEntries();
+  world.Write(kMasterFile, " 20 \r\nabc\r\n-5\r\n");
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 2, 0));
+  EXPECT_EQ(world.Lines(kMasterValueLogFile), (std::vector<std::string>{"20", "-5"}));
+  EXPECT_EQ(world.control.masterSetpoint, 0);  // a negative entry sets 0
+  EXPECT_EQ(world.system.lists.list1.Entries(), (std::deque<std::string>{"20", "abc", "-5"}));
+}
+
+TEST_F(LoggerRun, ModeColoursByState) {
+  struct Case {
+    bool running;
+    int count;
+    logging::Colour startDate, stepTime, setpoint, nextDate;
+    bool captionEmptied;
+  };
+  using logging::kGrey;
+  using logging::kWhite;
+  const Case cases[] = {
+      {true, 11, kGrey, kGrey, kGrey, kWhite, true},
+      {false, 0, kWhite, kWhite, kWhite, kGrey, false},
+      {false, 1, kGrey, kGrey, kGrey, kWhite, true},
+      {false, 11, kWhite, kGrey, kGrey, kWhite, false},
+  };
+  for (const Case& c : cases) {
+    world.global.loggerRunning = c.running;
+    world.global.masterStepCount = c.count;
+    masterfile().activateCaption = "New Starttime";
+    logging::ModeColours colours = world.system.logger.ApplyModeColours(c.running);
+    auto colourOf = [&](Field field) {
+      for (const logging::FieldColour& fc : colours.fields)
+        if (fc.field == field) return fc.colour;
+      return logging::Colour{1};
+    };
+    EXPECT_EQ(colours.fields.size(), logging::kFieldCount);
+    EXPECT_EQ(colourOf(Field::StartDate), c.startDate);
+    EXPECT_EQ(colourOf(Field::StartTime), c.startDate);
+    EXPECT_EQ(colourOf(Field::StepTime), c.stepTime);
+    EXPECT_EQ(colourOf(Field::StepUnit), c.stepTime);
+    EXPECT_EQ(colourOf(Field::Setpoint), c.setpoint);
+    EXPECT_EQ(colourOf(Field::NextDate), c.nextDate);
+    EXPECT_EQ(colourOf(Field::NextUnitValue), c.nextDate);
+    EXPECT_EQ(colours.activateCaptionEmptied, c.captionEmptied);
+    EXPECT_EQ(masterfile().activateCaption.empty(), c.captionEmptied);
+    EXPECT_EQ(colours.daValueGrey, !c.running);
+  }
+}
+
+TEST_F(LoggerRun, TheLogStepTracesChannelZeroOnTheGraph) {
+  world.table.channels[0].unitText = channels::UnitText::Text("150");
+  ElevenEntries();
+  std::vector<logging::PlotSegment> segments;
+  int clears = 0;
+  world.system.graph.onSegment = [&](const logging::PlotSegment& s) { segments.push_back(s); };
+  world.system.graph.onClear = [&] { ++clears; };
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 10, 0));
+  // Loaded on the first point: 60 s steps across 11 entries.
+  EXPECT_DOUBLE_EQ(world.system.graph.scale.scaleWidth, 660);
+  EXPECT_DOUBLE_EQ(world.system.graph.scale.scaleTop, 650);
+  ASSERT_EQ(segments.size(), 6u);  // one a log event
+  EXPECT_DOUBLE_EQ(segments[0].fromX, 0);
+  EXPECT_DOUBLE_EQ(segments[0].toX, 60);
+  EXPECT_DOUBLE_EQ(segments[0].toY, 150);
+  EXPECT_DOUBLE_EQ(segments[5].toX, 360);
+  EXPECT_EQ(clears, 0);
+  logging::ScaleReadout readout = world.system.graph.ShowGraphScale();
+  EXPECT_EQ(readout.currentX, "360");
+  EXPECT_EQ(readout.bottom, "0");
+}
+
+}  // namespace
