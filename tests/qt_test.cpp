@@ -314,22 +314,21 @@ TEST_F(WindowsOnScreen, EveryCaptionFitsItsControlInTheWindowsFace) {
     }
   }
   // The help lines with every help text the mouse can call up.
-  for (const char* window : {"Tavlor1", "ADhard", "Scales"}) {
+  const std::pair<const char*, const char*> helpLines[] = {
+      {"Tavlor1", "Label48"}, {"ADhard", "Label3"}, {"Scales", "Label4"}};
+  for (const auto& [window, line] : helpLines) {
     qtui::FormView& view = View(window);
     for (const auto& control : view.Form().Controls()) {
       control->MouseMove(15, 15);
-      for (const char* line : {"Label48", "Label3", "Label4"}) {
-        forms::Control* help = view.Form().Find(line);
-        if (!help || help->Kind() != forms::ControlKind::Label) continue;
-        if (!qtui::CaptionLayoutOf(*view.WidgetOf(line))->FitsAsIs())
-          beyond.insert(std::string(window) + "." + line + " \"" + help->Text() + "\"");
-      }
+      if (!qtui::CaptionLayoutOf(*view.WidgetOf(line))->FitsAsIs())
+        beyond.insert(std::string(window) + "." + line + " \"" + view.Form().Find(line)->Text() +
+                      "\"");
     }
   }
   for (const std::string& entry : beyond) std::cout << "beyond: " << entry << "\n";
   EXPECT_EQ(beyond, kCaptionsBeyondTheirBox);
   const QFontInfo face(View("Tavlor1").WidgetOf("Label48")->font());
-  EXPECT_EQ(face.family(), "Liberation Sans");
+  EXPECT_EQ(face.family(), "Liberation Sans") << "scripts/deps.sh installs fonts-liberation2";
   EXPECT_EQ(face.pixelSize(), 16);
 }
 
