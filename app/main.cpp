@@ -1,15 +1,12 @@
 // tavlor: the program on screen, on the simulated card or on the real one.
 
 #include <sys/auxv.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +15,7 @@
 
 #include "app/Options.h"
 #include "app/Privileges.h"
+#include "app/ShutdownSignals.h"
 #include "app/SystemClock.h"
 #include "portio/DirectPortIo.h"
 #include "portio/SimulatedCard.h"
@@ -26,14 +24,6 @@
 #include "windows/Program.h"
 
 namespace {
-
-// SIGINT and SIGTERM arrive through a socket, so that the output is zeroed on the UI thread.
-int signalSockets[2] = {-1, -1};
-
-void OnSignal(int) {
-  char byte = 1;
-  [[maybe_unused]] ssize_t written = ::write(signalSockets[0], &byte, 1);
-}
 
 std::int64_t SteadyMicros() {
   using namespace std::chrono;
@@ -173,8 +163,14 @@ int main(int argc, char** argv) {
     views.push_back(std::make_unique<qtui::FormView>(*form));
   screenDialogs.SetParent(views.front().get());
 
-  auto quit = [&program] {
+  // A quit may come while start-up's notice box runs its own event loop: remember it, so that
+  // the main loop is not entered afterwards.
+  bool quitting = false;
+  auto quit = [&program, &quitting] {
+    quitting = true;
     program.ZeroOutputs();
+    // A modal box has its own loop, which quit does not end; closing the box does.
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     QApplication::quit();
   };
   program.SetQuitHandler(quit);
@@ -182,16 +178,8 @@ int main(int argc, char** argv) {
     view->onCloseRequested = [&program, &view = *view] { program.CloseWindow(view.Form()); };
   QObject::connect(&application, &QApplication::aboutToQuit, [&program] { program.ZeroOutputs(); });
 
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) == 0) {
-    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, [quit] {
-      char byte;
-      [[maybe_unused]] ssize_t got = ::read(signalSockets[1], &byte, 1);
-      quit();
-    });
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-  }
+  // Logging or not, a signal zeroes both outputs and ends the program.
+  app::ShutdownSignals shutdownSignals(quit);
 
   program.Start();
   if (screenshots) {
@@ -199,5 +187,6 @@ int main(int argc, char** argv) {
     program.ZeroOutputs();
     return status;
   }
+  if (quitting) return 0;
   return application.exec();
 }

@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "app/Options.h"
 #include "app/Privileges.h"
 #include "app/QtTimedateBus.h"
+#include "app/ShutdownSignals.h"
 #include "app/SystemClock.h"
 #include "app/TimedatedClockSetter.h"
 #include "portio/DirectPortIo.h"
@@ -560,6 +562,33 @@ TEST(QtTimedateBus, CallsSetTimeOnTheSystemBusAndPassesItsErrorsOn) {
   reply = bus.SetTime(0, false, true);
   EXPECT_EQ(reply.errorName, "org.freedesktop.DBus.Error.ServiceUnknown");
   QDBusConnection::disconnectFromBus("timedated");
+}
+
+TEST(ShutdownSignals, SigintAndSigtermShutDownFromTheEventLoop) {
+  int argc = 1;
+  char name[] = "app_test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  int shutdowns = 0;
+  {
+    app::ShutdownSignals shutdownSignals([&] {
+      ++shutdowns;
+      QCoreApplication::quit();
+    });
+    ASSERT_TRUE(shutdownSignals.Installed());
+    for (int signal : {SIGTERM, SIGINT}) {
+      const int before = shutdowns;
+      std::raise(signal);
+      EXPECT_EQ(shutdowns, before);  // nothing runs inside the handler
+      QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+      EXPECT_EQ(QCoreApplication::exec(), 0) << signal;
+      EXPECT_EQ(shutdowns, before + 1);
+    }
+  }
+  // Gone, it leaves the default actions behind.
+  struct sigaction now = {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace

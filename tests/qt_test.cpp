@@ -510,6 +510,23 @@ TEST(Screenshots, EveryWindowIsSavedWithoutADisplay) {
   }
 }
 
+TEST(Signals, SigtermEndsTavlorAlsoWhileTheStartUpNoticeIsOpen) {
+  testsupport::TemporaryDirectory directory;
+  QProcess tavlor;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  tavlor.setProcessEnvironment(environment);
+  tavlor.start(TAVLOR_BINARY, {"--log-base", QString::fromStdString(directory.Path())});
+  ASSERT_TRUE(tavlor.waitForStarted());
+  QTest::qWait(1500);  // the notice box waits for an answer that never comes
+  ASSERT_EQ(tavlor.state(), QProcess::Running);
+  tavlor.terminate();
+  // A guard against a hang, not a speed goal.
+  ASSERT_TRUE(tavlor.waitForFinished(30000));
+  EXPECT_EQ(tavlor.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tavlor.exitCode(), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
