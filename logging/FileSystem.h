@@ -66,6 +66,8 @@ class FileSystem {
   virtual std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) = 0;
   // What the name itself is: a final link is not followed.
   virtual std::error_code Status(const std::string& path, FileKind& kind) = 0;
+  // The identity of the file a path opens (links followed, as an open follows them).
+  virtual std::error_code Identity(const std::string& path, FileIdentity& identity) = 0;
   // The names of a directory that is no link, without "." and "..".
   virtual std::error_code List(const std::string& directory,
                                std::vector<DirectoryEntry>& entries) = 0;

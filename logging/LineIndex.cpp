@@ -44,23 +44,51 @@ void LineIndex::EndLine(std::int64_t nextLineStart) {
   commaSeen_ = false;
 }
 
-void LineIndex::Feed(std::string_view bytes) {
-  std::int64_t offset = consumed_;
-  for (char c : bytes) {
-    if (pendingCr_) {
-      pendingCr_ = false;
-      if (c != '\n') Character('\r', offset - 1);  // a CR inside a line is text
-    }
-    if (c == '\n') {
-      EndLine(offset + 1);
-    } else if (c == '\r') {
-      pendingCr_ = true;
-    } else if (!commaSeen_) {
-      Character(c, offset);
-    }
-    ++offset;
+void LineIndex::FeedByte(char c, std::int64_t offset) {
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (c != '\n') Character('\r', offset - 1);  // a CR inside a line is text
   }
-  consumed_ = offset;
+  if (c == '\n') {
+    EndLine(offset + 1);
+  } else if (c == '\r') {
+    pendingCr_ = true;
+  } else if (!commaSeen_) {
+    Character(c, offset);
+  }
+}
+
+void LineIndex::WholeLine(std::string_view line, std::int64_t start) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::size_t end = std::min(line.find(','), line.size());
+  std::size_t first = 0;
+  while (first < end && IsBlank(line[first])) ++first;
+  while (end > first && IsBlank(line[end - 1])) --end;
+  std::int64_t length =
+      std::min<std::int64_t>(static_cast<std::int64_t>(end - first), kMaxItemLength);
+  starts_.push_back(end > first ? start + static_cast<std::int64_t>(first) : start);
+  lengths_.push_back(static_cast<std::uint8_t>(length));
+}
+
+void LineIndex::Feed(std::string_view bytes) {
+  const std::int64_t base = consumed_;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const bool freshLine = lineStart_ == base + static_cast<std::int64_t>(i) && !pendingCr_ &&
+                           itemStart_ < 0 && !commaSeen_;
+    if (!freshLine) {  // the rest of a line begun in earlier bytes
+      FeedByte(bytes[i], base + static_cast<std::int64_t>(i));
+      ++i;
+      continue;
+    }
+    std::size_t lineFeed = bytes.find('\n', i);
+    if (lineFeed == std::string_view::npos) break;
+    WholeLine(bytes.substr(i, lineFeed - i), base + static_cast<std::int64_t>(i));
+    i = lineFeed + 1;
+    lineStart_ = base + static_cast<std::int64_t>(i);
+  }
+  for (; i < bytes.size(); ++i) FeedByte(bytes[i], base + static_cast<std::int64_t>(i));
+  consumed_ = base + static_cast<std::int64_t>(bytes.size());
 }
 
 LineIndex::Item LineIndex::ItemOf(std::int64_t index) const {

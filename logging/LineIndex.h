@@ -32,6 +32,9 @@ class LineIndex {
   Item ItemOf(std::int64_t index) const;
 
  private:
+  void FeedByte(char c, std::int64_t offset);
+  // A line that begins and ends within the bytes fed, without its LF.
+  void WholeLine(std::string_view line, std::int64_t start);
   void Character(char c, std::int64_t offset);
   void EndLine(std::int64_t nextLineStart);
   Item CurrentItem() const;

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
@@ -51,5 +53,13 @@ class LogSystem {
   Masterfile masterfile;
   Logger logger;
 };
+
+// The logging state by name ("StartReached", "StepNumber", "NextStepTime", "NextLogTime",
+// "MasterValueText", "MasterStepCount", "StepInterval" in seconds, "GraphSource",
+// "LogDirectory"), as text; nothing for another name.
+std::optional<std::string> LogStateValue(const LogSystem& system,
+                                         const channels::GlobalState& global,
+                                         std::string_view name);
+std::vector<std::string> LogStateNames();
 
 }  // namespace logging

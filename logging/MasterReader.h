@@ -1,8 +1,9 @@
 #pragma once
 // Entry n of the Masterfile, exactly as reading the file from its start gives it at the
-// moment of the call. An index of the items is kept while the file's identity, size and
-// modification time stay as they were, so a step costs the same at entry 1,000,000 as at
-// entry 1; any change, by the program or by hand, builds it again as far as it is needed.
+// moment of the call. An index of the items, and the bytes around the last item read, are
+// kept while the file's identity, size and modification and change times stay as they were,
+// so a step costs the same at entry 1,000,000 as at entry 1; any change, by the program or
+// by hand, builds the index again as far as it is needed.
 
 #include <cstdint>
 #include <optional>
@@ -42,7 +43,7 @@ class MasterReader {
   // LineIndex::kMaxItemLength characters).
   MasterEntries ReadLastEntries(std::int64_t count);
   // Drops the index: the program itself just changed the file.
-  void Forget() { indexed_.reset(); }
+  void Forget();
 
  private:
   struct Opened;
@@ -50,11 +51,18 @@ class MasterReader {
   std::optional<FileFailure> Prepare(std::int64_t needed, Opened& opened);
   std::optional<FileFailure> ReadItem(Opened& opened, const LineIndex::Item& item,
                                       std::uint32_t length, std::string& text);
+  // Entry n from what is kept, when the file is the one indexed and the entry lies in it.
+  std::optional<MasterEntry> FromKept(std::int64_t n, int digits);
+  // The count of entries the index knows for a file of this size, or -1 when it must read on.
+  std::int64_t KnownCount(std::int64_t needed, std::int64_t size) const;
 
   LogDirectory& directory_;
   LineIndex index_;
   std::optional<FileIdentity> indexed_;  // the file the index describes
   std::vector<char> buffer_;
+  // Bytes of the indexed file from windowStart_ on.
+  std::string window_;
+  std::int64_t windowStart_ = 0;
 };
 
 }  // namespace logging

@@ -228,6 +228,13 @@ std::error_code PosixFileSystem::Status(const std::string& path, FileKind& kind)
   return {};
 }
 
+std::error_code PosixFileSystem::Identity(const std::string& path, FileIdentity& identity) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return LastError();
+  identity = IdentityOf(status);
+  return {};
+}
+
 std::error_code PosixFileSystem::List(const std::string& directory,
                                       std::vector<DirectoryEntry>& entries) {
   entries.clear();

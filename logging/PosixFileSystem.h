@@ -44,6 +44,7 @@ class PosixFileSystem : public FileSystem {
   std::error_code OpenAppend(const std::string& path, std::unique_ptr<AppendFile>& file) override;
   std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) override;
   std::error_code Status(const std::string& path, FileKind& kind) override;
+  std::error_code Identity(const std::string& path, FileIdentity& identity) override;
   std::error_code List(const std::string& directory, std::vector<DirectoryEntry>& entries) override;
   std::error_code Remove(const std::string& directory, const std::string& name) override;
 

@@ -462,6 +462,29 @@ TEST_F(MasterEntries, RandomFilesAndEditsMatchAReadingFromTheStart) {
   }
 }
 
+TEST(LineIndex, ItemsDoNotDependOnHowTheBytesArrive) {
+  std::mt19937 random(7);
+  const std::string alphabet("0123456789  ,\r\n\n\t.x", 20);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 300); i > 0; --i)
+      text += alphabet[random() % alphabet.size()];
+    logging::LineIndex whole;
+    whole.Feed(text);
+    logging::LineIndex pieces;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t length = std::min<std::size_t>(1 + random() % 9, text.size() - at);
+      pieces.Feed(std::string_view(text).substr(at, length));
+      at += length;
+    }
+    ASSERT_EQ(pieces.CountAtEnd(), whole.CountAtEnd());
+    for (std::int64_t i = 0; i < whole.CountAtEnd(); ++i) {
+      ASSERT_EQ(pieces.ItemOf(i).start, whole.ItemOf(i).start);
+      ASSERT_EQ(pieces.ItemOf(i).length, whole.ItemOf(i).length);
+    }
+  }
+}
+
 TEST_F(MasterEntries, AHugeLineIsReadOnce) {
   std::string text =
       " 1 \r\n" + std::string(10 * 1024 * 1024, ' ') + "2" + std::string(1000, 'y') + "\r\n3\r\n";

@@ -674,6 +674,27 @@ TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
   EXPECT_EQ(world.system.lists.list1.Entries(), (std::deque<std::string>{"20", "abc", "-5"}));
 }
 
+TEST_F(LoggerRun, TheStateByName) {
+  Activate("10:00:00 AM", "20", 60);
+  Compose("5/20/96", "10:10:30 AM", "30");
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 1, 3));
+  auto value = [&](std::string_view name) {
+    return logging::LogStateValue(world.system, world.global, name).value_or("?");
+  };
+  EXPECT_EQ(value("StartReached"), "true");
+  EXPECT_EQ(value("StepNumber"), "3");
+  EXPECT_EQ(value("NextStepTime"), "5/20/96 10:02:06 AM");
+  EXPECT_EQ(value("NextLogTime"), "5/20/96 10:02:03 AM");  // step 1 plus one log time
+  EXPECT_EQ(value("MasterValueText"), "21");
+  EXPECT_EQ(value("MasterStepCount"), "11");
+  EXPECT_EQ(value("StepInterval"), "63");
+  EXPECT_EQ(value("GraphSource"), "true");
+  EXPECT_EQ(value("LogDirectory"), world.base.Path() + "/tavlor1/logg");
+  EXPECT_FALSE(logging::LogStateValue(world.system, world.global, "Nothing"));
+  EXPECT_EQ(logging::LogStateNames().size(), 9u);
+}
+
 TEST_F(LoggerRun, ModeColoursByState) {
   struct Case {
     bool running;

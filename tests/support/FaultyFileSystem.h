@@ -14,7 +14,17 @@ namespace testsupport {
 
 class FaultyFileSystem : public logging::FileSystem {
  public:
-  enum class Operation { CreateDirectory, OpenAppend, Write, Sync, OpenRead, Read, List, Remove };
+  enum class Operation {
+    CreateDirectory,
+    OpenAppend,
+    Write,
+    Sync,
+    Identity,
+    OpenRead,
+    Read,
+    List,
+    Remove
+  };
 
   explicit FaultyFileSystem(logging::FileSystem& inner) : inner_(inner) {}
 
@@ -46,6 +56,10 @@ class FaultyFileSystem : public logging::FileSystem {
   }
   std::error_code Status(const std::string& path, logging::FileKind& kind) override {
     return inner_.Status(path, kind);
+  }
+  std::error_code Identity(const std::string& path, logging::FileIdentity& identity) override {
+    if (auto error = Check(Operation::Identity, path)) return error;
+    return inner_.Identity(path, identity);
   }
   std::error_code List(const std::string& directory,
                        std::vector<logging::DirectoryEntry>& entries) override {
