@@ -50,12 +50,18 @@ class Mirrored : public Base {
     MouseAt(at.x(), at.y());
     Base::mouseMoveEvent(event);
   }
+  // A control keeps its own clicks: none reaches the window's free area beneath it.
+  void mousePressEvent(QMouseEvent* event) override {
+    Base::mousePressEvent(event);
+    event->accept();
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
     Base::mouseReleaseEvent(event);
     if constexpr (!std::is_base_of_v<QPushButton, Base> && !std::is_base_of_v<QLineEdit, Base>) {
       if (event->button() == Qt::LeftButton && this->rect().contains(event->position().toPoint()))
         control_.Click();
     }
+    event->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     Base::mouseDoubleClickEvent(event);
@@ -125,7 +131,13 @@ class LineEdit : public Mirrored<QLineEdit> {
     QFont shown = font();
     shown.setItalic(pending);
     setFont(shown);
+    // Italics alone are easy to miss on digits: an entry not yet taken is also dark blue.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text,
+                     pending ? kPendingText : QApplication::palette(this).color(QPalette::Text));
+    setPalette(colours);
   }
+  static constexpr QColor kPendingText{0, 0, 160};
 
   forms::TextBox& box_;
   bool pending_ = false;
@@ -259,11 +271,27 @@ void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
   for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
 }
 
+// The window's free area: a click on it, outside every control, goes to the form.
+class ClientArea : public QWidget {
+ public:
+  ClientArea(forms::Form& form, QWidget* parent) : QWidget(parent), form_(form) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+      form_.Click();
+  }
+
+ private:
+  forms::Form& form_;
+};
+
 }  // namespace
 
 FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), form_(form) {
   InstallClassicLook();
-  client_ = new QWidget(this);
+  client_ = new ClientArea(form_, this);
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
   for (const auto& owned : form_.Controls()) {

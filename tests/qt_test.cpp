@@ -90,10 +90,12 @@ TEST(FormView, AnEntryReachesTheFormOnceWhenConfirmed) {
   EXPECT_TRUE(changes.empty());
   EXPECT_EQ(form.Text6.Text(), "6");
   EXPECT_TRUE(edit->font().italic());  // not taken yet
+  const QColor pendingColour = edit->palette().color(QPalette::Text);
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(changes, (std::vector<std::string>{"61", "11"}));
   EXPECT_EQ(edit->text(), "11");
   EXPECT_FALSE(edit->font().italic());
+  EXPECT_NE(edit->palette().color(QPalette::Text), pendingColour);
   EXPECT_EQ(leaves, 0);
 
   // Escape takes the form's text back; nothing reaches the form.
@@ -119,6 +121,19 @@ TEST(FormView, AnEntryReachesTheFormOnceWhenConfirmed) {
   EXPECT_FALSE(edit->font().italic());
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(form.Text6.Text(), "7");
+}
+
+TEST(FormView, AClickOnTheFreeAreaReachesTheFormAndOneOnAControlDoesNot) {
+  windows::Digi form;
+  qtui::FormView view(form);
+  view.show();
+  int clicks = 0;
+  form.onClick = [&] { ++clicks; };
+  QTest::mouseClick(view.WidgetOf("Picture1(3)"), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(view.WidgetOf("Panel3D1"), Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(clicks, 0);
+  QTest::mouseClick(view.centralWidget(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST(FormView, AFieldThatEchoesKeysTakesEachOne) {
