@@ -99,6 +99,7 @@ TickResult Logger::LoggerTick(const core::LocalDateTime& now, bool running) {
     state_.nextStepTime.Advance(CurrentInterval());
     TrimList(lists_.list1);
     TrimList(lists_.list2);
+    global_.masterListEntries = static_cast<int>(lists_.list1.Count());
     result.step = Step(state_.stepNumber, tickTime);
     ++state_.stepNumber;
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -662,6 +663,24 @@ TEST_F(LoggerRun, StopAndStartAgainContinuesWithTheNextEntry) {
   EXPECT_EQ(world.system.state.stepNumber, 3);
   EXPECT_EQ(RunSeconds(At(10, 3, 0), At(10, 3, 1)),
             (Steps{{"5/20/96 10:03:00 AM", "22"}, {"5/20/96 10:03:01 AM", "23"}}));
+}
+
+TEST_F(LoggerRun, AMasterfileEmptiedOrDeletedWhileLoggingGivesEmptySteps) {
+  ElevenEntries();
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 0, 1));
+  world.Write(kMasterFile, "");
+  TickResult emptied = Tick(At(10, 1, 0));
+  EXPECT_EQ(emptied.step.kind, StepOutcome::Kind::Empty);
+  EXPECT_FALSE(emptied.step.helpText);
+  EXPECT_EQ(world.system.lists.list1.Background(), logging::kGrey);
+  std::remove(world.system.directory.PathOf(kMasterFile).c_str());
+  TickResult deleted = Tick(At(10, 2, 0));
+  EXPECT_EQ(deleted.step.kind, StepOutcome::Kind::Empty);
+  EXPECT_EQ(deleted.step.helpText, "Cannot open " + world.system.directory.PathOf(kMasterFile) +
+                                       ": No such file or directory");
+  EXPECT_EQ(world.system.state.masterValueText, "20");
+  EXPECT_EQ(world.control.masterSetpoint, 20);
 }
 
 TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
