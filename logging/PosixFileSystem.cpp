@@ -61,6 +61,15 @@ std::error_code OpenDirectory(const std::string& path, FileDescriptor& directory
   return {};
 }
 
+// The entries of a directory on the disk; links on the way are followed.
+std::error_code SyncDirectory(const std::string& path) {
+  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return LastError();
+  FileDescriptor directory(descriptor);
+  if (fsync(directory.Get()) != 0) return LastError();
+  return {};
+}
+
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
@@ -95,9 +104,7 @@ class PosixAppendFile : public AppendFile {
     }
     if (created_) {
       // The new name lives in the directory: it must reach the disk too.
-      FileDescriptor directory;
-      if (std::error_code error = OpenDirectory(ParentOf(path_), directory)) return error;
-      if (fsync(directory.Get()) != 0) return LastError();
+      if (std::error_code error = SyncDirectory(ParentOf(path_))) return error;
       created_ = false;
     }
     return {};
@@ -182,7 +189,10 @@ int FileDescriptor::Close() {
 }
 
 std::error_code PosixFileSystem::CreateDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0) return {};
+  if (mkdir(path.c_str(), 0755) == 0) {
+    // The new name must survive a power cut as the files in it will.
+    return SyncDirectory(ParentOf(path));
+  }
   if (errno == EEXIST) {
     struct stat status;
     if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
