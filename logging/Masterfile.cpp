@@ -53,6 +53,12 @@ Masterfile::Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists
       global_(global),
       timing_(timing),
       da_(da) {
+  StartAt(now);
+}
+
+void Masterfile::StartAt(const core::LocalDateTime& now) {
+  startDate = lastDate = nextDate = core::DayOf(now);
+  startTime = lastTime = nextTime = core::SecondOfDay(now);
   state_.storedStartDate = startDate;
   state_.storedStartTime = startTime;
   state_.nextStepTime.Reset(PointOf(startDate, startTime));

@@ -85,6 +85,10 @@ class Masterfile {
   std::string activateCaption{"Activate Initial "};  // Label76
   std::string addCaption;                            // Label62
 
+  // The program's start: every date and time of the schedule, and the next step and log
+  // times, at `now`.
+  void StartAt(const core::LocalDateTime& now);
+
   std::string LastDateText() const;
   std::string LastTimeText() const;
   std::string LastValueText() const;

@@ -62,10 +62,11 @@ TEST_F(MainWindowTest, TickRunsItsStepsInTheFixedOrder) {
   program.SamplingTick().onStep = [&](TickStep step) { ran.push_back(step); };
   Tick();
   const std::vector<TickStep> named = {
-      TickStep::MasterCaption,         TickStep::StepSeconds,      TickStep::LogTimeSeconds,
-      TickStep::ExitCaption,           TickStep::ScanInputs,       TickStep::ComputeUnitValues,
-      TickStep::RefreshChannelDisplay, TickStep::UpdateHysteresis, TickStep::UpdateDaOffset,
-      TickStep::ApplyControlLaw,       TickStep::WriteDaOutput};
+      TickStep::MasterCaption,    TickStep::StepSeconds,       TickStep::LogTimeSeconds,
+      TickStep::FieldColours,     TickStep::StartReached,      TickStep::ExitCaption,
+      TickStep::ScanInputs,       TickStep::ComputeUnitValues, TickStep::RefreshChannelDisplay,
+      TickStep::UpdateHysteresis, TickStep::UpdateDaOffset,    TickStep::LoggerTick,
+      TickStep::ApplyControlLaw,  TickStep::WriteDaOutput};
   EXPECT_EQ(ran, named);
   EXPECT_EQ(w.Label19.Text(), "Last Unit Value");
   EXPECT_EQ(w.Command3D1.Text(), "Exit");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -177,6 +178,11 @@ void ScriptRunner::Expect(const std::string& actual, const std::string& expected
   out_ << "line " << lineNumber << ": expected\n" << expected << "\n  but got\n" << actual << "\n";
 }
 
+std::string ScriptRunner::LogPath(const std::string& name) const {
+  const std::string directory = logBase_ + "/tavlor1/logg";
+  return name.empty() ? directory : directory + "/" + name;
+}
+
 bool ScriptRunner::ControlValue(const std::string& path, std::string& value) {
   std::vector<std::string> parts = SplitOn(path, '.');
   windows::Program& program = EnsureProgram();
@@ -211,6 +217,8 @@ bool ScriptRunner::ControlValue(const std::string& path, std::string& value) {
     value = Join(list->Items());
   else if (property == "index" && list)
     value = std::to_string(list->ListIndex());
+  else if (property == "count" && list)
+    value = std::to_string(list->Count());
   else
     return false;
   return true;
@@ -238,7 +246,7 @@ bool ScriptRunner::Value(const std::vector<std::string>& x, std::string& value) 
     return true;
   }
   if (x[0] == "file" && x.size() == 2) {
-    std::ifstream file(logBase_ + "/tavlor1/logg/" + x[1], std::ios::binary);
+    std::ifstream file(LogPath(x[1]), std::ios::binary);
     if (!file) {
       value = "(no file)";
       return true;
@@ -272,6 +280,48 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
     return form ? form->Find(parts[1]) : nullptr;
   };
 
+  if (command == "select" && n == 3) {
+    auto* list = dynamic_cast<forms::ListBox*>(control(args[1]));
+    std::optional<double> index = core::ReadNumber(args[2]);
+    if (!list || !index || *index != static_cast<int>(*index)) return false;
+    list->SetListIndex(static_cast<int>(*index));  // as a click on the entry
+    return true;
+  }
+  if (command == "put" && n == 2) {
+    // The lines of the block, each ended by CR LF, replace the file.
+    std::ofstream file(LogPath(args[1]), std::ios::binary | std::ios::trunc);
+    for (const std::string& line : block) file << line << "\r\n";
+    return static_cast<bool>(file);
+  }
+  if (command == "remove" && n == 2) {
+    std::error_code ignored;
+    std::filesystem::remove(LogPath(args[1]), ignored);
+    return true;
+  }
+  if ((command == "block" || command == "unblock") && n == 2) {
+    // An empty directory in place of a file: every write to it fails, even as root.
+    std::error_code error;
+    if (command == "block") {
+      std::filesystem::remove(LogPath(args[1]), error);
+      return std::filesystem::create_directories(LogPath(args[1]), error);
+    }
+    return std::filesystem::remove(LogPath(args[1]), error);
+  }
+  if (command == "logdir" && n == 2 && (args[1] == "hide" || args[1] == "back")) {
+    // Hidden: the directory moved aside and a plain file in its place.
+    const std::string directory = LogPath("");
+    const std::string aside = logBase_ + "/tavlor1/logg.hidden";
+    std::error_code error;
+    if (args[1] == "hide") {
+      std::filesystem::rename(directory, aside, error);
+      if (error) return false;
+      std::ofstream(directory) << "not a directory\n";
+      return true;
+    }
+    std::filesystem::remove(directory, error);
+    std::filesystem::rename(aside, directory, error);
+    return !error;
+  }
   if (command == "clock" && n == 3) {
     auto time = ParseClock(args[1], args[2]);
     if (!time) return false;
@@ -430,8 +480,9 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
     // An expect without a value takes the following lines up to "end".
     std::vector<std::string> block;
     bool multiLine =
-        args[0] == "expect" &&
-        ((args.size() == 2) || (args.size() == 3 && (args[1] == "file" || args[1] == "state")));
+        (args[0] == "expect" &&
+         ((args.size() == 2) || (args.size() == 3 && (args[1] == "file" || args[1] == "state")))) ||
+        (args[0] == "put" && args.size() == 2);
     if (multiLine) {
       std::size_t j = i + 1;
       for (; j < lines.size(); ++j) {

@@ -39,6 +39,8 @@ class ScriptRunner {
   windows::Program& EnsureProgram();
   bool Value(const std::vector<std::string>& x, std::string& value);
   bool ControlValue(const std::string& path, std::string& value);
+  // A file of the log directory; the directory itself for an empty name.
+  std::string LogPath(const std::string& name) const;
   void Expect(const std::string& actual, const std::string& expected, int lineNumber);
   void Fail(int lineNumber, const std::string& why);
 

@@ -4,12 +4,18 @@ namespace windows {
 
 Program::Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
                  std::string logBase)
-    : clock_(clock), ports_(ports), dialogs_(dialogs), logBase_(std::move(logBase)) {}
+    : Program(clock, ports, dialogs, std::move(logBase), systemFiles_) {}
 
-void Program::AddMasterListEntry(const std::string& text) {
-  tavlor1_.List1.AddItem(text);
-  ++global_.masterListEntries;
-}
+Program::Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
+                 std::string logBase, logging::FileSystem& files)
+    : clock_(clock),
+      ports_(ports),
+      dialogs_(dialogs),
+      files_(files),
+      logs_(files_, std::move(logBase), global_, timing_, channelTable_, control_, da_,
+            clock_.Now()) {}
+
+void Program::AddMasterListEntry(const std::string& text) { logs_.lists.list1.Add(text); }
 
 void Program::CloseWindow(forms::Form& window) {
   if (&window == &tavlor1_)

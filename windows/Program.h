@@ -19,6 +19,8 @@
 #include "channels/Timing.h"
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
+#include "logging/LogSystem.h"
+#include "logging/PosixFileSystem.h"
 #include "portio/PortIo.h"
 #include "windows/ADhard.h"
 #include "windows/CardWindow.h"
@@ -33,7 +35,9 @@
 #include "windows/HelpLine.h"
 #include "windows/HelpTexts.h"
 #include "windows/InfoWindows.h"
+#include "windows/LoggerControl.h"
 #include "windows/MainMenus.h"
+#include "windows/MasterfileComposer.h"
 #include "windows/OutputBlock.h"
 #include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
@@ -41,12 +45,16 @@
 #include "windows/Tavlor1.h"
 #include "windows/TickSteps.h"
 #include "windows/TimingFields.h"
+#include "windows/ValueListsView.h"
 
 namespace windows {
 
 class Program {
  public:
+  // The log files go to `<logBase>/tavlor1/logg`, through `files` (the system's by default).
   Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs, std::string logBase);
+  Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs, std::string logBase,
+          logging::FileSystem& files);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -90,6 +98,7 @@ class Program {
   const channels::ChannelTable& Channels() const { return channelTable_; }
   const channels::ControlState& Control() const { return control_; }
   const channels::TimingState& Timing() const { return timing_; }
+  const logging::LogSystem& Logs() const { return logs_; }
   // The tick's order of steps, to watch.
   acquisition::SamplingTick& SamplingTick() { return tick_; }
 
@@ -102,7 +111,8 @@ class Program {
   core::Clock& clock_;
   portio::PortIo& ports_;
   forms::Dialogs& dialogs_;
-  const std::string logBase_;
+  logging::PosixFileSystem systemFiles_;
+  logging::FileSystem& files_;
   std::function<void()> quit_;
   bool ended_ = false;
 
@@ -121,6 +131,7 @@ class Program {
   channels::TimingState timing_;
   channels::DigitLink digitLink_;
   channels::InputScan scan_{ports_, card_, da_, channelTable_};
+  logging::LogSystem logs_;
 
   // The windows.
   windows::Tavlor1 tavlor1_;
@@ -134,6 +145,11 @@ class Program {
   // The areas, each bound to what it uses.
   HelpLine help_{tavlor1_.Label48};
   windows::CardWindow cardWindow_{adhard_, card_, scan_};
+  MasterfileComposer composer_{tavlor1_, logs_.masterfile, clock_, dialogs_, help_};
+  ValueListsView valueLists_{tavlor1_, logs_.lists, logs_.masterfile, global_, dialogs_, help_};
+  LoggerControl loggerControl_{tavlor1_,        diagram1_, logs_.logger,
+                               logs_.directory, global_,   channelTable_,
+                               clock_,          dialogs_,  help_};
   ScaleWindow scaleWindow_{scales_, tavlor1_, channelTable_, global_};
   DigitWindow digitWindow_{digi_, digitLink_};
   OutputBlock output_{tavlor1_, da_, card_, global_, digitWindow_};
@@ -147,12 +163,15 @@ class Program {
   DateTimeSetting dateTime_{dialogs_, clock_, tavlor1_};
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
-  TickSteps tickSteps_{tick_, tavlor1_, global_, scan_, da_, timingFields_, grid_, controlBlock_};
-  StartUp startUp_{
-      dialogs_,
-      tavlor1_,
-      global_,
-      {cardWindow_, timingFields_, controlBlock_, grid_, scaleWindow_, digitsField_, output_}};
+  TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,         da_,
+                       timingFields_, grid_,    controlBlock_, loggerControl_};
+  StartUp startUp_{dialogs_,
+                   clock_,
+                   tavlor1_,
+                   global_,
+                   logs_,
+                   {cardWindow_, timingFields_, controlBlock_, grid_, scaleWindow_, digitsField_,
+                    output_, composer_, loggerControl_}};
 };
 
 }  // namespace windows

@@ -112,13 +112,14 @@ std::optional<std::string> Program::StateValue(const std::string& name) const {
     if (index < 0 || index >= entry.count) return std::nullopt;
     return entry.value(*this, index);
   }
-  return std::nullopt;
+  return index < 0 ? logging::LogStateValue(logs_, global_, name) : std::nullopt;
 }
 
 std::vector<std::string> Program::StateNames() const {
   std::vector<std::string> names;
   for (const StateEntry& entry : Entries())
     names.push_back(entry.count ? std::string(entry.name) + "(i)" : entry.name);
+  for (std::string& name : logging::LogStateNames()) names.push_back(std::move(name));
   return names;
 }
 

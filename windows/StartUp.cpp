@@ -7,16 +7,28 @@ void StartUp::Run() {
       "MORLUND SERVICE. ( US version ).\n\nVital statement in the Windows regional settings. "
       "\nCountry=USA \nLanguage=English(American)");
   dialogs_.SetBusyPointer(true);
-  global_ = {};
+  const std::optional<logging::FileFailure> noDirectory = logs_.Start();
+  global_ = {};  // not logging, no Masterfile entries
   areas_.card.Start();
+  logs_.graph.graphSource = false;
+  areas_.timing.StartStepUnit();
+  areas_.timing.StartStepsPerLogtime();
   for (forms::ListBox* list : {&window_.List1, &window_.List2, &window_.List3, &window_.List4})
     list->SetEnabled(false);
-  areas_.timing.Start();
+  // The start date and time, the next step and the next log time: now.
+  logs_.masterfile.StartAt(clock_.Now());
+  areas_.composer.StartFields();
+  areas_.timing.StartPeriod();
   areas_.control.Start();
   areas_.grid.Start();
   areas_.scales.Load();
   areas_.digits.Start();
+  areas_.timing.EnableTimer();
+  areas_.composer.StartNextPoint();
+  areas_.composer.CheckStartFields();
+  areas_.timing.EnsureStepUnit();
   areas_.output.Start();
+  areas_.logger.Start(noDirectory);
   window_.Show();
   dialogs_.SetBusyPointer(false);
 }

@@ -5,7 +5,7 @@ namespace windows {
 TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
                      const channels::GlobalState& global, channels::InputScan& scan,
                      acquisition::DaOutput& da, TimingFields& timing, ChannelGrid& grid,
-                     ControlBlock& control) {
+                     ControlBlock& control, LoggerControl& logger) {
   using acquisition::TickStep;
   window.Timer1.onTimer = [&tick] { tick.Run(); };
   tick.Set(TickStep::MasterCaption, [&window, &global] {
@@ -13,6 +13,8 @@ TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
   });
   tick.Set(TickStep::StepSeconds, [&timing] { timing.ShowStepSeconds(); });
   tick.Set(TickStep::LogTimeSeconds, [&timing] { timing.ShowLogTimeSeconds(); });
+  tick.Set(TickStep::FieldColours, [&logger] { logger.ApplyModeColours(); });
+  tick.Set(TickStep::StartReached, [&logger] { logger.StartReached(); });
   tick.Set(TickStep::ExitCaption, [&window, &global] {
     window.Command3D1.SetText(global.loggerRunning ? "___" : "Exit");
   });
@@ -21,6 +23,7 @@ TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
   tick.Set(TickStep::RefreshChannelDisplay, [&grid] { grid.RefreshChannelDisplay(); });
   tick.Set(TickStep::UpdateHysteresis, [&control] { control.UpdateHysteresis(); });
   tick.Set(TickStep::UpdateDaOffset, [&control] { control.UpdateDaOffset(); });
+  tick.Set(TickStep::LoggerTick, [&logger] { logger.LoggerTick(); });
   tick.Set(TickStep::ApplyControlLaw, [&control] { control.ApplyControlLaw(); });
   tick.Set(TickStep::WriteDaOutput, [&da] { da.WriteDaOutput(da.daChannel); });
 }

@@ -8,6 +8,7 @@
 #include "channels/InputScan.h"
 #include "windows/ChannelGrid.h"
 #include "windows/ControlBlock.h"
+#include "windows/LoggerControl.h"
 #include "windows/Tavlor1.h"
 #include "windows/TimingFields.h"
 
@@ -17,7 +18,7 @@ class TickSteps {
  public:
   TickSteps(acquisition::SamplingTick& tick, Tavlor1& window, const channels::GlobalState& global,
             channels::InputScan& scan, acquisition::DaOutput& da, TimingFields& timing,
-            ChannelGrid& grid, ControlBlock& control);
+            ChannelGrid& grid, ControlBlock& control, LoggerControl& logger);
 };
 
 }  // namespace windows

@@ -131,14 +131,21 @@ void TimingFields::ShowLogTimeSeconds() {
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 
-void TimingFields::Start() {
-  timing_ = {};
-  window_.Text64.SetText("2");
+void TimingFields::StartStepUnit() { timing_ = {}; }
+
+void TimingFields::StartStepsPerLogtime() { window_.Text64.SetText("2"); }
+
+void TimingFields::StartPeriod() {
   SetSampleRate(1000);
   window_.Text63.SetText("1");
   window_.Text4.SetText("2");
+}
+
+void TimingFields::EnableTimer() { window_.Timer1.SetEnabled(true); }
+
+void TimingFields::EnsureStepUnit() {
+  if (timing_.Unit().factor < 1) timing_.stepUnitCounter = 0;
   window_.Label44.SetText(timing_.Unit().caption);
-  window_.Timer1.SetEnabled(true);
 }
 
 }  // namespace windows

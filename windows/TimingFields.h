@@ -13,8 +13,14 @@ class TimingFields {
  public:
   TimingFields(Tavlor1& window, channels::TimingState& timing, const channels::GlobalState& global);
 
-  // The start values; the timer starts at the sampling period.
-  void Start();
+  // The start values, in the order start-up sets them: the unit "seconds", the steps in a log
+  // time, the period of 1 s with its field and the step time, the timer switched on, and the
+  // unit's factor checked.
+  void StartStepUnit();
+  void StartStepsPerLogtime();
+  void StartPeriod();
+  void EnableTimer();
+  void EnsureStepUnit();
   // The tick's steps.
   void ShowStepSeconds();
   void ShowLogTimeSeconds();

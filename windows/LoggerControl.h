@@ -1,0 +1,50 @@
+#pragma once
+// The logger as the main window shows it: the menus that start and stop it, the mode label,
+// its share of every tick (the clocks, the mode colours, the Masterfile start, the step) and
+// the status texts of the channel number labels.
+
+#include "channels/ChannelTable.h"
+#include "channels/GlobalState.h"
+#include "core/Clock.h"
+#include "forms/Dialogs.h"
+#include "logging/LogDirectory.h"
+#include "logging/Logger.h"
+#include "windows/Diagram1.h"
+#include "windows/HelpLine.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class LoggerControl {
+ public:
+  LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& logger,
+                const logging::LogDirectory& directory, const channels::GlobalState& global,
+                const channels::ChannelTable& table, core::Clock& clock, forms::Dialogs& dialogs,
+                HelpLine& help);
+
+  // Start-up: the log directory is made when missing; the help line says when it cannot be.
+  void Start(const std::optional<logging::FileFailure>& directoryFailure);
+  // The tick's steps.
+  void ApplyModeColours();
+  void StartReached();
+  void LoggerTick();
+
+ private:
+  void StartLogger();
+  void StopLogger();
+  void ShowMode(const logging::ModeDisplay& mode);
+  void ShowFieldColours(const std::vector<logging::FieldColour>& fields);
+  void ForceChannelZero();
+
+  Tavlor1& window_;
+  Diagram1& graph_;
+  logging::Logger& logger_;
+  const logging::LogDirectory& directory_;
+  const channels::GlobalState& global_;
+  const channels::ChannelTable& table_;
+  core::Clock& clock_;
+  forms::Dialogs& dialogs_;
+  HelpLine& help_;
+};
+
+}  // namespace windows

@@ -1,0 +1,90 @@
+#include "windows/MasterfileComposer.h"
+
+#include "core/TimeText.h"
+
+namespace windows {
+
+MasterfileComposer::MasterfileComposer(Tavlor1& window, logging::Masterfile& masterfile,
+                                       core::Clock& clock, forms::Dialogs& dialogs, HelpLine& help)
+    : window_(window), masterfile_(masterfile), clock_(clock), dialogs_(dialogs), help_(help) {
+  forms::TextBox& startDate = window_.Get<forms::TextBox>("Text1");
+  forms::TextBox& startTime = window_.Get<forms::TextBox>("Text2");
+  forms::TextBox& startValue = window_.Get<forms::TextBox>("Text3");
+  forms::TextBox& nextDate = window_.Get<forms::TextBox>("Text10");
+  forms::TextBox& nextTime = window_.Get<forms::TextBox>("Text11");
+  forms::TextBox& nextValue = window_.Get<forms::TextBox>("Text12");
+  startDate.onLeave = [this, &startDate] {
+    Apply(startDate, masterfile_.LeaveStartDate(startDate.Text(), clock_.Now()));
+  };
+  startTime.onLeave = [this, &startTime] {
+    Apply(startTime, masterfile_.LeaveStartTime(startTime.Text(), clock_.Now()));
+  };
+  startValue.onLeave = [this, &startValue] {
+    Apply(startValue, masterfile_.LeaveStartUnitValue(startValue.Text()));
+  };
+  nextDate.onLeave = [this, &nextDate] {
+    Apply(nextDate, masterfile_.LeaveNextDate(nextDate.Text(), clock_.Now()));
+  };
+  nextTime.onLeave = [this, &nextTime] {
+    Apply(nextTime, masterfile_.LeaveNextTime(nextTime.Text(), clock_.Now()));
+  };
+  // Taken after every edit; a rewritten text runs the rule again and settles.
+  nextValue.onChange = [this, &nextValue] {
+    Apply(nextValue, masterfile_.EditNextUnitValue(nextValue.Text()));
+  };
+  window_.Get<forms::Label>("Label76").onClick = [this] { ActivateInitial(); };
+  window_.Get<forms::Label>("Label62").onClick = [this] { AddToMaster(); };
+}
+
+void MasterfileComposer::Apply(forms::TextBox& field, const logging::FieldUpdate& update) {
+  if (update.background) field.SetBackColor(*update.background);
+  if (update.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*update.nextDateText);
+  field.SetText(update.text);
+}
+
+void MasterfileComposer::StartFields() {
+  window_.Get<forms::TextBox>("Text1").SetText(core::DateText(masterfile_.startDate));
+  window_.Get<forms::TextBox>("Text2").SetText(core::TimeOfDayText(masterfile_.startTime));
+}
+
+void MasterfileComposer::StartNextPoint() {
+  window_.Get<forms::TextBox>("Text10").SetText(core::DateText(masterfile_.nextDate));
+  window_.Get<forms::TextBox>("Text11").SetText(core::TimeOfDayText(masterfile_.nextTime));
+  window_.Get<forms::TextBox>("Text12").SetText("0");
+}
+
+void MasterfileComposer::CheckStartFields() {
+  for (const char* name : {"Text1", "Text2", "Text3"}) window_.Get<forms::TextBox>(name).Leave();
+  ShowLastPoint();
+}
+
+void MasterfileComposer::ShowLastPoint() {
+  window_.Get<forms::Label>("Label73").SetText(masterfile_.LastDateText());
+  window_.Get<forms::Label>("Label74").SetText(masterfile_.LastTimeText());
+  window_.Get<forms::Label>("Label75").SetText(masterfile_.LastValueText());
+  window_.Get<forms::Label>("Label76").SetText(masterfile_.activateCaption);
+  window_.Get<forms::Label>("Label62").SetText(masterfile_.addCaption);
+}
+
+void MasterfileComposer::ActivateInitial() {
+  logging::ActivateResult result = masterfile_.ActivateInitial();
+  if (result.kind == logging::ActivateResult::Kind::Ignored) return;
+  if (result.busy) dialogs_.SetBusyPointer(true);
+  if (result.nextLogCaption) window_.Get<forms::Label>("Label67").SetText(*result.nextLogCaption);
+  if (result.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*result.nextDateText);
+  if (result.nextTimeText) window_.Get<forms::TextBox>("Text11").SetText(*result.nextTimeText);
+  ShowLastPoint();
+  if (result.helpText) help_.Show(*result.helpText);
+  dialogs_.SetBusyPointer(false);
+}
+
+void MasterfileComposer::AddToMaster() {
+  logging::ComposeResult result = masterfile_.ClickAddToMaster();
+  if (!result.ran) return;
+  if (result.busy) dialogs_.SetBusyPointer(true);
+  ShowLastPoint();
+  if (result.helpText) help_.Show(*result.helpText);
+  dialogs_.SetBusyPointer(false);
+}
+
+}  // namespace windows

@@ -1,0 +1,38 @@
+#pragma once
+// The Masterfile composer of the main window: the initial settings with "Activate Initial ",
+// the last point reached, and the next point with "Add to Master".
+
+#include "core/Clock.h"
+#include "forms/Dialogs.h"
+#include "logging/Masterfile.h"
+#include "windows/HelpLine.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class MasterfileComposer {
+ public:
+  MasterfileComposer(Tavlor1& window, logging::Masterfile& masterfile, core::Clock& clock,
+                     forms::Dialogs& dialogs, HelpLine& help);
+
+  // Start-up: the start date and time from the clock.
+  void StartFields();
+  // Start-up: the next point from the clock and the next value 0.
+  void StartNextPoint();
+  // Start-up: the start fields checked and filled where empty or not a date, time or number.
+  void CheckStartFields();
+
+ private:
+  void Apply(forms::TextBox& field, const logging::FieldUpdate& update);
+  void ActivateInitial();
+  void AddToMaster();
+  void ShowLastPoint();
+
+  Tavlor1& window_;
+  logging::Masterfile& masterfile_;
+  core::Clock& clock_;
+  forms::Dialogs& dialogs_;
+  HelpLine& help_;
+};
+
+}  // namespace windows

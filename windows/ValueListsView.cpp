@@ -1,0 +1,82 @@
+#include "windows/ValueListsView.h"
+
+#include "logging/LogTexts.h"
+
+namespace windows {
+
+ValueListsView::ValueListsView(Tavlor1& window, logging::ValueLists& lists,
+                               logging::Masterfile& masterfile, channels::GlobalState& global,
+                               forms::Dialogs& dialogs, HelpLine& help)
+    : window_(window),
+      lists_(lists),
+      masterfile_(masterfile),
+      global_(global),
+      dialogs_(dialogs),
+      help_(help) {
+  Mirror(lists_.list1, window_.List1, 1);
+  Mirror(lists_.list2, window_.List2, 2);
+  Mirror(lists_.list3, window_.List3, 3);
+  Mirror(lists_.list4, window_.List4, 4);
+}
+
+void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int number) {
+  using Kind = logging::ListChange::Kind;
+  list.onChange = [this, &list, &box, number](const logging::ListChange& change) {
+    mirroring_ = true;
+    switch (change.kind) {
+      case Kind::Added:
+        box.AddItem(change.text);
+        break;
+      case Kind::RemovedFirst:
+        box.RemoveItem(0);
+        break;
+      case Kind::Cleared:
+        box.Clear();
+        break;
+      case Kind::Selected:
+        box.SetListIndex(change.index);
+        break;
+      case Kind::Background:
+        box.SetBackColor(list.Background());
+        break;
+      case Kind::Enabled:
+        box.SetEnabled(list.Enabled());
+        break;
+    }
+    mirroring_ = false;
+    // The step timing and the manual output are locked while the Masterfile list holds entries.
+    if (number == 1) global_.masterListEntries = static_cast<int>(list.Count());
+  };
+  box.onChange = [this, &list, &box] {
+    if (!mirroring_) list.Select(box.ListIndex());
+  };
+  box.onDoubleClick = [this, number] { DoubleClick(number); };
+  box.onMouseMove = [this, &list, number](double, double) {
+    help_.Show(logging::ValueListHelp(number, list.Count(), global_.loggerRunning));
+  };
+}
+
+void ValueListsView::DoubleClick(int number) {
+  switch (number) {
+    case 1: {
+      forms::Control::Batch reload(window_.List1);
+      const bool stopped = !global_.loggerRunning;
+      if (stopped) dialogs_.SetBusyPointer(true);
+      logging::ReloadResult result = masterfile_.DoubleClickList1();
+      if (result.helpText) help_.Show(*result.helpText);
+      if (stopped) dialogs_.SetBusyPointer(false);
+      break;
+    }
+    case 2:
+      logging::ValueLists::FollowSelection(lists_.list2, lists_.list1);
+      break;
+    case 3:
+      logging::ValueLists::FollowSelection(lists_.list3, lists_.list4);
+      break;
+    case 4:
+      logging::ValueLists::FollowSelection(lists_.list4, lists_.list3);
+      break;
+  }
+}
+
+}  // namespace windows
