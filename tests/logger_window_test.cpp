@@ -1,0 +1,118 @@
+// The Masterfile composer, the logger and the value lists as the main window shows them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ProgramFixture.h"
+
+namespace {
+
+class LoggerWindowTest : public testsupport::ProgramTest {
+ protected:
+  LoggerWindowTest() {
+    clock.Set({2027, 5, 20, 10, 0, 0});
+    program.Start();
+  }
+  void Enter(const char* field, const char* text) {
+    forms::TextBox& box = w.Get<forms::TextBox>(field);
+    box.SetText(text);
+    box.Leave();
+  }
+  // Start 10:00:10, value 20, step 10 s, and a ramp to 30 at 10:01:50: eleven entries.
+  void Compose() {
+    Enter("Text2", "10:00:10 AM");
+    Enter("Text3", "20");
+    Enter("Text4", "10");
+    w.Get<forms::Label>("Label76").Click();
+    Enter("Text11", "10:01:50 AM");
+    w.Get<forms::TextBox>("Text12").SetText("30");
+    w.Get<forms::Label>("Label62").Click();
+  }
+  std::string HelpOver(forms::Control& control) {
+    control.MouseMove(1, 1);
+    return w.Label48.Text();
+  }
+  windows::Tavlor1& w = program.MainForm();
+};
+
+TEST_F(LoggerWindowTest, StartLoggerNeedsComposedEntries) {
+  w.FindMenu("Start_logger")->Click();
+  EXPECT_FALSE(program.Global().loggerRunning);
+  w.Get<forms::Label>("Label76").Click();  // the start entry only
+  w.Label48.SetText("");
+  w.FindMenu("Start_logger")->Click();
+  EXPECT_FALSE(program.Global().loggerRunning);
+  EXPECT_EQ(w.Label48.Text(), "");
+  EXPECT_EQ(w.Get<forms::Label>("Label77").Text(), "");
+}
+
+TEST_F(LoggerWindowTest, ListsAndChannelLabelsExplainThemselves) {
+  const std::string directory = logBase.Path() + "/tavlor1/logg";
+  EXPECT_EQ(HelpOver(w.List1), "Dbl_Click left mouse_button to Show MasterAD_list .");
+  EXPECT_EQ(HelpOver(w.List3), "Masterlog  list is empty.");
+  EXPECT_EQ(HelpOver(*w.numberLabel[0]),
+            "AD-Channel 0 is not logging.\nClick mousebutton to prepare loggfunction of this "
+            "channel.");
+  w.numberLabel[2]->Click();
+  EXPECT_EQ(HelpOver(*w.numberLabel[0]), "AD-Channel 0  has prepared logging to file " + directory +
+                                             "/adc0.log.\nLogger has not been started.");
+  Compose();
+  w.FindMenu("Start_logger")->Click();
+  EXPECT_EQ(HelpOver(*w.numberLabel[1]),
+            "AD-Channel 1 is logging to file " + directory +
+                "/adcx.log. Use Explorer or Filemanager to copy this file to another directory.");
+  EXPECT_EQ(HelpOver(w.List1),
+            "MasterAD_list  is empty.\nUse funtion `Compose The Master Log` to make this list "
+            "active.");
+  Tick(12);
+  EXPECT_EQ(w.List2.Count(), 1);
+  EXPECT_EQ(HelpOver(w.List2),
+            "Input_A/D_(0) list contains: 1 Step values\nDbl_Click mousebutton to syncronize "
+            "lists.\nThe list will hold the last 1000 step values.");
+}
+
+TEST_F(LoggerWindowTest, DoubleClicksReloadAndFollowTheLists) {
+  Compose();
+  EXPECT_EQ(w.List1.Items(), (std::vector<std::string>{"20"}));
+  w.Text7.SetText("2");
+  w.List1.DoubleClick();  // stopped: the whole Masterfile, and the output at 0 V
+  EXPECT_EQ(w.List1.Count(), 11);
+  EXPECT_EQ(w.List1.Items().back(), "30");
+  EXPECT_EQ(program.Output().daVolts[0], 0);
+
+  w.FindMenu("Start_logger")->Click();
+  EXPECT_EQ(w.List1.Count(), 0);  // emptied at the start
+  EXPECT_EQ(w.Label48.Text(),
+            "Interactive mode is now activated. MasterAD.log is the Main_control element.");
+  Tick(60);
+  ASSERT_EQ(w.List1.Count(), 6);  // steps at 10:00:11, :20, :30, :40, :50 and 10:01:00
+  ASSERT_EQ(w.List2.Count(), 6);
+  w.List1.SetListIndex(3);
+  w.List1.DoubleClick();
+  EXPECT_EQ(w.List2.ListIndex(), 3);
+  w.List4.SetListIndex(1);
+  w.List4.DoubleClick();
+  EXPECT_EQ(w.List3.ListIndex(), 1);
+}
+
+TEST_F(LoggerWindowTest, ModeColoursAndTheStop) {
+  Compose();
+  Tick();
+  EXPECT_EQ(w.Get<forms::TextBox>("Text1").BackColor(), 0x00FFFFFFu);  // composed, stopped
+  EXPECT_EQ(w.Text4.BackColor(), 0x00C0C0C0u);
+  w.FindMenu("Start_logger")->Click();
+  Tick();
+  EXPECT_EQ(w.Get<forms::TextBox>("Text1").BackColor(), 0x00C0C0C0u);
+  EXPECT_EQ(w.Get<forms::TextBox>("Text10").BackColor(), 0x00FFFFFFu);
+  EXPECT_EQ(w.Get<forms::Label>("Label77").BackColor(), 0x00FFFFC0u);
+  EXPECT_EQ(w.Command3D1.Text(), "___");
+  w.FindMenu("Stop_logger")->Click();
+  EXPECT_EQ(w.Get<forms::Label>("Label77").Text(), "Manual Mode");
+  EXPECT_EQ(w.Get<forms::Label>("Label139").BackColor(), 0x00C0FFFFu);
+  EXPECT_EQ(w.Text8.BackColor(), 0x00FFFFFFu);
+  Tick();
+  EXPECT_EQ(w.Command3D1.Text(), "Exit");
+}
+
+}  // namespace
