@@ -1,6 +1,7 @@
 #include "logging/GraphPlot.h"
 
 #include "core/NumberText.h"
+#include "logging/ItemReader.h"
 
 namespace logging {
 
@@ -22,7 +23,8 @@ ScaleReadout GraphPlot::ShowGraphScale() {
 }
 
 void GraphPlot::PlotStep(double dx, double y) {
-  ShowGraphScale();
+  // The readout is derived from the scale; with nobody to show it, it is not made.
+  if (onScaleShown) ShowGraphScale();
   PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
   scale.currentX = segment.toX;
   scale.currentY = segment.toY;
@@ -55,6 +57,32 @@ void GraphPlot::LiveTrace(double dx, double y) {
     scale.currentX = 0;
   }
   PlotStep(dx, y);
+}
+
+FilePlot GraphPlot::PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep) {
+  constexpr std::size_t kNamedNotNumbers = 5;
+  FilePlot plot;
+  bool placed = false;
+  plot.failure = ReadItems(directory, fileName, [&](std::string_view item, std::int64_t line) {
+    ++plot.items;
+    std::optional<double> y = core::ReadNumber(item);
+    if (!y) {
+      if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(line);
+      ++plot.notNumberCount;
+      return;
+    }
+    if (scale.scaleWidth < scale.currentX) {
+      Clear();
+      scale.currentX = 0;
+    }
+    if (!placed) {
+      scale.currentY = *y;  // the first number only places the pen
+      placed = true;
+      return;
+    }
+    PlotStep(graphStep, *y);
+  });
+  return plot;
 }
 
 }  // namespace logging

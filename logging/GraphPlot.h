@@ -2,10 +2,16 @@
 // The graph's plot as data: its user scale and pen, the source it shows, and the two
 // routines the log step draws with. The graph window sets the hooks and draws what they say.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "channels/ChannelTable.h"
+#include "logging/FileReport.h"
+#include "logging/LogDirectory.h"
 
 namespace logging {
 
@@ -31,6 +37,15 @@ struct PlotSegment {
   double fromX, fromY, toX, toY;
 };
 
+// A whole file drawn: how many items it gave, the lines of those that are no number (left
+// out of the plot), and what failed when it could not be read.
+struct FilePlot {
+  std::int64_t items = 0;
+  std::vector<std::int64_t> notNumbers;  // the first few of them
+  std::int64_t notNumberCount = 0;
+  std::optional<FileFailure> failure;
+};
+
 // StepSeconds divided by 10 until it is at most 99.
 double GraphStep(double stepSeconds);
 
@@ -53,6 +68,9 @@ class GraphPlot {
   void EnsureLoaded(double stepSeconds, int masterStepCount, const channels::Channel& channel0);
   // The log step's trace: back to the left edge past the right one, then PlotStep.
   void LiveTrace(double dx, double y);
+  // A file from its start: item 1 places the pen at the left edge, every later item is one
+  // step of `graphStep` further; past the right edge the plot starts again at the left one.
+  FilePlot PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep);
 
   std::function<void(const PlotSegment&)> onSegment;
   std::function<void()> onClear;

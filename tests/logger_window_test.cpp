@@ -14,21 +14,8 @@ class LoggerWindowTest : public testsupport::ProgramTest {
     clock.Set({2027, 5, 20, 10, 0, 0});
     program.Start();
   }
-  void Enter(const char* field, const char* text) {
-    forms::TextBox& box = w.Get<forms::TextBox>(field);
-    box.SetText(text);
-    box.Leave();
-  }
   // Start 10:00:10, value 20, step 10 s, and a ramp to 30 at 10:01:50: eleven entries.
-  void Compose() {
-    Enter("Text2", "10:00:10 AM");
-    Enter("Text3", "20");
-    Enter("Text4", "10");
-    w.Get<forms::Label>("Label76").Click();
-    Enter("Text11", "10:01:50 AM");
-    w.Get<forms::TextBox>("Text12").SetText("30");
-    w.Get<forms::Label>("Label62").Click();
-  }
+  void Compose() { ComposeRamp("10:00:10 AM", "20", "10", "10:01:50 AM", "30"); }
   std::string HelpOver(forms::Control& control) {
     control.MouseMove(1, 1);
     return w.Label48.Text();

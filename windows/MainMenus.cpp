@@ -3,8 +3,8 @@
 namespace windows {
 
 MainMenus::MainMenus(Windows windows, const channels::GlobalState& global, DigitWindow& digits,
-                     HelpLine& help)
-    : windows_(windows), global_(global), help_(help) {
+                     GraphWindow& graph, HelpLine& help)
+    : windows_(windows), global_(global), graph_(graph), help_(help) {
   Tavlor1& main = windows_.main;
   auto show = [](forms::Form& form) { return [&form] { form.Show(); }; };
   main.FindMenu("HardWare")->onClick = show(windows_.card);
@@ -30,7 +30,7 @@ void MainMenus::ShowDiagram() {
     help_.Show("Nothing to display.");
     return;
   }
-  windows_.graph.Show();
+  graph_.Open();
 }
 
 }  // namespace windows

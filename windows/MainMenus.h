@@ -6,6 +6,7 @@
 #include "windows/ADhard.h"
 #include "windows/Diagram1.h"
 #include "windows/DigitWindow.h"
+#include "windows/GraphWindow.h"
 #include "windows/HelpLine.h"
 #include "windows/InfoWindows.h"
 #include "windows/Scales.h"
@@ -24,13 +25,14 @@ class MainMenus {
     Aboutad2& outputStage;
   };
   MainMenus(Windows windows, const channels::GlobalState& global, DigitWindow& digits,
-            HelpLine& help);
+            GraphWindow& graph, HelpLine& help);
 
  private:
   void ShowDiagram();
 
   Windows windows_;
   const channels::GlobalState& global_;
+  GraphWindow& graph_;
   HelpLine& help_;
 };
 

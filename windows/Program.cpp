@@ -22,6 +22,8 @@ void Program::CloseWindow(forms::Form& window) {
     RequestExit();
   else if (&window == &scales_)
     scaleWindow_.Unload();
+  else if (&window == &diagram1_)
+    graphWindow_.Unload();
   else
     window.Hide();
 }

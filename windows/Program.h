@@ -32,6 +32,7 @@
 #include "windows/DigitWindow.h"
 #include "windows/DigitsField.h"
 #include "windows/ExitButton.h"
+#include "windows/GraphWindow.h"
 #include "windows/HelpLine.h"
 #include "windows/HelpTexts.h"
 #include "windows/InfoWindows.h"
@@ -158,8 +159,12 @@ class Program {
   TimingFields timingFields_{tavlor1_, timing_, global_};
   DigitsField digitsField_{tavlor1_.Text6, global_};
 
-  MainMenus menus_{
-      {tavlor1_, adhard_, scales_, diagram1_, aboutad_, aboutad2_}, global_, digitWindow_, help_};
+  GraphWindow graphWindow_{diagram1_, logs_, global_, timing_, channelTable_, da_, dialogs_, help_};
+  MainMenus menus_{{tavlor1_, adhard_, scales_, diagram1_, aboutad_, aboutad2_},
+                   global_,
+                   digitWindow_,
+                   graphWindow_,
+                   help_};
   DateTimeSetting dateTime_{dialogs_, clock_, tavlor1_};
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   HelpTexts helpTexts_{tavlor1_, help_, global_, control_};

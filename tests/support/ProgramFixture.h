@@ -33,6 +33,27 @@ class ProgramTest : public ::testing::Test {
     recorder.Clear();
     return lines;
   }
+  // An operator's confirmed entry into a field of the main window, then leaving it.
+  void Enter(const char* field, const std::string& text) {
+    forms::TextBox& box = program.MainForm().Get<forms::TextBox>(field);
+    box.SetText(text);
+    box.Leave();
+  }
+  // A Masterfile from `startTime` at `startValue`, steps of `stepSeconds`, and one ramp to
+  // `nextValue` at `nextTime`, composed through the main window.
+  void ComposeRamp(const std::string& startTime, const std::string& startValue,
+                   const std::string& stepSeconds, const std::string& nextTime,
+                   const std::string& nextValue) {
+    windows::Tavlor1& w = program.MainForm();
+    Enter("Text2", startTime);
+    Enter("Text3", startValue);
+    Enter("Text4", stepSeconds);
+    w.Get<forms::Label>("Label76").Click();
+    Enter("Text11", nextTime);
+    w.Get<forms::TextBox>("Text12").SetText(nextValue);
+    w.Get<forms::Label>("Label62").Click();
+  }
+
   // One tick of Timer1, the clock moved on by its period first.
   void Tick(int count = 1) {
     for (int i = 0; i < count; ++i) {

@@ -1,0 +1,123 @@
+// The graph window: its scale, file plots with their wrap, zooms, the scroll bar, the source
+// switch and the live trace of the logger.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/ProgramFixture.h"
+
+namespace {
+
+class GraphWindowTest : public testsupport::ProgramTest {
+ protected:
+  GraphWindowTest() {
+    clock.Set({2027, 5, 20, 10, 0, 0});
+    program.Start();
+  }
+  // Replaces a file of the log directory with these lines.
+  void Write(const std::string& name, const std::vector<std::string>& lines) {
+    std::ofstream file(logBase.Path() + "/tavlor1/logg/" + name, std::ios::binary);
+    for (const std::string& line : lines) file << line << "\r\n";
+  }
+  std::string Label(const char* name) { return g.Get<forms::Label>(name).Text(); }
+  windows::Tavlor1& w = program.MainForm();
+  windows::Diagram1& g = program.GraphForm();
+};
+
+TEST_F(GraphWindowTest, OpensWithTheScaleOfChannelZeroAndPlotsTheMasterfile) {
+  w.FindMenu("Diagram")->Click();
+  EXPECT_FALSE(g.Visible());  // no Masterfile yet
+  // Reduction 0, multiplicator 1: the plot runs from 0 to 10.
+  Enter("Text29", "0");
+  Enter("Text45", "1");
+  ComposeRamp("10:00:10 AM", "2", "10", "10:01:50 AM", "7");
+  w.Text7.SetText("3");
+  w.FindMenu("Diagram")->Click();
+  ASSERT_TRUE(g.Visible());
+  EXPECT_EQ(program.Output().daVolts[0], 0);  // a file plot zeroes the output
+  EXPECT_EQ(Label("Label17"), "10");
+  EXPECT_EQ(Label("Label13"), "-10");
+  EXPECT_EQ(Label("Label14"), "110");  // GraphStep 10 x 11 entries
+  EXPECT_EQ(g.VScroll2.Max(), 20);
+  EXPECT_EQ(g.VScroll2.Value(), 5);
+  EXPECT_EQ(g.Label19.Text(), "Masterfile");
+  // List1 holds the start entry: the whole file is drawn, ten steps from x = 0.
+  EXPECT_EQ(Label("Label16"), "11");
+  EXPECT_EQ(Label("Label7"), "100");
+  EXPECT_EQ(Label("Label8"), "7");
+
+  g.Get<forms::Button>("Command1").Click();  // vertical "+" twice: 10 down to 7.5
+  g.Get<forms::Button>("Command1").Click();
+  EXPECT_EQ(Label("Label13"), "-2.5");
+  EXPECT_EQ(Label("Label18"), "7.5");
+  g.Picture1.MouseMove(42.7, 8.2);
+  EXPECT_EQ(Label("Label2"), "42");
+  EXPECT_EQ(Label("Label4"), "8");
+}
+
+TEST_F(GraphWindowTest, AFilePlotWrapsPastTheRightEdgeAndSkipsWhatIsNoNumber) {
+  ComposeRamp("10:00:10 AM", "20", "10", "10:01:50 AM", "30");
+  w.FindMenu("Start_logger")->Click();
+  Tick(12);  // one log event: List4 holds an entry
+  ASSERT_FALSE(w.List4.Items().empty());
+  // 22 items, steps of 10 on a plot 110 wide, item 5 no number and left out (no step): item 14
+  // is drawn past the edge at x = 120, and the plot starts again before item 15, from x = 0
+  // at the value of item 14.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 22; ++i) lines.push_back(std::to_string(i));
+  lines[4] = "five";
+  Write("adc0.log", lines);
+  g.Get<forms::Button>("Command3D2").Click();  // "Refresh" of the log: the source is the log
+  EXPECT_EQ(g.Label19.Text(), "ADC0.log");
+  EXPECT_EQ(Label("Label16"), "22");
+  ASSERT_FALSE(g.Picture1.Segments().empty());
+  const forms::LineSegment& first = g.Picture1.Segments().front();
+  EXPECT_EQ(first.x1, 0);
+  EXPECT_EQ(first.y1, 14);
+  EXPECT_EQ(Label("Label7"), "80");  // items 15..22: eight steps
+  EXPECT_NE(w.Label48.Text().find("Line 5 of " + logBase.Path() + "/tavlor1/logg/adc0.log"),
+            std::string::npos)
+      << w.Label48.Text();
+
+  g.Label19.Click();  // to the Masterfile and back, redrawn each time
+  EXPECT_EQ(g.Label19.Text(), "Masterfile");
+  g.Label19.Click();
+  EXPECT_EQ(g.Label19.Text(), "ADC0.log");
+}
+
+TEST_F(GraphWindowTest, AMissingFileIsReportedAndAHugeOneStaysAFewSegmentsAColumn) {
+  ComposeRamp("10:00:10 AM", "20", "10", "10:01:50 AM", "30");
+  w.FindMenu("Diagram")->Click();
+  std::remove((logBase.Path() + "/tavlor1/logg/MasterAD.log").c_str());
+  g.FindMenu("Load_Masterfile")->Click();
+  EXPECT_NE(w.Label48.Text().find("MasterAD.log"), std::string::npos) << w.Label48.Text();
+  EXPECT_TRUE(g.Picture1.Segments().empty());
+
+  std::vector<std::string> lines(200000, "25");
+  for (std::size_t i = 0; i < lines.size(); i += 7) lines[i] = "400";
+  Write("MasterAD.log", lines);
+  g.Get<forms::Button>("Command5").Click();  // wider: 220 units over 577 pixel columns
+  g.FindMenu("Load_Masterfile")->Click();
+  EXPECT_EQ(Label("Label16"), "200000");
+  const int columns = g.Picture1.Geometry().width / 15;
+  EXPECT_LE(g.Picture1.Segments().size(), 3u * static_cast<unsigned>(columns) + 3u);
+}
+
+TEST_F(GraphWindowTest, TheLoggerTracesIntoTheHiddenWindowAndClosingUnloadsIt) {
+  ComposeRamp("10:00:10 AM", "20", "10", "10:01:50 AM", "30");
+  w.FindMenu("Start_logger")->Click();
+  card.SetFixedCount(0, 8192);
+  Tick(60);
+  EXPECT_FALSE(g.Visible());
+  EXPECT_FALSE(g.Picture1.Segments().empty());  // drawn while hidden
+  EXPECT_EQ(Label("Label8"), "243.75");
+  g.Show();
+  program.CloseWindow(g);
+  EXPECT_FALSE(g.Visible());
+  EXPECT_TRUE(g.Picture1.Segments().empty());
+  EXPECT_EQ(g.Label19.Text(), "Label19");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "windows/GraphWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/NumberText.h"
+
+namespace windows {
+
+namespace {
+
+constexpr const char* kLogFile = "adc0.log";
+constexpr const char* kLogCaption = "ADC0.log";
+constexpr const char* kMasterCaption = "Masterfile";
+
+// "Item 12 of adc0.log is no number and was left out." and the like.
+std::string NotNumbersText(const logging::FilePlot& plot, const std::string& path) {
+  std::string lines;
+  for (std::int64_t line : plot.notNumbers)
+    lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+  if (plot.notNumberCount > static_cast<std::int64_t>(plot.notNumbers.size())) lines += ", ...";
+  const bool one = plot.notNumberCount == 1;
+  return std::string(one ? "Line " : "Lines ") + lines + " of " + path + (one ? " is" : " are") +
+         " no number and left out of the graph.";
+}
+
+}  // namespace
+
+std::int64_t ColumnReducer::ColumnOf(double x) const {
+  return static_cast<std::int64_t>(std::floor(x / columnWidth_));
+}
+
+void ColumnReducer::Add(const logging::PlotSegment& segment) {
+  if (!(columnWidth_ > 0) || !std::isfinite(segment.toX) || !std::isfinite(segment.fromX)) {
+    Flush();
+    picture_.Line(segment.fromX, segment.fromY, segment.toX, segment.toY);
+    return;
+  }
+  const std::int64_t column = ColumnOf(segment.toX);
+  if (open_ && column == column_) {
+    lowY_ = std::min(lowY_, segment.toY);
+    highY_ = std::max(highY_, segment.toY);
+    toX_ = segment.toX;
+    toY_ = segment.toY;
+    return;
+  }
+  Flush();
+  open_ = true;
+  column_ = column;
+  fromX_ = segment.fromX;
+  fromY_ = segment.fromY;
+  lowY_ = highY_ = toY_ = segment.toY;
+  toX_ = segment.toX;
+}
+
+void ColumnReducer::Flush() {
+  if (!open_) return;
+  open_ = false;
+  // Into the column, its whole height, and out at its last value.
+  picture_.Line(fromX_, fromY_, toX_, lowY_);
+  if (highY_ != lowY_) picture_.Line(toX_, lowY_, toX_, highY_);
+  if (toY_ != highY_) picture_.Line(toX_, highY_, toX_, toY_);
+  picture_.SetCurrent(toX_, toY_);
+}
+
+GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
+                         const channels::GlobalState& global, const channels::TimingState& timing,
+                         const channels::ChannelTable& table, acquisition::DaOutput& da,
+                         forms::Dialogs& dialogs, HelpLine& help)
+    : window_(window),
+      logs_(logs),
+      graph_(logs.graph),
+      global_(global),
+      timing_(timing),
+      table_(table),
+      da_(da),
+      dialogs_(dialogs),
+      help_(help),
+      columns_(window.Picture1) {
+  graph_.onLoad = [this] { Load(); };
+  graph_.onClear = [this] {
+    columns_.Clear();
+    window_.Picture1.Clear();
+  };
+  // The live trace: one segment a log event, shown at once.
+  graph_.onSegment = [this](const logging::PlotSegment& segment) {
+    columns_.Add(segment);
+    columns_.Flush();
+  };
+  graph_.onScaleShown = [this](const logging::ScaleReadout& readout) { ShowScale(readout); };
+
+  auto zoom = [this](const char* button, double height, double width) {
+    window_.Get<forms::Button>(button).onClick = [this, height, width] { Zoom(height, width); };
+  };
+  zoom("Command1", 0.5, 1);  // vertical "+": half the range, the top edge stays
+  zoom("Command2", 2, 1);
+  zoom("Command6", 1, 0.5);
+  zoom("Command5", 1, 2);
+  window_.VScroll2.onChange = [this] { ScrollTo(window_.VScroll2.Value()); };
+  window_.VScroll2.onLeave = [this] { RedrawFromList(); };
+  window_.Picture1.onMouseMove = [this](double x, double y) {
+    window_.Get<forms::Label>("Label2").SetText(core::NumberText(std::floor(x)));
+    window_.Get<forms::Label>("Label4").SetText(core::NumberText(std::floor(y)));
+  };
+  window_.Label19.onClick = [this] {
+    const bool logFile = !graph_.graphSource;
+    window_.Label19.SetText(logFile ? "AD(0) Loggdata" : kMasterCaption);
+    PlotSelected(logFile);
+  };
+  window_.Get<forms::Button>("Command3D3").onClick = [this] {  // "Init"
+    SetupGraphScale();
+    PlotSelected(graph_.graphSource);
+  };
+  window_.Get<forms::Button>("Command3D2").onClick = [this] { PlotSelected(graph_.graphSource); };
+  window_.Get<forms::Button>("Command3D1").onClick = [this] { window_.Hide(); };
+  window_.FindMenu("Close")->onClick = [this] { window_.Hide(); };
+  window_.FindMenu("Load_Masterfile")->onClick = [this] { PlotSelected(false); };
+  window_.FindMenu("Load_Loggfile")->onClick = [this] { PlotSelected(true); };
+  window_.FindMenu("Index")->onClick = [] {};
+}
+
+void GraphWindow::Open() {
+  graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
+  SetupGraphScale();
+  window_.Show();
+  PlotSelected(graph_.graphSource);
+}
+
+void GraphWindow::Load() {
+  SetupScrollBar();
+  UpdateColumns();
+}
+
+void GraphWindow::Unload() {
+  window_.Hide();
+  graph_.loaded = false;
+  graph_.Clear();
+  graph_.scale = {};
+  window_.Label19.SetText("Label19");
+  window_.Get<forms::Label>("Label16").SetText("");
+}
+
+void GraphWindow::SetupGraphScale() {
+  graph_.SetupGraphScale(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
+  UpdateColumns();
+}
+
+void GraphWindow::SetupScrollBar() {
+  forms::ScrollBar& bar = window_.VScroll2;
+  const double range = std::fabs(graph_.scale.scaleHeight) * 2;
+  // A range beyond a scroll bar's reach is cut to it; the value is kept inside the range.
+  const int maximum = static_cast<int>(std::min(range, 32767.0));
+  bar.SetRange(0, maximum);
+  bar.SetLargeChange(100);
+  bar.SetSmallChange(1);
+  const double value = graph_.scale.scaleTop / 2;
+  bar.SetValue(static_cast<int>(std::clamp(value, 0.0, static_cast<double>(maximum))));
+}
+
+void GraphWindow::UpdateColumns() {
+  const int pixels = std::max(1, window_.Picture1.Geometry().width / 15);
+  columns_.SetColumnWidth(graph_.scale.scaleWidth / pixels);
+  window_.Picture1.SetScale(0, graph_.scale.scaleTop, graph_.scale.scaleWidth,
+                            graph_.scale.scaleHeight);
+}
+
+void GraphWindow::ShowScale(const logging::ScaleReadout& readout) {
+  const std::pair<const char*, const std::string*> labels[] = {
+      {"Label7", &readout.currentX},     {"Label8", &readout.currentY},
+      {"Label13", &readout.scaleHeight}, {"Label14", &readout.scaleWidth},
+      {"Label17", &readout.top},         {"Label18", &readout.bottom}};
+  for (auto [label, text] : labels) window_.Get<forms::Label>(label).SetText(*text);
+}
+
+void GraphWindow::PlotSelected(bool logFile) { PlotFile(logFile); }
+
+void GraphWindow::PlotFile(bool logFile) {
+  graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
+  dialogs_.SetBusyPointer(true);
+  da_.daVolts[static_cast<std::size_t>(da_.daChannel)] = 0;
+  da_.WriteDaOutput(da_.daChannel);
+  graph_.graphSource = logFile;
+  graph_.Clear();
+  graph_.scale.currentX = 0;
+  graph_.ShowGraphScale();
+  const double step = logging::GraphStep(timing_.stepSeconds);
+  const logging::ValueList& guard = logFile ? logs_.lists.list4 : logs_.lists.list1;
+  if (!guard.Empty()) {
+    // One action: the picture is mirrored once, the readouts are shown once, at the end.
+    forms::Control::Batch batch(window_.Picture1);
+    auto readout = std::move(graph_.onScaleShown);
+    auto live = graph_.onSegment;
+    graph_.onSegment = [this](const logging::PlotSegment& segment) { columns_.Add(segment); };
+    const std::string fileName = logFile ? kLogFile : std::string(logging::kMasterFile);
+    logging::FilePlot plot = graph_.PlotFile(logs_.directory, fileName, step);
+    columns_.Flush();
+    graph_.onSegment = std::move(live);
+    graph_.onScaleShown = std::move(readout);
+    graph_.ShowGraphScale();
+    window_.Get<forms::Label>("Label16").SetText(std::to_string(plot.items));
+    if (plot.failure)
+      help_.Show(plot.failure->Text());
+    else if (plot.notNumberCount > 0)
+      help_.Show(NotNumbersText(plot, logs_.directory.PathOf(fileName)));
+  }
+  window_.Label19.SetText(logFile ? kLogCaption : kMasterCaption);
+  dialogs_.SetBusyPointer(false);
+}
+
+void GraphWindow::ScrollTo(int value) {
+  graph_.scale.scaleTop = value;
+  forms::Label& top = window_.Get<forms::Label>("Label17");
+  top.SetText(core::NumberText(graph_.scale.scaleTop));
+  window_.Get<forms::Label>("Label18").SetText(
+      core::NumberText(core::LeadingNumber(top.Text()) + graph_.scale.scaleHeight));
+}
+
+void GraphWindow::RedrawFromList() {
+  graph_.scale.currentX = 0;
+  ScrollTo(window_.VScroll2.Value());
+  UpdateColumns();
+  graph_.Clear();
+  logging::ValueList& list4 = logs_.lists.list4;
+  if (list4.Empty()) return;
+  graph_.scale.currentY = core::LeadingNumber(list4.Entries().front());
+  graph_.scale.currentX = 0;
+  for (std::size_t i = 0; i < list4.Count(); ++i) {
+    if (graph_.scale.currentX >= graph_.scale.scaleWidth) {
+      graph_.Clear();
+      graph_.scale.currentX = 0;
+    }
+    graph_.PlotStep(timing_.stepSeconds, core::LeadingNumber(list4.Entries()[i]));
+  }
+  list4.Select(static_cast<int>(list4.Count()) - 1);  // the selection ends on the last item
+}
+
+void GraphWindow::Zoom(double heightFactor, double widthFactor) {
+  graph_.scale.scaleHeight *= heightFactor;
+  graph_.scale.scaleWidth *= widthFactor;
+  UpdateColumns();
+  graph_.ShowGraphScale();
+  PlotSelected(graph_.graphSource);
+}
+
+}  // namespace windows

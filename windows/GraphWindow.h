@@ -1,0 +1,77 @@
+#pragma once
+// The graph window: the plot of the Masterfile or of channel 0's log, its scale with the zoom
+// buttons and the scroll bar, the readouts, and the live trace the logger draws into it,
+// shown or hidden.
+
+#include <cstdint>
+
+#include "acquisition/DaOutput.h"
+#include "channels/ChannelTable.h"
+#include "channels/GlobalState.h"
+#include "channels/Timing.h"
+#include "forms/Dialogs.h"
+#include "logging/LogSystem.h"
+#include "windows/Diagram1.h"
+#include "windows/HelpLine.h"
+
+namespace windows {
+
+// Reduces plot segments to what one pixel column can show: within a column the run of
+// segments becomes its way in, its lowest and highest value and its way out. Flush at the end
+// of every action.
+class ColumnReducer {
+ public:
+  explicit ColumnReducer(forms::Picture& picture) : picture_(picture) {}
+  // Plot units per pixel column; zero or less passes every segment through.
+  void SetColumnWidth(double width) { columnWidth_ = width; }
+  void Add(const logging::PlotSegment& segment);
+  void Flush();
+  void Clear() { open_ = false; }
+
+ private:
+  std::int64_t ColumnOf(double x) const;
+
+  forms::Picture& picture_;
+  double columnWidth_ = 0;
+  bool open_ = false;
+  std::int64_t column_ = 0;
+  double fromX_ = 0, fromY_ = 0, lowY_ = 0, highY_ = 0, toX_ = 0, toY_ = 0;
+};
+
+class GraphWindow {
+ public:
+  GraphWindow(Diagram1& window, logging::LogSystem& logs, const channels::GlobalState& global,
+              const channels::TimingState& timing, const channels::ChannelTable& table,
+              acquisition::DaOutput& da, forms::Dialogs& dialogs, HelpLine& help);
+
+  // The main window's menu: the scale from channel 0, the window shown, the source plotted.
+  void Open();
+  // Closing it through its frame unloads it: the next use starts with a fresh scale and an
+  // empty plot.
+  void Unload();
+
+ private:
+  void Load();
+  void SetupGraphScale();
+  void SetupScrollBar();
+  void PlotSelected(bool logFile);
+  void PlotFile(bool logFile);
+  void RedrawFromList();
+  void Zoom(double heightFactor, double widthFactor);
+  void ScrollTo(int value);
+  void ShowScale(const logging::ScaleReadout& readout);
+  void UpdateColumns();
+
+  Diagram1& window_;
+  logging::LogSystem& logs_;
+  logging::GraphPlot& graph_;
+  const channels::GlobalState& global_;
+  const channels::TimingState& timing_;
+  const channels::ChannelTable& table_;
+  acquisition::DaOutput& da_;
+  forms::Dialogs& dialogs_;
+  HelpLine& help_;
+  ColumnReducer columns_;
+};
+
+}  // namespace windows
