@@ -776,4 +776,47 @@ TEST_F(LoggerRun, TheLogStepTracesChannelZeroOnTheGraph) {
   EXPECT_EQ(readout.bottom, "0");
 }
 
+TEST(GraphStep, StepSecondsCutByTensToAtMost99) {
+  const std::pair<double, double> cases[] = {{3600, 36}, {60, 60}, {100, 10}, {99, 99}, {2, 2}};
+  for (auto [seconds, step] : cases) EXPECT_EQ(logging::GraphStep(seconds), step) << seconds;
+}
+
+TEST(GraphPlot, AFileOfThirtyHourlyItemsWrapsBeforeItem27) {
+  testsupport::LoggingWorld world{kMorning};
+  ASSERT_FALSE(world.system.Start());  // the log directory
+  logging::GraphPlot& graph = world.system.graph;
+  channels::Channel channel0;  // reduction 0, multiplicator 1, offset 0: 0..10
+  graph.SetupGraphScale(3600, 24, channel0);
+  EXPECT_EQ(graph.scale.scaleWidth, 864);
+  EXPECT_EQ(graph.scale.scaleTop, 10);
+  EXPECT_EQ(graph.scale.scaleHeight, -10);
+  std::string file;
+  for (int item = 1; item <= 30; ++item) file += std::to_string(item) + "\r\n";
+  world.Write("adc0.log", file);
+  std::vector<logging::PlotSegment> segments;
+  int clears = 0;
+  graph.onSegment = [&](const logging::PlotSegment& segment) { segments.push_back(segment); };
+  graph.onClear = [&] { ++clears; };
+  logging::FilePlot plot = graph.PlotFile(world.system.directory, "adc0.log", 36);
+  EXPECT_EQ(plot.items, 30);
+  ASSERT_EQ(segments.size(), 29u);
+  EXPECT_EQ(segments[23].toX, 864);  // item 25 on the right edge
+  EXPECT_EQ(segments[24].toX, 900);  // item 26 beyond it
+  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(segments[25].fromX, 0);  // item 27 from the left edge at the value of item 26
+  EXPECT_EQ(segments[25].fromY, 26);
+  EXPECT_EQ(segments[25].toX, 36);
+
+  // One item only places the pen; two draw one segment from x = 0.
+  for (auto [text, drawn] : {std::pair{"5\r\n", 0u}, {"5\r\n6\r\n", 1u}}) {
+    segments.clear();
+    graph.scale.currentX = 0;
+    world.Write("adc0.log", text);
+    EXPECT_EQ(graph.PlotFile(world.system.directory, "adc0.log", 36).items, drawn + 1);
+    ASSERT_EQ(segments.size(), drawn);
+  }
+  EXPECT_EQ(segments[0].fromX, 0);
+  EXPECT_EQ(segments[0].toX, 36);
+}
+
 }  // namespace
