@@ -75,21 +75,26 @@ bool ScaleWindow::StaysFinite(channels::Channel candidate) const {
 }
 
 void ScaleWindow::ReductionEntry() {
+  CornerEntry(window_.Text2, *main_.reductionField[0], &channels::Channel::rangeReduction);
+}
+
+void ScaleWindow::OffsetEntry() {
+  CornerEntry(window_.Text4, *main_.offsetField[0], &channels::Channel::unitOffset);
+}
+
+void ScaleWindow::CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
+                              double channels::Channel::*setting) {
   channels::Channel& channel = table_.channels[0];
-  forms::TextBox& mainField = *main_.reductionField[0];
-  std::optional<double> value = ReadNumber(window_.Text2.Text());
+  std::optional<double> value = ReadNumber(field.Text());
   channels::Channel candidate = channel;
-  if (value) candidate.rangeReduction = *value;
-  if (global_.loggerRunning || !value || !StaysFinite(candidate)) {
-    mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
-    mainField.SetText(NumberText(channel.rangeReduction));
-    window_.Text2.SetText(mainField.Text());
-    return;
-  }
-  mainField.SetBackColor(color::kWhite);
-  mainField.SetText(window_.Text2.Text());
-  channel.rangeReduction = *value;
-  window_.Text2.SetText(mainField.Text());
+  if (value) candidate.*setting = *value;
+  const bool refused = global_.loggerRunning || !value || !StaysFinite(candidate);
+  mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
+  // The main window's field takes the entry, or shows the stored value; this one follows it.
+  mainField.SetText(refused ? NumberText(channel.*setting) : field.Text());
+  field.SetText(mainField.Text());
+  if (refused) return;
+  channel.*setting = *value;
   ShowMaximum();
 }
 
@@ -114,25 +119,6 @@ void ScaleWindow::MaximumEntry() {
   }
   mainField.SetText(NumberText(*multiplicator));
   channel.scaleMultiplicator = ReadNumber(mainField.Text()).value_or(*multiplicator);
-  ShowMaximum();
-}
-
-void ScaleWindow::OffsetEntry() {
-  channels::Channel& channel = table_.channels[0];
-  forms::TextBox& mainField = *main_.offsetField[0];
-  std::optional<double> value = ReadNumber(window_.Text4.Text());
-  channels::Channel candidate = channel;
-  if (value) candidate.unitOffset = *value;
-  if (global_.loggerRunning || !value || !StaysFinite(candidate)) {
-    mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
-    mainField.SetText(NumberText(channel.unitOffset));
-    window_.Text4.SetText(mainField.Text());
-    return;
-  }
-  mainField.SetBackColor(color::kWhite);
-  mainField.SetText(window_.Text4.Text());
-  channel.unitOffset = *value;
-  window_.Text4.SetText(mainField.Text());
   ShowMaximum();
 }
 

@@ -31,6 +31,9 @@ class ScaleWindow {
   void ReductionEntry();
   void MaximumEntry();
   void OffsetEntry();
+  // The reduction or the offset: taken into channel 0 and the main window's field, or refused.
+  void CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
+                   double channels::Channel::*setting);
   void ShowMaximum();
   // Whether channel 0 with this change still gives a finite unit value at 10 V.
   bool StaysFinite(channels::Channel candidate) const;
