@@ -56,6 +56,86 @@ TEST_F(MainWindowTest, StartUpValues) {
   EXPECT_EQ(program.Timing().stepTimeNumber, 2);
 }
 
+TEST_F(MainWindowTest, StartUpGivesEveryStartValue) {
+  const std::pair<const char*, const char*> states[] = {{"LoggerRunning", "false"},
+                                                        {"CardType", "S14"},
+                                                        {"MasterStepCount", "0"},
+                                                        {"GraphSource", "false"},
+                                                        {"StepUnit", "seconds"},
+                                                        {"StepSeconds", "2"},
+                                                        {"StepsPerLogtime", "2"},
+                                                        {"LogTimeSeconds", "4"},
+                                                        {"SampleRate", "1"},
+                                                        {"StepTimeNumber", "2"},
+                                                        {"LogFlag(0)", "0"},
+                                                        {"LogFlag(15)", "0"},
+                                                        {"LinkOn", "0"},
+                                                        {"MasterSetpoint", "1"},
+                                                        {"DaChannel", "0"},
+                                                        {"GainManual", "1"},
+                                                        {"Hysteresis", "5"},
+                                                        {"DaOffset", "0"},
+                                                        {"Correction", "0"},
+                                                        {"ControlOutput", "0"},
+                                                        {"InvertMode", "1"},
+                                                        {"AutoOffset", "false"},
+                                                        {"Digits", "6"},
+                                                        {"DaVolts(0)", "0"},
+                                                        {"StepNumber", "1"},
+                                                        {"StartReached", "false"},
+                                                        {"UnitOffset(0)", "0"},
+                                                        {"RangeReduction(3)", "0"},
+                                                        {"ScaleMultiplicator(3)", "1"}};
+  for (auto [name, value] : states) EXPECT_EQ(program.StateValue(name), value) << name;
+  // The composer's fields from the clock (1/1/2027 12:00:00), the next value 0.
+  const std::pair<const char*, const char*> fields[] = {
+      {"Text1", "1/1/27"},  {"Text2", "12:00:00 PM"},  {"Text3", "0"},
+      {"Text10", "1/1/27"}, {"Text11", "12:00:00 PM"}, {"Text12", "0"},
+      {"Label77", ""},      {"Text45", "81.25"},       {"Text29", " 2"}};
+  for (auto [name, text] : fields) EXPECT_EQ(w.Get<forms::Control>(name).Text(), text) << name;
+  for (const forms::ListBox* list : {&w.List1, &w.List2, &w.List3, &w.List4})
+    EXPECT_FALSE(list->Enabled()) << list->Name();
+  EXPECT_TRUE(w.Timer1.Enabled());
+  EXPECT_TRUE(w.Visible());
+  for (forms::Form* form : program.Windows())
+    if (form != &w) EXPECT_FALSE(form->Visible()) << form->Name();
+}
+
+// The notice comes first, under the normal pointer; the main window is shown before the
+// pointer returns to normal.
+class StartUpOrderTest : public ::testing::Test {
+ protected:
+  struct Recorder : forms::Dialogs {
+    void MessageBox(const std::string& text) override {
+      seen.push_back("box " + text.substr(0, 16) + (busy ? " busy" : ""));
+    }
+    std::optional<std::string> Prompt(const std::string&, const std::string&,
+                                      const std::string&) override {
+      return std::nullopt;
+    }
+    void SetBusyPointer(bool on) override {
+      busy = on;
+      seen.push_back(std::string(on ? "busy" : "normal") +
+                     (main && main->Visible() ? " shown" : ""));
+    }
+    std::vector<std::string> seen;
+    bool busy = false;
+    const forms::Form* main = nullptr;
+  };
+  core::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
+  testsupport::TemporaryDirectory logBase;
+  portio::SimulatedCard card{"S14", [this] { return clock.Micros(); }};
+  Recorder dialogs;
+  windows::Program program{clock, card, dialogs, logBase.Path()};
+};
+
+TEST_F(StartUpOrderTest, NoticeBusyValuesShownNormal) {
+  dialogs.main = &program.MainForm();
+  program.Start();
+  EXPECT_EQ(dialogs.seen,
+            (std::vector<std::string>{"box MORLUND SERVICE.", "busy", "normal shown"}));
+}
+
 TEST_F(MainWindowTest, TickRunsItsStepsInTheFixedOrder) {
   using acquisition::TickStep;
   std::vector<TickStep> ran;
