@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
     program.ZeroOutputs();
     // A modal box has its own loop, which quit does not end; closing the box does.
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    QApplication::quit();
+    // exit, not quit: quit first asks every window to close, and the windows that only hide
+    // would refuse it.
+    QApplication::exit(0);
   };
   program.SetQuitHandler(quit);
   for (auto& view : views)

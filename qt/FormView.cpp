@@ -340,8 +340,13 @@ QAction* FormView::ActionOf(const std::string& menuName) const {
 QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
   using K = forms::ControlKind;
   switch (control.Kind()) {
-    case K::Label:
-      return new CaptionLabel(control, parent);
+    case K::Label: {
+      auto* label = new CaptionLabel(control, parent);
+      // A click on a label leaves the field being typed in, as a click on a button does, so
+      // that an entry is taken before the label acts on it ("Add to Master").
+      label->setFocusPolicy(Qt::ClickFocus);
+      return label;
+    }
     case K::TextBox: {
       // The text sits at the top of a field, also of a tall one.
       auto* edit = new LineEdit(static_cast<forms::TextBox&>(control), parent);

@@ -190,6 +190,20 @@ TEST_F(ProgramOnScreen, EachRuleActsOnTheWholeEntry) {
   }
 }
 
+TEST_F(ProgramOnScreen, AClickOnALabelTakesTheEntryFirst) {
+  view->show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  QTest::mouseClick(view->WidgetOf("Label76"), Qt::LeftButton);  // a Masterfile of one entry
+  QLineEdit* next = EditOf(*view, "Text12");
+  next->setFocus();
+  TypeOver(next, "200");
+  QTest::mouseClick(view->WidgetOf("Label62"), Qt::LeftButton);  // "Add to Master"
+  EXPECT_EQ(program.MainForm().Get<forms::TextBox>("Text12").Text(), "200");
+  EXPECT_EQ(program.Logs().masterfile.nextValue, 200);
+  EXPECT_FALSE(next->font().italic());
+}
+
 TEST_F(ProgramOnScreen, TheTickNeverReadsAnEntryBeingTyped) {
   QLineEdit* edit = EditOf(*view, "Text5");
   TypeOver(edit, "0");
