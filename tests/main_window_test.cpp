@@ -97,8 +97,11 @@ TEST_F(MainWindowTest, StartUpGivesEveryStartValue) {
     EXPECT_FALSE(list->Enabled()) << list->Name();
   EXPECT_TRUE(w.Timer1.Enabled());
   EXPECT_TRUE(w.Visible());
-  for (forms::Form* form : program.Windows())
-    if (form != &w) EXPECT_FALSE(form->Visible()) << form->Name();
+  for (forms::Form* form : program.Windows()) {
+    if (form != &w) {
+      EXPECT_FALSE(form->Visible()) << form->Name();
+    }
+  }
 }
 
 // The notice comes first, under the normal pointer; the main window is shown before the

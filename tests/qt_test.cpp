@@ -400,7 +400,9 @@ TEST_F(WindowsOnScreen, ValuesOfElevenCharactersShowOnOneLine) {
       const qtui::CaptionLayout layout = *qtui::CaptionLayoutOf(*view.WidgetOf(name));
       EXPECT_EQ(layout.lines, QStringList{value});
       // A unit label is wide enough for every character at its natural width.
-      if (name.size() <= 7) EXPECT_TRUE(layout.FitsAsIs()) << value;
+      if (name.size() <= 7) {
+        EXPECT_TRUE(layout.FitsAsIs()) << value;
+      }
     }
   }
   EXPECT_EQ(qtui::CaptionLayoutOf(*view.WidgetOf("Label47"))->lines, QStringList{"V DC"});
