@@ -136,6 +136,16 @@ TEST(FormView, AClickOnTheFreeAreaReachesTheFormAndOneOnAControlDoesNot) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(FormView, KeysTypedIntoTheActiveDigitWindowReachItsHiddenField) {
+  windows::Digi form;
+  qtui::FormView view(form);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  QTest::keyClicks(QApplication::focusWidget(), "12.5");
+  EXPECT_EQ(form.Text1.Text(), "12.5");
+}
+
 TEST(FormView, AFieldThatEchoesKeysTakesEachOne) {
   windows::Digi form;
   qtui::FormView view(form);
