@@ -11,20 +11,39 @@ double GraphStep(double stepSeconds) {
   return step;
 }
 
-ScaleReadout GraphPlot::ShowGraphScale() {
+namespace {
+
+ScaleReadout ReadoutOf(const PlotScale& scale) {
   using core::NumberText;
   ScaleReadout readout{NumberText(scale.currentX),    NumberText(scale.currentY),
                        NumberText(scale.scaleHeight), NumberText(scale.scaleWidth),
                        NumberText(scale.scaleTop),    {}};
   // The bottom is the shown top plus the height, as the labels compute it.
   readout.bottom = NumberText(core::LeadingNumber(readout.top) + scale.scaleHeight);
+  return readout;
+}
+
+}  // namespace
+
+ScaleReadout GraphPlot::ShowGraphScale() {
+  shown_ = scale;
+  ScaleReadout readout = ReadoutOf(scale);
+  if (onScaleShown) onScaleShown(readout);
+  return readout;
+}
+
+ScaleReadout GraphPlot::ShowLastReadout() {
+  ScaleReadout readout = ReadoutOf(shown_);
   if (onScaleShown) onScaleShown(readout);
   return readout;
 }
 
 void GraphPlot::PlotStep(double dx, double y) {
-  // The readout is derived from the scale; with nobody to show it, it is not made.
-  if (onScaleShown) ShowGraphScale();
+  // The readout is derived from the scale; with nobody to show it, it is not made yet.
+  if (onScaleShown)
+    ShowGraphScale();
+  else
+    shown_ = scale;
   PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
   scale.currentX = segment.toX;
   scale.currentY = segment.toY;

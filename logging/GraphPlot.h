@@ -59,6 +59,9 @@ class GraphPlot {
 
   // Readouts of the pen and the scale.
   ScaleReadout ShowGraphScale();
+  // The readouts as the last ShowGraphScale would have shown them while nobody watched them
+  // (a file plot shows them once, at its end).
+  ScaleReadout ShowLastReadout();
   // ShowGraphScale, then a segment from the pen to (pen x + dx, y); the pen ends there.
   void PlotStep(double dx, double y);
   void Clear();
@@ -76,6 +79,10 @@ class GraphPlot {
   std::function<void()> onClear;
   std::function<void(const ScaleReadout&)> onScaleShown;
   std::function<void()> onLoad;
+
+ private:
+  // The scale as the readouts last showed it, or would have.
+  PlotScale shown_;
 };
 
 }  // namespace logging

@@ -79,7 +79,11 @@ class LineEdit : public Mirrored<QLineEdit> {
  public:
   LineEdit(forms::TextBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
     QObject::connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
-    QObject::connect(this, &QLineEdit::returnPressed, this, [this] { Commit(); });
+    // Enter takes the entry: the field's rules run as on leaving it, and it keeps the focus.
+    QObject::connect(this, &QLineEdit::returnPressed, this, [this] {
+      Commit();
+      control_.Leave();
+    });
   }
 
   bool Pending() const { return pending_; }
@@ -141,6 +145,22 @@ class LineEdit : public Mirrored<QLineEdit> {
 
   forms::TextBox& box_;
   bool pending_ = false;
+};
+
+// A scroll bar takes the focus when used, and leaving it is the control's leave event.
+class ScrollBarWidget : public Mirrored<QScrollBar> {
+ public:
+  ScrollBarWidget(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    QScrollBar::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+      return;
+    control_.Leave();
+  }
 };
 
 // A picture area: the named picture, then the line segments in the user coordinates.
@@ -371,7 +391,7 @@ QWidget* FormView::CreateWidget(forms::Control& control, QWidget* parent) {
     case K::Panel3D:
       return new Panel(control, parent);
     case K::ScrollBar: {
-      auto* bar = new Mirrored<QScrollBar>(control, parent);
+      auto* bar = new ScrollBarWidget(control, parent);
       bar->setOrientation(Qt::Vertical);
       auto& scroll = static_cast<forms::ScrollBar&>(control);
       QObject::connect(bar, &QScrollBar::valueChanged, bar, [this, &scroll](int value) {

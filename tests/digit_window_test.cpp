@@ -35,6 +35,8 @@ TEST_F(DigitWindowTest, TextIsRightAlignedIntoTheLastTwelveCells) {
       {"123456789012345", {4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5}},
       {"", {_, _, _, _, _, _, _, _, _, _, _, _}},
       {"ABCDEFgH", {_, _, _, _, 10, 11, 12, 13, 14, 15, _, 16}},
+      // A character of several bytes is one character, shown blank.
+      {"1234567890\xC3\xA9", {_, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, _}},
   };
   for (const Case& c : cases) {
     program.DigitForm().Text1.SetText(c.text);

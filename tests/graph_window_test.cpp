@@ -43,10 +43,11 @@ TEST_F(GraphWindowTest, OpensWithTheScaleOfChannelZeroAndPlotsTheMasterfile) {
   EXPECT_EQ(g.VScroll2.Max(), 20);
   EXPECT_EQ(g.VScroll2.Value(), 5);
   EXPECT_EQ(g.Label19.Text(), "Masterfile");
-  // List1 holds the start entry: the whole file is drawn, ten steps from x = 0.
+  // List1 holds the start entry: the whole file is drawn, ten steps from x = 0; the readouts
+  // show the pen as the last step found it, before its segment.
   EXPECT_EQ(Label("Label16"), "11");
-  EXPECT_EQ(Label("Label7"), "100");
-  EXPECT_EQ(Label("Label8"), "7");
+  EXPECT_EQ(Label("Label7"), "90");
+  EXPECT_EQ(Label("Label8"), "6.5");
 
   g.Get<forms::Button>("Command1").Click();  // vertical "+" twice: 10 down to 7.5
   g.Get<forms::Button>("Command1").Click();
@@ -76,7 +77,7 @@ TEST_F(GraphWindowTest, AFilePlotWrapsPastTheRightEdgeAndSkipsWhatIsNoNumber) {
   const forms::LineSegment& first = g.Picture1.Segments().front();
   EXPECT_EQ(first.x1, 0);
   EXPECT_EQ(first.y1, 14);
-  EXPECT_EQ(Label("Label7"), "80");  // items 15..22: eight steps
+  EXPECT_EQ(Label("Label7"), "70");  // eight steps from item 15, shown before the last
   EXPECT_NE(w.Label48.Text().find("Line 5 of " + logBase.Path() + "/tavlor1/logg/adc0.log"),
             std::string::npos)
       << w.Label48.Text();

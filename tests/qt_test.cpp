@@ -29,6 +29,7 @@
 #include "qt/Pictures.h"
 #include "support/ProgramFixture.h"
 #include "support/TemporaryDirectory.h"
+#include "windows/Diagram1.h"
 #include "windows/Digi.h"
 #include "windows/Tavlor1.h"
 
@@ -96,7 +97,7 @@ TEST(FormView, AnEntryReachesTheFormOnceWhenConfirmed) {
   EXPECT_EQ(edit->text(), "11");
   EXPECT_FALSE(edit->font().italic());
   EXPECT_NE(edit->palette().color(QPalette::Text), pendingColour);
-  EXPECT_EQ(leaves, 0);
+  EXPECT_EQ(leaves, 1);  // Enter takes the entry: the rules of leaving run too
 
   // Escape takes the form's text back; nothing reaches the form.
   TypeOver(edit, "42");
@@ -109,10 +110,10 @@ TEST(FormView, AnEntryReachesTheFormOnceWhenConfirmed) {
   TypeOver(edit, "8");
   FocusOut(edit, Qt::PopupFocusReason);
   EXPECT_EQ(form.Text6.Text(), "11");
-  EXPECT_EQ(leaves, 0);
+  EXPECT_EQ(leaves, 1);
   FocusOut(edit, Qt::TabFocusReason);
   EXPECT_EQ(form.Text6.Text(), "8");
-  EXPECT_EQ(leaves, 1);
+  EXPECT_EQ(leaves, 2);
 
   // A text the program writes replaces a pending entry at once.
   TypeOver(edit, "9");
@@ -134,6 +135,21 @@ TEST(FormView, AClickOnTheFreeAreaReachesTheFormAndOneOnAControlDoesNot) {
   EXPECT_EQ(clicks, 0);
   QTest::mouseClick(view.centralWidget(), Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(FormView, UsingTheScrollBarAndLeavingItReachTheForm) {
+  windows::Diagram1 form;
+  qtui::FormView view(form);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  int leaves = 0;
+  form.VScroll2.onLeave = [&] { ++leaves; };
+  QWidget* bar = view.WidgetOf("VScroll2");
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 5));
+  EXPECT_TRUE(bar->hasFocus());
+  QTest::mouseClick(view.WidgetOf("Command3D2"), Qt::LeftButton);  // "Refresh"
+  EXPECT_EQ(leaves, 1);
 }
 
 TEST(FormView, KeysTypedIntoTheActiveDigitWindowReachItsHiddenField) {

@@ -1,6 +1,8 @@
 #include "windows/DigitWindow.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "forms/PictureNames.h"
 
@@ -33,13 +35,27 @@ DigitWindow::DigitWindow(Digi& window, channels::DigitLink& link) : window_(wind
 }
 
 void DigitWindow::RenderDigits() {
+  // The text's characters (a character of several UTF-8 bytes is one, shown blank).
   const std::string& text = window_.Text1.Text();
+  std::vector<std::string_view> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    characters.push_back(std::string_view(text).substr(at, end - at));
+    at = end;
+  }
+  // The last twelve, right-aligned.
   constexpr std::size_t kCells = std::tuple_size_v<decltype(Digi::Picture1)>;
-  // The last twelve characters, right-aligned.
-  const std::string shown = text.size() >= kCells ? text.substr(text.size() - kCells)
-                                                  : std::string(kCells - text.size(), ' ') + text;
-  for (std::size_t i = 0; i < kCells; ++i)
-    window_.Picture1[i]->SetPicture(forms::picture::DigitCell(CellOf(shown[i])));
+  const std::size_t shown = std::min(kCells, characters.size());
+  const std::size_t firstShown = characters.size() - shown;
+  for (std::size_t i = 0; i < kCells; ++i) {
+    int cell = kBlankCell;
+    if (i >= kCells - shown) {
+      std::string_view character = characters[firstShown + i - (kCells - shown)];
+      if (character.size() == 1) cell = CellOf(character[0]);
+    }
+    window_.Picture1[i]->SetPicture(forms::picture::DigitCell(cell));
+  }
 }
 
 void DigitWindow::Unload() {

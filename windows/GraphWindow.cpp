@@ -197,7 +197,7 @@ void GraphWindow::PlotFile(bool logFile) {
     columns_.Flush();
     graph_.onSegment = std::move(live);
     graph_.onScaleShown = std::move(readout);
-    graph_.ShowGraphScale();
+    graph_.ShowLastReadout();  // as the last step showed it: the pen before that step
     window_.Get<forms::Label>("Label16").SetText(std::to_string(plot.items));
     if (plot.failure)
       help_.Show(plot.failure->Text());
