@@ -56,6 +56,16 @@ TEST_F(GraphWindowTest, OpensWithTheScaleOfChannelZeroAndPlotsTheMasterfile) {
   g.Picture1.MouseMove(42.7, 8.2);
   EXPECT_EQ(Label("Label2"), "42");
   EXPECT_EQ(Label("Label4"), "8");
+
+  // The scroll bar moves the top at once; what is drawn stays until the redraw on leaving it.
+  g.VScroll2.SetValue(9);
+  EXPECT_EQ(Label("Label17"), "9");
+  EXPECT_EQ(Label("Label18"), "6.5");
+  EXPECT_EQ(g.Picture1.ScaleTop(), 10);
+  g.Picture1.MouseMove(0, 8);  // 2 below the drawn top is 2 below the new one too
+  EXPECT_EQ(Label("Label4"), "7");
+  g.VScroll2.Leave();
+  EXPECT_EQ(g.Picture1.ScaleTop(), 9);
 }
 
 TEST_F(GraphWindowTest, AFilePlotWrapsPastTheRightEdgeAndSkipsWhatIsNoNumber) {

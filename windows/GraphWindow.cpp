@@ -79,13 +79,16 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
       help_(help),
       columns_(window.Picture1) {
   graph_.onLoad = [this] { Load(); };
+  // Like a canvas: what is drawn stays where it was drawn until the plot is cleared, which
+  // takes the scale as it stands then.
   graph_.onClear = [this] {
     columns_.Clear();
     window_.Picture1.Clear();
+    UpdateColumns();
   };
   // The live trace: one segment a log event, shown at once.
   graph_.onSegment = [this](const logging::PlotSegment& segment) {
-    columns_.Add(segment);
+    columns_.Add(ToPicture(segment));
     columns_.Flush();
   };
   graph_.onScaleShown = [this](const logging::ScaleReadout& readout) { ShowScale(readout); };
@@ -100,8 +103,9 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
   window_.VScroll2.onChange = [this] { ScrollTo(window_.VScroll2.Value()); };
   window_.VScroll2.onLeave = [this] { RedrawFromList(); };
   window_.Picture1.onMouseMove = [this](double x, double y) {
-    window_.Get<forms::Label>("Label2").SetText(core::NumberText(std::floor(x)));
-    window_.Get<forms::Label>("Label4").SetText(core::NumberText(std::floor(y)));
+    const logging::PlotSegment at = FromPicture({x, y, x, y});
+    window_.Get<forms::Label>("Label2").SetText(core::NumberText(std::floor(at.toX)));
+    window_.Get<forms::Label>("Label4").SetText(core::NumberText(std::floor(at.toY)));
   };
   window_.Label19.onClick = [this] {
     const bool logFile = !graph_.graphSource;
@@ -158,6 +162,34 @@ void GraphWindow::SetupScrollBar() {
   bar.SetValue(static_cast<int>(std::clamp(value, 0.0, static_cast<double>(maximum))));
 }
 
+namespace {
+
+// A segment from one plot scale into another (left edges at x = 0).
+logging::PlotSegment Rescaled(const logging::PlotSegment& s, double fromTop, double fromHeight,
+                              double fromWidth, double toTop, double toHeight, double toWidth) {
+  if (fromTop == toTop && fromHeight == toHeight && fromWidth == toWidth) return s;
+  if (fromHeight == 0 || fromWidth == 0) return s;
+  auto x = [&](double value) { return value / fromWidth * toWidth; };
+  auto y = [&](double value) { return toTop + (value - fromTop) / fromHeight * toHeight; };
+  return {x(s.fromX), y(s.fromY), x(s.toX), y(s.toY)};
+}
+
+}  // namespace
+
+logging::PlotSegment GraphWindow::ToPicture(const logging::PlotSegment& segment) const {
+  const logging::PlotScale& model = graph_.scale;
+  const forms::Picture& picture = window_.Picture1;
+  return Rescaled(segment, model.scaleTop, model.scaleHeight, model.scaleWidth, picture.ScaleTop(),
+                  picture.ScaleHeight(), picture.ScaleWidth());
+}
+
+logging::PlotSegment GraphWindow::FromPicture(const logging::PlotSegment& segment) const {
+  const logging::PlotScale& model = graph_.scale;
+  const forms::Picture& picture = window_.Picture1;
+  return Rescaled(segment, picture.ScaleTop(), picture.ScaleHeight(), picture.ScaleWidth(),
+                  model.scaleTop, model.scaleHeight, model.scaleWidth);
+}
+
 void GraphWindow::UpdateColumns() {
   const int pixels = std::max(1, window_.Picture1.Geometry().width / 15);
   columns_.SetColumnWidth(graph_.scale.scaleWidth / pixels);
@@ -191,7 +223,9 @@ void GraphWindow::PlotFile(bool logFile) {
     forms::Control::Batch batch(window_.Picture1);
     auto readout = std::move(graph_.onScaleShown);
     auto live = graph_.onSegment;
-    graph_.onSegment = [this](const logging::PlotSegment& segment) { columns_.Add(segment); };
+    graph_.onSegment = [this](const logging::PlotSegment& segment) {
+      columns_.Add(ToPicture(segment));
+    };
     const std::string fileName = logFile ? kLogFile : std::string(logging::kMasterFile);
     logging::FilePlot plot = graph_.PlotFile(logs_.directory, fileName, step);
     columns_.Flush();

@@ -61,6 +61,10 @@ class GraphWindow {
   void ScrollTo(int value);
   void ShowScale(const logging::ScaleReadout& readout);
   void UpdateColumns();
+  // Between the plot's scale and the picture's, which keeps the scale its drawing was made in
+  // until the next clear (a scroll moves the scale, not what is drawn).
+  logging::PlotSegment ToPicture(const logging::PlotSegment& segment) const;
+  logging::PlotSegment FromPicture(const logging::PlotSegment& segment) const;
 
   Diagram1& window_;
   logging::LogSystem& logs_;
