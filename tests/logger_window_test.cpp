@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/ProgramFixture.h"
 
 namespace {
+
+using testsupport::ProgramTest;
 
 class LoggerWindowTest : public testsupport::ProgramTest {
  protected:
@@ -100,6 +103,14 @@ TEST_F(LoggerWindowTest, ModeColoursAndTheStop) {
   EXPECT_EQ(w.Text8.BackColor(), 0x00FFFFFFu);
   Tick();
   EXPECT_EQ(w.Command3D1.Text(), "Exit");
+}
+
+TEST_F(ProgramTest, StartUpSaysWhenTheLogDirectoryCannotBeMade) {
+  std::ofstream(logBase.Path() + "/tavlor1") << "a file where the directory belongs\n";
+  program.Start();
+  const std::string help = program.MainForm().Label48.Text();
+  EXPECT_NE(help.find(logBase.Path() + "/tavlor1"), std::string::npos) << help;
+  EXPECT_TRUE(program.MainForm().Visible());  // the program runs on without its files
 }
 
 }  // namespace
