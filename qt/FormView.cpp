@@ -1,21 +1,16 @@
 #include "qt/FormView.h"
 
-#include <qdrawutil.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <cmath>
+#include <algorithm>
 
 #include "forms/Controls.h"
 #include "forms/ListBox.h"
@@ -24,6 +19,7 @@
 #include "forms/Timer.h"
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
+#include "qt/MirroredWidgets.h"
 #include "qt/Pictures.h"
 
 namespace qtui {
@@ -31,283 +27,6 @@ namespace qtui {
 QColor ToQColor(forms::Color color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// Mouse events of a widget go to its control: clicks, double clicks and moves in twips.
-template <typename Base>
-class Mirrored : public Base {
- public:
-  Mirrored(forms::Control& control, QWidget* parent) : Base(parent), control_(control) {
-    this->setMouseTracking(true);
-  }
-
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override {
-    QPointF at = event->position();
-    MouseAt(at.x(), at.y());
-    Base::mouseMoveEvent(event);
-  }
-  // A control keeps its own clicks: none reaches the window's free area beneath it.
-  void mousePressEvent(QMouseEvent* event) override {
-    Base::mousePressEvent(event);
-    event->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    Base::mouseReleaseEvent(event);
-    if constexpr (!std::is_base_of_v<QPushButton, Base> && !std::is_base_of_v<QLineEdit, Base>) {
-      if (event->button() == Qt::LeftButton && this->rect().contains(event->position().toPoint()))
-        control_.Click();
-    }
-    event->accept();
-  }
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    Base::mouseDoubleClickEvent(event);
-    control_.DoubleClick();
-  }
-  virtual void MouseAt(double x, double y) { control_.MouseMove(Twips(x), Twips(y)); }
-
-  forms::Control& control_;
-};
-
-// A text field holds the operator's entry until it is confirmed: Enter commits it, leaving the
-// field commits it and then raises leave, Escape takes the form's text back. Until then the
-// entry shows in italics and the form keeps its text, so nothing acts on half a number.
-class LineEdit : public Mirrored<QLineEdit> {
- public:
-  LineEdit(forms::TextBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
-    QObject::connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
-    // Enter takes the entry: the field's rules run as on leaving it, and it keeps the focus.
-    QObject::connect(this, &QLineEdit::returnPressed, this, [this] {
-      Commit();
-      control_.Leave();
-    });
-  }
-
-  bool Pending() const { return pending_; }
-  // The form's text replaces whatever the operator has typed so far.
-  void ShowFormText() {
-    SetPending(false);
-    const QString text = Q(box_.Text());
-    if (this->text() != text) setText(text);
-  }
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override {
-    QLineEdit::focusOutEvent(event);
-    // Opening a menu or switching to another program does not leave the field.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-      return;
-    Commit();
-    control_.Leave();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape && pending_) {
-      ShowFormText();
-      return;
-    }
-    QLineEdit::keyPressEvent(event);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) control_.Click();
-  }
-
- private:
-  void Edited() {
-    if (box_.takesKeysAtOnce) {
-      box_.SetText(text().toStdString());
-      return;
-    }
-    SetPending(true);
-  }
-  void Commit() {
-    if (!pending_) return;
-    SetPending(false);
-    // The form may repair the entry; its observer then writes the repaired text back here.
-    box_.SetText(text().toStdString());
-  }
-  void SetPending(bool pending) {
-    if (pending_ == pending) return;
-    pending_ = pending;
-    QFont shown = font();
-    shown.setItalic(pending);
-    setFont(shown);
-    // Italics alone are easy to miss on digits: an entry not yet taken is also dark blue.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text,
-                     pending ? kPendingText : QApplication::palette(this).color(QPalette::Text));
-    setPalette(colours);
-  }
-  static constexpr QColor kPendingText{0, 0, 160};
-
-  forms::TextBox& box_;
-  bool pending_ = false;
-};
-
-// A scroll bar takes the focus when used, and leaving it is the control's leave event.
-class ScrollBarWidget : public Mirrored<QScrollBar> {
- public:
-  ScrollBarWidget(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
-    setFocusPolicy(Qt::StrongFocus);
-  }
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override {
-    QScrollBar::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-      return;
-    control_.Leave();
-  }
-};
-
-// A picture area: the named picture, then the line segments in the user coordinates.
-class PictureArea : public Mirrored<QFrame> {
- public:
-  PictureArea(forms::Picture& picture, QWidget* parent)
-      : Mirrored(picture, parent), picture_(picture) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(picture_.BackColor().value_or(kClassicFace)));
-    if (!picture_.PictureName().empty()) DrawPicture(painter, rect(), picture_.PictureName());
-    if (picture_.ScaleWidth() == 0 || picture_.ScaleHeight() == 0) return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double sx = width() / picture_.ScaleWidth();
-    const double sy = height() / picture_.ScaleHeight();
-    auto map = [&](double x, double y) {
-      return QPointF((x - picture_.ScaleLeft()) * sx, (y - picture_.ScaleTop()) * sy);
-    };
-    for (const forms::LineSegment& segment : picture_.Segments()) {
-      painter.setPen(QPen(ToQColor(segment.color), 1));
-      painter.drawLine(map(segment.x1, segment.y1), map(segment.x2, segment.y2));
-    }
-  }
-  void MouseAt(double x, double y) override {
-    // In the picture's own units.
-    double ux = picture_.ScaleLeft() + x / std::max(1, width()) * picture_.ScaleWidth();
-    double uy = picture_.ScaleTop() + y / std::max(1, height()) * picture_.ScaleHeight();
-    picture_.MouseMove(ux, uy);
-  }
-
- private:
-  forms::Picture& picture_;
-};
-
-// A 3-D panel: the classic face inside a raised bevel, its caption centred under the controls
-// it carries.
-class Panel : public Mirrored<QFrame> {
- public:
-  Panel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
-    setAutoFillBackground(true);
-  }
-  void SetCaption(const QString& text) {
-    caption_ = text;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    qDrawShadePanel(&painter, rect(), palette(), false, 1);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, caption_);
-  }
-
- private:
-  QString caption_;
-};
-
-// A label paints its caption itself, as plain text from the top of its box (CaptionLayout).
-// Without a colour of its own it shows the classic face; only a transparent one shows what
-// lies behind it.
-class CaptionLabel : public Mirrored<QLabel> {
- public:
-  CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
-    setTextFormat(Qt::PlainText);
-  }
-  CaptionLayout Layout() const {
-    return LayOutCaption(text(), QFontMetricsF(font()), TextBox().size());
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    drawFrame(&painter);
-    painter.setClipRect(contentsRect());
-    painter.setFont(font());
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QFontMetricsF metrics(font());
-    const QRectF box = TextBox();
-    const CaptionLayout layout = Layout();
-    for (int i = 0; i < layout.lines.size(); ++i) {
-      const double width = metrics.horizontalAdvance(layout.lines[i]) * layout.condense[i];
-      double x = box.left();
-      if (alignment() & Qt::AlignHCenter) x += (box.width() - width) / 2;
-      if (alignment() & Qt::AlignRight) x += box.width() - width;
-      painter.save();
-      painter.translate(x, box.top() + i * metrics.lineSpacing() + metrics.ascent());
-      painter.scale(layout.condense[i], 1.0);
-      painter.drawText(QPointF(0, 0), layout.lines[i]);
-      painter.restore();
-    }
-  }
-
- private:
-  // A boxed caption keeps one pixel off its border.
-  QRectF TextBox() const {
-    const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-    return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
-  }
-};
-
-class ListWidget : public Mirrored<QListWidget> {
- public:
-  using Mirrored::Mirrored;
-};
-
-class PushButton : public Mirrored<QPushButton> {
- public:
-  using Mirrored::Mirrored;
-};
-
-// Brings the widget's rows to the form's items touching only the rows between the common
-// start and the common end: an added entry, a trimmed first entry or one removed entry cost
-// one row, not a rebuild of the list.
-void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
-  const int shown = list.count();
-  const int wanted = static_cast<int>(items.size());
-  int head = 0;
-  while (head < shown && head < wanted && list.item(head)->text() == Q(items[head])) ++head;
-  int tail = 0;
-  while (tail < shown - head && tail < wanted - head &&
-         list.item(shown - 1 - tail)->text() == Q(items[wanted - 1 - tail]))
-    ++tail;
-  for (int row = shown - tail - 1; row >= head; --row) delete list.takeItem(row);
-  for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
-}
-
-// The window's free area: a click on it, outside every control, goes to the form.
-class ClientArea : public QWidget {
- public:
-  ClientArea(forms::Form& form, QWidget* parent) : QWidget(parent), form_(form) {}
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-      form_.Click();
-  }
-
- private:
-  forms::Form& form_;
-};
-
-}  // namespace
 
 FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), form_(form) {
   InstallClassicLook();
