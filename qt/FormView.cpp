@@ -1,5 +1,4 @@
 #include "qt/FormView.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
