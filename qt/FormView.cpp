@@ -1,4 +1,5 @@
 #include "qt/FormView.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
