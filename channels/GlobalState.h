@@ -7,10 +7,6 @@ struct GlobalState {
   int digits = 6;  // characters a value keeps as text, 2..11
   bool loggerRunning = false;
   int masterStepCount = 0;  // entries of the Masterfile
-  // Entries in the Masterfile value list; while there are any, the step timing and the
-  // manual output are locked.
-  int masterListEntries = 0;
-  bool ComposedEntriesExist() const { return masterListEntries > 0; }
 };
 
 }  // namespace channels

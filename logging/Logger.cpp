@@ -54,7 +54,6 @@ StartResult Logger::StartLogger() {
       result.helpText = kInteractiveActivatedText;
       lists_.list1.Clear();
       lists_.list2.Clear();
-      global_.masterListEntries = 0;
     }
     lists_.list1.SetBackground(kGrey);
     lists_.list2.SetBackground(kGrey);
@@ -99,7 +98,6 @@ TickResult Logger::LoggerTick(const core::LocalDateTime& now, bool running) {
     state_.nextStepTime.Advance(CurrentInterval());
     TrimList(lists_.list1);
     TrimList(lists_.list2);
-    global_.masterListEntries = static_cast<int>(lists_.list1.Count());
     result.step = Step(state_.stepNumber, tickTime);
     ++state_.stepNumber;
   }
@@ -136,7 +134,6 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   outcome.masterValueText = entry.text;
   lists_.list1.Add(entry.text);
   lists_.list2.Add(table_.channels[0].unitText.Display());
-  global_.masterListEntries = static_cast<int>(lists_.list1.Count());
   outcome.log = records_.WriteLogRecords(tickTime, state_);
   control_.masterSetpoint = SetpointFromText(entry.text, control_.masterSetpoint);
   lists_.SetBackground(kLightCyan);

@@ -137,10 +137,6 @@ void Masterfile::ZeroOutput() {
   da_.WriteDaOutput(da_.daChannel);
 }
 
-void Masterfile::CountList1() {
-  global_.masterListEntries = static_cast<int>(lists_.list1.Count());
-}
-
 ActivateResult Masterfile::ActivateInitial() {
   ActivateResult result;
   if (global_.loggerRunning) return result;
@@ -185,7 +181,6 @@ ActivateResult Masterfile::ActivateInitial() {
     addCaption = kAddToMasterCaption;
     lists_.list1.SetBackground(kLightYellow);
     lists_.list1.Add(core::NumberText(startUnitValue));
-    CountList1();
     lastValue = startUnitValue;
     result.nextLogCaption = core::TimeText(takeStart());
     result.kind = ActivateResult::Kind::NewMasterfile;
@@ -325,7 +320,6 @@ ReloadResult Masterfile::DoubleClickList1() {
   for (const std::string& item : entries.last) lists_.list1.Add(ShownEntry(item));
   // Adding the whole file one by one ends with the trim's selection of the then last entry.
   if (entries.total > kept) lists_.list1.Select(static_cast<int>(ValueList::kTrimAbove) - 1);
-  CountList1();
   if (entries.failure) {
     result.files.Add(entries.failure);
     result.helpText = result.files.Text();

@@ -117,7 +117,6 @@ class Masterfile {
 
  private:
   void ZeroOutput();
-  void CountList1();
   std::optional<FileFailure> AppendRamp(std::int64_t count, double first, double difference);
 
   LogDirectory& directory_;

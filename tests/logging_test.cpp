@@ -390,7 +390,6 @@ TEST_F(Composer, ReloadShowsTheFileAsNumbersAndKeepsTheLast1001) {
   EXPECT_EQ(list1.Entries().front(), "20");
   EXPECT_EQ(list1.Entries().back(), "30");
   EXPECT_EQ(world.daWrites, std::vector<double>{0});
-  EXPECT_EQ(world.global.masterListEntries, 11);
 
   std::string big = " 1.50 \r\n";
   for (int i = 2; i <= 1500; ++i) big += std::to_string(i) + "\r\n";
@@ -642,7 +641,6 @@ TEST_F(LoggerRun, StartForcesTheLinkAndEmptiesTheStepLists) {
   EXPECT_TRUE(world.system.graph.graphSource);
   EXPECT_EQ(world.system.graph.sourceLabel, "ADC0.log");
   EXPECT_TRUE(world.system.lists.list1.Empty());
-  EXPECT_EQ(world.global.masterListEntries, 0);
   EXPECT_TRUE(world.system.lists.list4.Enabled());
   // Again while running: only the first steps repeat.
   EXPECT_EQ(world.system.logger.StartLogger().helpText, "Main Logger is activated.");

@@ -9,8 +9,13 @@ namespace windows {
 
 OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
                          const acquisition::CardModel& card, const channels::GlobalState& global,
-                         DigitWindow& digits)
-    : window_(window), da_(da), card_(card), global_(global), digits_(digits) {
+                         const logging::ValueList& masterList, DigitWindow& digits)
+    : window_(window),
+      da_(da),
+      card_(card),
+      global_(global),
+      masterList_(masterList),
+      digits_(digits) {
   da_.onWritten = [this](double volts) {
     window_.Label46.SetText(acquisition::DaDisplayText(volts, global_.digits));
   };
@@ -25,7 +30,7 @@ void OutputBlock::ManualEntry() {
   if (reverting_) return;
   forms::TextBox& field = window_.Text7;
   const std::string current = core::NumberText(da_.daVolts[da_.daChannel]);
-  if (global_.ComposedEntriesExist()) {
+  if (!masterList_.Empty()) {
     field.SetBackColor(color::kGrey);
     field.SetText(current);
     return;

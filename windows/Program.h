@@ -153,10 +153,10 @@ class Program {
                                clock_,          dialogs_,  help_};
   ScaleWindow scaleWindow_{scales_, tavlor1_, channelTable_, global_};
   DigitWindow digitWindow_{digi_, digitLink_};
-  OutputBlock output_{tavlor1_, da_, card_, global_, digitWindow_};
+  OutputBlock output_{tavlor1_, da_, card_, global_, logs_.lists.list1, digitWindow_};
   ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_};
   ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
-  TimingFields timingFields_{tavlor1_, timing_, global_};
+  TimingFields timingFields_{tavlor1_, timing_, global_, logs_.lists.list1};
   DigitsField digitsField_{tavlor1_.Text6, global_};
 
   GraphWindow graphWindow_{diagram1_, logs_, global_, timing_, channelTable_, da_, dialogs_, help_};

@@ -15,8 +15,9 @@ using core::ReadNumber;
 }  // namespace
 
 TimingFields::TimingFields(Tavlor1& window, channels::TimingState& timing,
-                           const channels::GlobalState& global)
-    : window_(window), timing_(timing), global_(global) {
+                           const channels::GlobalState& global,
+                           const logging::ValueList& masterList)
+    : window_(window), timing_(timing), global_(global), masterList_(masterList) {
   window_.Text63.onChange = [this] { SampleRateEntry(); };
   window_.Text4.onChange = [this] { StepTimeEntry(); };
   window_.Label44.onClick = [this] { StepUnitClick(); };
@@ -58,7 +59,7 @@ void TimingFields::SampleRateEntry() {
 
 void TimingFields::StepTimeEntry() {
   forms::TextBox& field = window_.Text4;
-  if (global_.ComposedEntriesExist()) {
+  if (!masterList_.Empty()) {
     field.SetBackColor(color::kGrey);
     field.SetText(NumberText(timing_.stepTimeNumber));
     return;
@@ -85,7 +86,7 @@ void TimingFields::StepTimeEntry() {
 }
 
 void TimingFields::StepUnitClick() {
-  if (global_.ComposedEntriesExist()) {
+  if (!masterList_.Empty()) {
     window_.Label44.SetBackColor(color::kGrey);
     return;
   }
@@ -102,7 +103,7 @@ void TimingFields::StepsPerLogtimeEntry() {
     field.SetText(NumberText(timing_.stepsPerLogtime));
     return;
   }
-  if (global_.ComposedEntriesExist() || !(timing_.stepSeconds > 0)) {
+  if (!masterList_.Empty() || !(timing_.stepSeconds > 0)) {
     field.SetBackColor(color::kGrey);
     return;
   }

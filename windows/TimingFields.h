@@ -5,13 +5,15 @@
 
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
+#include "logging/ValueList.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
 
 class TimingFields {
  public:
-  TimingFields(Tavlor1& window, channels::TimingState& timing, const channels::GlobalState& global);
+  TimingFields(Tavlor1& window, channels::TimingState& timing, const channels::GlobalState& global,
+               const logging::ValueList& masterList);
 
   // The start values, in the order start-up sets them: the unit "seconds", the steps in a log
   // time, the period of 1 s with its field and the step time, the timer switched on, and the
@@ -35,6 +37,8 @@ class TimingFields {
   Tavlor1& window_;
   channels::TimingState& timing_;
   const channels::GlobalState& global_;
+  // While the Masterfile list holds entries the step timing is locked.
+  const logging::ValueList& masterList_;
 };
 
 }  // namespace windows

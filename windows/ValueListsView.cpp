@@ -5,7 +5,7 @@
 namespace windows {
 
 ValueListsView::ValueListsView(Tavlor1& window, logging::ValueLists& lists,
-                               logging::Masterfile& masterfile, channels::GlobalState& global,
+                               logging::Masterfile& masterfile, const channels::GlobalState& global,
                                forms::Dialogs& dialogs, HelpLine& help)
     : window_(window),
       lists_(lists),
@@ -21,7 +21,7 @@ ValueListsView::ValueListsView(Tavlor1& window, logging::ValueLists& lists,
 
 void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int number) {
   using Kind = logging::ListChange::Kind;
-  list.onChange = [this, &list, &box, number](const logging::ListChange& change) {
+  list.onChange = [this, &list, &box](const logging::ListChange& change) {
     mirroring_ = true;
     switch (change.kind) {
       case Kind::Added:
@@ -44,8 +44,6 @@ void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int n
         break;
     }
     mirroring_ = false;
-    // The step timing and the manual output are locked while the Masterfile list holds entries.
-    if (number == 1) global_.masterListEntries = static_cast<int>(list.Count());
   };
   box.onChange = [this, &list, &box] {
     if (!mirroring_) list.Select(box.ListIndex());
