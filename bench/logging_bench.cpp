@@ -3,20 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "acquisition/CardModel.h"
-#include "acquisition/DaOutput.h"
-#include "channels/ChannelTable.h"
-#include "channels/ControlLaw.h"
-#include "channels/GlobalState.h"
-#include "channels/Timing.h"
 #include "logging/LogLine.h"
 #include "logging/LogSystem.h"
-#include "logging/PosixFileSystem.h"
-#include "portio/PortIo.h"
-#include "tests/support/TemporaryDirectory.h"
+#include "tests/support/LoggingWorld.h"
 
 namespace {
 
@@ -24,9 +18,8 @@ constexpr std::int64_t kMillion = 1000000;
 const core::LocalDateTime kStart{1996, 5, 20, 9, 0, 0};
 
 // The domain on a temporary log base (on the disk the system's temporary directory is on).
-struct Bench {
-  Bench() {
-    card.LoadCardProfile();
+struct Bench : testsupport::LoggingWorld {
+  Bench() : LoggingWorld(kStart) {
     timing.stepTimeNumber = timing.stepSeconds = 1;
     timing.logTimeSeconds = 2;
     system.Start();
@@ -48,17 +41,6 @@ struct Bench {
     return std::chrono::duration<double>(took).count();
   }
   std::string MasterPath() const { return system.directory.PathOf(logging::kMasterFile); }
-
-  testsupport::TemporaryDirectory base;
-  logging::PosixFileSystem files;
-  portio::NullPortIo ports;
-  acquisition::CardModel card;
-  acquisition::DaOutput da{ports, card};
-  channels::GlobalState global;
-  channels::TimingState timing;
-  channels::ChannelTable table;
-  channels::ControlState control;
-  logging::LogSystem system{files, base.Path(), global, timing, table, control, da, kStart};
 };
 
 Bench& MillionEntries() {
