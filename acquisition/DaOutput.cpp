@@ -52,6 +52,12 @@ std::string DaDisplayText(double volts, int digits) {
   return core::ValueText(core::FloorToDecimals(volts, digits), digits);
 }
 
+void DaOutput::SetOutput(int channel, double volts) {
+  if (channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
+  daVolts[static_cast<std::size_t>(channel)] = volts;
+  WriteDaOutput(channel);
+}
+
 void DaOutput::WriteDaOutput(int channel) {
   const DaPorts* row = FindDaPorts(card_.cardType);
   if (!row || channel < 0 || channel >= static_cast<int>(daVolts.size())) return;

@@ -36,6 +36,8 @@ class DaOutput {
 
   // Writes daVolts[channel]; refreshes countsPerVolt and the card's voltage texts.
   void WriteDaOutput(int channel);
+  // daVolts[channel] = volts, then WriteDaOutput.
+  void SetOutput(int channel, double volts);
   // Told after every write, with the voltage written.
   std::function<void(double volts)> onWritten;
 

@@ -1,5 +1,7 @@
 #include "channels/ChannelTable.h"
 
+#include <cmath>
+
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
 
@@ -31,6 +33,10 @@ void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
 
 double UnitValueAtFullRange(const Channel& channel) {
   return channel.unitOffset + (10 - channel.rangeReduction) * channel.scaleMultiplicator;
+}
+
+bool GivesFiniteValues(const Channel& channel) {
+  return std::isfinite(UnitValueAtFullRange(channel));
 }
 
 double ChannelTable::MaxUnitValue0() const { return UnitValueAtFullRange(channels[0]); }

@@ -23,6 +23,8 @@ struct Channel {
 // The unit value a channel with these settings gives at 10 V; the value at any input lies
 // between it and the offset, so a finite result here keeps every reading finite.
 double UnitValueAtFullRange(const Channel& channel);
+// Whether every reading of a channel with these settings is a finite number.
+bool GivesFiniteValues(const Channel& channel);
 
 class ChannelTable {
  public:

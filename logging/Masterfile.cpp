@@ -132,10 +132,7 @@ FieldUpdate Masterfile::EditNextUnitValue(std::string_view text) {
   return {std::string(text), std::nullopt, std::nullopt};
 }
 
-void Masterfile::ZeroOutput() {
-  da_.daVolts[static_cast<std::size_t>(da_.daChannel)] = 0;
-  da_.WriteDaOutput(da_.daChannel);
-}
+void Masterfile::ZeroOutput() { da_.SetOutput(da_.daChannel, 0); }
 
 ActivateResult Masterfile::ActivateInitial() {
   ActivateResult result;

@@ -1,7 +1,5 @@
 #include "windows/ChannelGrid.h"
 
-#include <cmath>
-
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
@@ -83,7 +81,7 @@ void ChannelGrid::CheckSetting(int i, forms::TextBox& field, Setting setting) {
   if (value) Stored(candidate, setting) = *value;
   // A setting whose readings would not be finite numbers is refused like a text.
   if (!value || (i == 0 && setting == Setting::Multiplicator && *value == 0) ||
-      !std::isfinite(channels::UnitValueAtFullRange(candidate))) {
+      !channels::GivesFiniteValues(candidate)) {
     field.SetText(NumberText(stored));
     return;
   }

@@ -81,9 +81,8 @@ void ControlBlock::ApplyControlLaw() {
   window_.Text7.SetText("0.000");
   window_.Text7.SetBackColor(color::kGrey);
   const channels::Channel& channel0 = table_.channels[0];
-  da_.daVolts[0] = channels::ComputeControlOutput(control_, channel0.unitText.Number(),
-                                                  channel0.scaleMultiplicator, MaxVoltage());
-  da_.WriteDaOutput(0);
+  da_.SetOutput(0, channels::ComputeControlOutput(control_, channel0.unitText.Number(),
+                                                  channel0.scaleMultiplicator, MaxVoltage()));
 }
 
 void ControlBlock::SetpointEntry() {

@@ -205,13 +205,10 @@ void GraphWindow::ShowScale(const logging::ScaleReadout& readout) {
   for (auto [label, text] : labels) window_.Get<forms::Label>(label).SetText(*text);
 }
 
-void GraphWindow::PlotSelected(bool logFile) { PlotFile(logFile); }
-
-void GraphWindow::PlotFile(bool logFile) {
+void GraphWindow::PlotSelected(bool logFile) {
   graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
   dialogs_.SetBusyPointer(true);
-  da_.daVolts[static_cast<std::size_t>(da_.daChannel)] = 0;
-  da_.WriteDaOutput(da_.daChannel);
+  da_.SetOutput(da_.daChannel, 0);
   graph_.graphSource = logFile;
   graph_.Clear();
   graph_.scale.currentX = 0;

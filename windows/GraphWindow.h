@@ -54,8 +54,8 @@ class GraphWindow {
   void Load();
   void SetupGraphScale();
   void SetupScrollBar();
+  // PlotLogFile for the log, PlotMasterFile for the Masterfile: the whole file, anew.
   void PlotSelected(bool logFile);
-  void PlotFile(bool logFile);
   void RedrawFromList();
   void Zoom(double heightFactor, double widthFactor);
   void ScrollTo(int value);

@@ -52,21 +52,16 @@ void OutputBlock::ManualEntry() {
   else if (*volts < 0)
     field.SetText("0.00");
   // The text as it stands now, after any repair.
-  da_.daVolts[da_.daChannel] = core::ReadNumber(field.Text()).value_or(0);
-  da_.WriteDaOutput(da_.daChannel);
+  da_.SetOutput(da_.daChannel, core::ReadNumber(field.Text()).value_or(0));
 }
 
 void OutputBlock::Start() {
   da_.daChannel = 0;
-  da_.daVolts[0] = 0;
-  da_.WriteDaOutput(0);
+  da_.SetOutput(0, 0);
 }
 
 void OutputBlock::ZeroOutputs() {
-  for (int channel : {0, 1}) {
-    da_.daVolts[channel] = 0;
-    da_.WriteDaOutput(channel);
-  }
+  for (int channel : {0, 1}) da_.SetOutput(channel, 0);
 }
 
 }  // namespace windows

@@ -70,10 +70,6 @@ void ScaleWindow::MultiplicatorTaken() { ShowMaximum(); }
 
 void ScaleWindow::ShowMaximum() { window_.Text3.SetText(NumberText(table_.MaxUnitValue0())); }
 
-bool ScaleWindow::StaysFinite(channels::Channel candidate) const {
-  return std::isfinite(channels::UnitValueAtFullRange(candidate));
-}
-
 void ScaleWindow::ReductionEntry() {
   CornerEntry(window_.Text2, *main_.reductionField[0], &channels::Channel::rangeReduction);
 }
@@ -88,7 +84,7 @@ void ScaleWindow::CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
   std::optional<double> value = ReadNumber(field.Text());
   channels::Channel candidate = channel;
   if (value) candidate.*setting = *value;
-  const bool refused = global_.loggerRunning || !value || !StaysFinite(candidate);
+  const bool refused = global_.loggerRunning || !value || !channels::GivesFiniteValues(candidate);
   mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
   // The main window's field takes the entry, or shows the stored value; this one follows it.
   mainField.SetText(refused ? NumberText(channel.*setting) : field.Text());
@@ -110,7 +106,7 @@ void ScaleWindow::MaximumEntry() {
   if (multiplicator) candidate.scaleMultiplicator = *multiplicator;
   const bool refused = global_.loggerRunning || !multiplicator ||
                        core::LeadingNumber(mainField.Text()) == 0 ||
-                       !std::isfinite(*multiplicator) || !StaysFinite(candidate);
+                       !std::isfinite(*multiplicator) || !channels::GivesFiniteValues(candidate);
   mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
   if (refused) {
     mainField.SetText(NumberText(channel.scaleMultiplicator));

@@ -35,8 +35,6 @@ class ScaleWindow {
   void CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
                    double channels::Channel::*setting);
   void ShowMaximum();
-  // Whether channel 0 with this change still gives a finite unit value at 10 V.
-  bool StaysFinite(channels::Channel candidate) const;
 
   Scales& window_;
   Tavlor1& main_;
