@@ -52,6 +52,7 @@ class SilentDialogs : public forms::Dialogs {
                                     const std::string&) override {
     return std::nullopt;
   }
+  bool Ask(const std::string&) override { return false; }  // nothing changes unasked
   void SetBusyPointer(bool) override {}
 };
 

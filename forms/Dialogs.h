@@ -14,6 +14,8 @@ class Dialogs {
   // The answer, or nothing when the operator cancels.
   virtual std::optional<std::string> Prompt(const std::string& text, const std::string& title,
                                             const std::string& initial) = 0;
+  // A Yes/No question; true for Yes. Closing the box without an answer is No.
+  virtual bool Ask(const std::string& text) = 0;
   virtual void SetBusyPointer(bool busy) = 0;
 };
 

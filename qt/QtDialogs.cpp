@@ -20,6 +20,12 @@ std::optional<std::string> QtDialogs::Prompt(const std::string& text, const std:
   return answer.toStdString();
 }
 
+bool QtDialogs::Ask(const std::string& text) {
+  return QMessageBox::question(parent_, QStringLiteral("Tavlor"), QString::fromStdString(text),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtDialogs::SetBusyPointer(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;

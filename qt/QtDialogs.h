@@ -13,6 +13,7 @@ class QtDialogs : public forms::Dialogs {
   void MessageBox(const std::string& text) override;
   std::optional<std::string> Prompt(const std::string& text, const std::string& title,
                                     const std::string& initial) override;
+  bool Ask(const std::string& text) override;
   void SetBusyPointer(bool busy) override;
 
  private:

@@ -136,6 +136,7 @@ class RecordingDialogs : public forms::Dialogs {
     answers.erase(answers.begin());
     return answer;
   }
+  bool Ask(const std::string&) override { return false; }
   void SetBusyPointer(bool) override {}
 
   std::vector<std::optional<std::string>> answers;

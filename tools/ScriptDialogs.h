@@ -23,6 +23,14 @@ class ScriptDialogs : public forms::Dialogs {
     answers_.pop_front();
     return answer;
   }
+  // Takes the next queued answer: "Yes" is yes; anything else, or nobody answering, is no.
+  bool Ask(const std::string& text) override {
+    shown_.push_back("question: " + text);
+    if (answers_.empty()) return false;
+    std::optional<std::string> answer = answers_.front();
+    answers_.pop_front();
+    return answer == "Yes";
+  }
   void SetBusyPointer(bool busy) override { busy_ = busy; }
 
   void QueueAnswer(std::optional<std::string> answer) { answers_.push_back(std::move(answer)); }
