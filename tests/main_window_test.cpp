@@ -116,6 +116,7 @@ class StartUpOrderTest : public ::testing::Test {
                                       const std::string&) override {
       return std::nullopt;
     }
+    bool Ask(const std::string&) override { return false; }
     void SetBusyPointer(bool on) override {
       busy = on;
       seen.push_back(std::string(on ? "busy" : "normal") +
