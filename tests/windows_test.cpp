@@ -234,15 +234,24 @@ TEST_F(ManualOutputTest, DisplayTruncatesToDigits) {
   EXPECT_EQ(program.MainForm().Label46.Text(), "5.1234");
 }
 
-TEST_F(ManualOutputTest, LockedWhileTheMasterfileListHoldsEntries) {
-  program.MainForm().Text7.SetText("3");
-  Traffic();
+// The link decides who sets the output: the law while it is on, the operator while it is off,
+// whatever the Masterfile list holds.
+TEST_F(ManualOutputTest, LockedWhileTheLinkIsOnOnly) {
+  windows::Tavlor1& w = program.MainForm();
+  w.Text7.SetText("3");
   program.AddMasterListEntry("10");
-  program.MainForm().Text7.SetText("7");
-  EXPECT_EQ(program.MainForm().Text7.Text(), "3");
-  EXPECT_EQ(program.MainForm().Text7.BackColor(), 0x00C0C0C0);
+  Traffic();
+  w.Text7.SetText("7");
+  EXPECT_EQ(w.Text7.BackColor(), 0x00FFFFFF);
+  EXPECT_EQ(program.Output().daVolts[0], 7);
+  EXPECT_EQ(Traffic().front(), "out 638 51");  // 7 V: high 11, low 51
+
+  w.Label54.Click();  // ON
+  w.Text7.SetText("2");
+  EXPECT_EQ(w.Text7.Text(), "7");  // the real output, not the entry
+  EXPECT_EQ(w.Text7.BackColor(), 0x00C0C0C0);
   EXPECT_TRUE(Traffic().empty());
-  EXPECT_EQ(program.Output().daVolts[0], 3);
+  EXPECT_EQ(program.Output().daVolts[0], 7);
 }
 
 TEST_F(ManualOutputTest, HelpFollowsTheLink) {

@@ -77,12 +77,12 @@ void ControlBlock::ApplyControlLaw() {
     window_.Text7.SetBackColor(color::kWhite);
     return;
   }
-  // The manual field's own handler runs on this text, as for any new text.
-  window_.Text7.SetText("0.000");
-  window_.Text7.SetBackColor(color::kGrey);
   const channels::Channel& channel0 = table_.channels[0];
   da_.SetOutput(0, channels::ComputeControlOutput(control_, channel0.unitText.Number(),
                                                   channel0.scaleMultiplicator, MaxVoltage()));
+  // Locked while the law drives the output: the manual field shows what the card gets.
+  window_.Text7.SetBackColor(color::kGrey);
+  window_.Text7.SetText(NumberText(da_.daVolts[0]));
 }
 
 void ControlBlock::SetpointEntry() {

@@ -9,12 +9,12 @@ namespace windows {
 
 OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
                          const acquisition::CardModel& card, const channels::GlobalState& global,
-                         const logging::ValueList& masterList, DigitWindow& digits)
+                         const channels::ControlState& control, DigitWindow& digits)
     : window_(window),
       da_(da),
       card_(card),
       global_(global),
-      masterList_(masterList),
+      control_(control),
       digits_(digits) {
   da_.onWritten = [this](double volts) {
     window_.Label46.SetText(acquisition::DaDisplayText(volts, global_.digits));
@@ -30,7 +30,7 @@ void OutputBlock::ManualEntry() {
   if (reverting_) return;
   forms::TextBox& field = window_.Text7;
   const std::string current = core::NumberText(da_.daVolts[da_.daChannel]);
-  if (!masterList_.Empty()) {
+  if (control_.linkOn == 1) {
     field.SetBackColor(color::kGrey);
     field.SetText(current);
     return;

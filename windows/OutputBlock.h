@@ -3,8 +3,8 @@
 
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
+#include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
-#include "logging/ValueList.h"
 #include "windows/DigitWindow.h"
 #include "windows/Tavlor1.h"
 
@@ -13,7 +13,7 @@ namespace windows {
 class OutputBlock {
  public:
   OutputBlock(Tavlor1& window, acquisition::DaOutput& da, const acquisition::CardModel& card,
-              const channels::GlobalState& global, const logging::ValueList& masterList,
+              const channels::GlobalState& global, const channels::ControlState& control,
               DigitWindow& digits);
 
   // The start value: 0 V on the output in use, written once.
@@ -28,8 +28,8 @@ class OutputBlock {
   acquisition::DaOutput& da_;
   const acquisition::CardModel& card_;
   const channels::GlobalState& global_;
-  // While the Masterfile list holds entries the output is not set by hand.
-  const logging::ValueList& masterList_;
+  // While the link is on the law drives the output; off, the operator can always set it.
+  const channels::ControlState& control_;
   DigitWindow& digits_;
   bool reverting_ = false;  // putting the stored output back is no new entry
 };

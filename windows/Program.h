@@ -153,7 +153,7 @@ class Program {
                                clock_,          dialogs_,  help_};
   ScaleWindow scaleWindow_{scales_, tavlor1_, channelTable_, global_};
   DigitWindow digitWindow_{digi_, digitLink_};
-  OutputBlock output_{tavlor1_, da_, card_, global_, logs_.lists.list1, digitWindow_};
+  OutputBlock output_{tavlor1_, da_, card_, global_, control_, digitWindow_};
   ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_};
   ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
   TimingFields timingFields_{tavlor1_, timing_, global_, logs_.lists.list1};
