@@ -28,7 +28,7 @@ struct Bench : testsupport::LoggingWorld {
   double Compose(std::int64_t steps) {
     system.lists.list1.Clear();
     system.masterfile.LeaveStartTime("9:00:00 AM", kStart);
-    system.masterfile.ActivateInitial();
+    system.masterfile.ActivateInitial(kStart);
     const std::int64_t end = core::TimePoint::FromLocal(kStart).WholeSeconds() + steps;
     core::LocalDateTime next = core::CivilFromSeconds(end);
     system.masterfile.nextDate = core::DaysFromCivil(next.year, next.month, next.day);

@@ -6,8 +6,9 @@ namespace logging {
 
 namespace {
 
-constexpr std::array<const char*, 8> kActionWords = {
-    "create the directory", "open", "write", "sync", "close", "read", "list", "delete"};
+constexpr std::array<const char*, 9> kActionWords = {
+    "create the directory", "open", "write", "sync", "close", "read", "list", "delete",
+    "move"};
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace logging {
 
-enum class FileAction { CreateDirectory, Open, Write, Sync, Close, Read, List, Delete };
+enum class FileAction { CreateDirectory, Open, Write, Sync, Close, Read, List, Delete, Move };
 
 struct FileFailure {
   FileAction action;

@@ -74,6 +74,10 @@ class FileSystem {
   // Removes one name of a directory that is no link; a directory or a name with a slash is
   // never removed, and a link is removed as a link.
   virtual std::error_code Remove(const std::string& directory, const std::string& name) = 0;
+  // Moves the regular file `name` of one directory into another under the same name, on the
+  // same file system; an existing name there is never replaced. Both directories are synced.
+  virtual std::error_code Move(const std::string& fromDirectory, const std::string& name,
+                               const std::string& toDirectory) = 0;
 };
 
 }  // namespace logging

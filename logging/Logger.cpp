@@ -149,7 +149,11 @@ ModeColours Logger::ApplyModeColours(bool running) {
   const ModeRow& row = kModeRows[running ? 0 : count <= 0 ? 1 : count == 1 ? 2 : 3];
   ModeColours colours;
   for (Field field : kStartFields) colours.fields.push_back({field, row.start});
-  for (Field field : kLockedFields) colours.fields.push_back({field, row.locked});
+  for (Field field : kLockedFields) {
+    // The next "Activate Initial " starts a new Masterfile from the start value typed now.
+    const bool open = field == Field::StartUnitValue && masterfile_.StartsNewMasterfile();
+    colours.fields.push_back({field, open ? kWhite : row.locked});
+  }
   for (Field field : kNextFields) colours.fields.push_back({field, row.next});
   if (row.emptyActivateCaption) {
     masterfile_.activateCaption.clear();

@@ -96,7 +96,7 @@ FieldUpdate Masterfile::LeaveStartTime(std::string_view text, const core::LocalD
 }
 
 FieldUpdate Masterfile::LeaveStartUnitValue(std::string_view text) {
-  if (global_.masterStepCount >= 1) return {core::NumberText(startUnitValue), kGrey, std::nullopt};
+  if (!StartsNewMasterfile()) return {core::NumberText(startUnitValue), kGrey, std::nullopt};
   std::optional<double> value = core::ReadNumber(text);
   if (!value) return {core::NumberText(startUnitValue), kWhite, std::nullopt};
   startUnitValue = *value;
@@ -134,7 +134,11 @@ FieldUpdate Masterfile::EditNextUnitValue(std::string_view text) {
 
 void Masterfile::ZeroOutput() { da_.SetOutput(da_.daChannel, 0); }
 
-ActivateResult Masterfile::ActivateInitial() {
+bool Masterfile::StartsNewMasterfile() const {
+  return !global_.loggerRunning && lists_.list1.Empty();
+}
+
+ActivateResult Masterfile::ActivateInitial(const core::LocalDateTime& now) {
   ActivateResult result;
   if (global_.loggerRunning) return result;
   lists_.list1.SetEnabled(true);
@@ -146,11 +150,23 @@ ActivateResult Masterfile::ActivateInitial() {
     core::TimePoint start = PointOf(lastDate, lastTime);
     state_.nextStepTime.Reset(start);
     state_.nextLogTime = start;
+    // A new schedule, or the same one on a new time base, is followed from its first entry.
+    state_.stepNumber = 1;
     return start;
   };
 
   if (lists_.list1.Empty()) {
     result.busy = true;
+    if (FinishedRun run = FindFinishedRun(directory_); !run.Empty()) {
+      ArchiveResult archived = ArchiveFinishedRun(directory_, run, now);
+      result.archiveFolder = archived.folder;
+      if (archived.failure) {
+        result.files.Add(archived.failure);
+        result.kind = ActivateResult::Kind::Failed;
+        result.helpText = result.files.Text();
+        return result;
+      }
+    }
     result.files = ClearLogDirectory();
     reader_.Forget();
     FileKind kind;

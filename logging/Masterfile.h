@@ -14,6 +14,7 @@
 #include "core/Clock.h"
 #include "logging/Colours.h"
 #include "logging/FileReport.h"
+#include "logging/LogArchive.h"
 #include "logging/LogDirectory.h"
 #include "logging/LoggerState.h"
 #include "logging/MasterReader.h"
@@ -44,6 +45,7 @@ struct ActivateResult {
   std::optional<std::string> nextTimeText;    // Text11
   FileReport files;
   std::optional<std::string> helpText;  // what failed, when something did
+  std::string archiveFolder;            // where the finished run's log files went, if anywhere
 };
 
 struct ComposeResult {
@@ -101,8 +103,15 @@ class Masterfile {
   FieldUpdate LeaveNextTime(std::string_view text, const core::LocalDateTime& now);
   FieldUpdate EditNextUnitValue(std::string_view text);
 
-  // A click on "Activate Initial " / "New Starttime".
-  ActivateResult ActivateInitial();
+  // Whether "Activate Initial " now starts a new Masterfile (and so clears the directory).
+  bool StartsNewMasterfile() const;
+  const LogDirectory& Directory() const { return directory_; }
+  // The log files a new Masterfile would archive.
+  FinishedRun FinishedRunFiles() const { return FindFinishedRun(directory_); }
+  // A click on "Activate Initial " / "New Starttime", at `now`. Both start the schedule from
+  // its first entry. A new Masterfile first moves a finished run's files to the archive; when
+  // that fails nothing else happens.
+  ActivateResult ActivateInitial(const core::LocalDateTime& now);
   // A click on "Add to Master": with a Masterfile, the updating text, then ComposeMasterfile.
   ComposeResult ClickAddToMaster();
   // A linear ramp from the last point to the next one, one entry per step.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace logging {
 
@@ -287,6 +288,27 @@ std::error_code PosixFileSystem::Remove(const std::string& directory, const std:
   if (std::error_code error = OpenDirectory(directory, opened)) return error;
   // Without AT_REMOVEDIR unlinkat never removes a directory, and a link goes as a link.
   if (unlinkat(opened.Get(), name.c_str(), 0) != 0) return LastError();
+  return {};
+}
+
+std::error_code PosixFileSystem::Move(const std::string& fromDirectory, const std::string& name,
+                                      const std::string& toDirectory) {
+  if (!IsPlainName(name)) return Error(EINVAL);
+  FileDescriptor from, to;
+  if (std::error_code error = OpenDirectory(fromDirectory, from)) return error;
+  if (std::error_code error = OpenDirectory(toDirectory, to)) return error;
+  struct stat status;
+  if (fstatat(from.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  if (!S_ISREG(status.st_mode)) return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
+  if (renameat2(from.Get(), name.c_str(), to.Get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL) return LastError();
+    // A file system without the no-replace rename: a hard link never replaces either.
+    if (linkat(from.Get(), name.c_str(), to.Get(), name.c_str(), 0) != 0) return LastError();
+    if (fsync(to.Get()) != 0) return LastError();
+    if (unlinkat(from.Get(), name.c_str(), 0) != 0) return LastError();
+  }
+  if (fsync(to.Get()) != 0) return LastError();
+  if (fsync(from.Get()) != 0) return LastError();
   return {};
 }
 

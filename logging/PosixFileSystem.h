@@ -47,6 +47,8 @@ class PosixFileSystem : public FileSystem {
   std::error_code Identity(const std::string& path, FileIdentity& identity) override;
   std::error_code List(const std::string& directory, std::vector<DirectoryEntry>& entries) override;
   std::error_code Remove(const std::string& directory, const std::string& name) override;
+  std::error_code Move(const std::string& fromDirectory, const std::string& name,
+                       const std::string& toDirectory) override;
 
  private:
   SystemCalls calls_;

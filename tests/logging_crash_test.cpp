@@ -63,7 +63,7 @@ void Report(int pipe, char what) {
   system.Start();
   system.masterfile.LeaveStartTime("9:00:01 AM", start);
   system.masterfile.LeaveStartUnitValue("20");
-  system.masterfile.ActivateInitial();
+  system.masterfile.ActivateInitial(start);
   system.masterfile.LeaveNextDate("5/21/96", start);
   system.masterfile.LeaveNextTime("9:00:01 AM", start);
   system.masterfile.EditNextUnitValue("-12.5");

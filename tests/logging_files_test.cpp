@@ -234,12 +234,12 @@ TEST_F(LogEventFaults, AMasterfileThatCannotBeReadCountsAsEmpty) {
 
 TEST_F(LogEventFaults, AFirstLineThatCannotBeWrittenStartsNoMasterfile) {
   world.files.Fail(Op::Write, "/MasterAD.log", ENOSPC, 1);
-  logging::ActivateResult result = world.system.masterfile.ActivateInitial();
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0});
   EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
   EXPECT_EQ(world.global.masterStepCount, 0);
   EXPECT_TRUE(world.system.lists.list1.Empty());
   EXPECT_NE(result.helpText->find("No space left on device"), std::string::npos);
-  EXPECT_EQ(world.system.masterfile.ActivateInitial().kind,
+  EXPECT_EQ(world.system.masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0}).kind,
             logging::ActivateResult::Kind::NewMasterfile);
   EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n");
 }
@@ -249,7 +249,7 @@ TEST_F(LogEventFaults, ACompositionThatFailsLeavesTheMasterfileAsItWas) {
   auto& masterfile = world.system.masterfile;
   const core::LocalDateTime now{1996, 5, 20, 9, 0, 0};
   masterfile.LeaveStartTime("10:00:00", now);
-  ASSERT_EQ(masterfile.ActivateInitial().kind, logging::ActivateResult::Kind::NewMasterfile);
+  ASSERT_EQ(masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0}).kind, logging::ActivateResult::Kind::NewMasterfile);
   masterfile.LeaveNextDate("5/21/96", now);  // 86400 entries
   masterfile.LeaveNextTime("10:00:00", now);
   masterfile.EditNextUnitValue("5");
@@ -306,7 +306,7 @@ TEST(ClearLogDirectory, ALinkInPlaceOfTheDirectoryIsNotFollowed) {
   EXPECT_EQ(ReadAll(outside + "/keep.txt"), "keep");
   // A new Masterfile is not started on top of the files it could not clear.
   WriteAll(outside + "/MasterAD.log", " 5 \r\n6\r\n");
-  EXPECT_EQ(world.system.masterfile.ActivateInitial().kind, logging::ActivateResult::Kind::Failed);
+  EXPECT_EQ(world.system.masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0}).kind, logging::ActivateResult::Kind::Failed);
   EXPECT_EQ(ReadAll(outside + "/MasterAD.log"), " 5 \r\n6\r\n");
 }
 
@@ -314,14 +314,93 @@ TEST(ClearLogDirectory, AFileThatCannotBeDeletedIsReportedAndTheRestGoes) {
   testsupport::LoggingWorld world{{1996, 5, 20, 9, 0, 0}};
   const std::string dir = world.system.directory.Path();
   ASSERT_FALSE(world.system.Start());
-  WriteAll(dir + "/adc0.log", "1\r\n");
-  WriteAll(dir + "/MasterAD.log", " 1 \r\n");
+  WriteAll(dir + "/notes", "x");
+  WriteAll(dir + "/MasterAD.log", "");  // no data: nothing to keep, so it is deleted
   world.files.Fail(Op::Remove, "/MasterAD.log", EACCES);
-  logging::ActivateResult result = world.system.masterfile.ActivateInitial();
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0});
   EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
   EXPECT_EQ(*result.helpText, "Cannot delete " + dir + "/MasterAD.log: Permission denied");
-  EXPECT_FALSE(fs::exists(dir + "/adc0.log"));
-  EXPECT_EQ(ReadAll(dir + "/MasterAD.log"), " 1 \r\n");  // not continued with a new start
+  EXPECT_FALSE(fs::exists(dir + "/notes"));
+  EXPECT_EQ(ReadAll(dir + "/MasterAD.log"), "");  // not continued with a new start
+}
+
+// ---------------------------------------------------------------------------------------------
+// The archive of a finished run
+
+class Archive : public ::testing::Test {
+ protected:
+  Archive() { EXPECT_FALSE(world.system.Start()); }
+  std::string Archived(const std::string& folder, std::string_view name) const {
+    return ReadAll(world.base.Path() + "/tavlor1/archive/" + folder + "/" + std::string(name));
+  }
+  const core::LocalDateTime now{1996, 5, 20, 9, 30, 5};
+  testsupport::LoggingWorld world{now};
+  const std::string dir = world.system.directory.Path();
+};
+
+TEST_F(Archive, TheLogFilesWithDataAndTheirLines) {
+  world.Write(kMasterFile, " 20 \r\n21\r\n22");  // a last line without its line end counts
+  world.Write(kChannel0LogFile, "1\r\n");
+  world.Write(kMasterLogFile, "");
+  world.Write("notes", "a\nb\n");
+  fs::create_symlink(dir + "/notes", dir + "/" + std::string(kChannelsLogFile));
+  logging::FinishedRun run = logging::FindFinishedRun(world.system.directory);
+  EXPECT_EQ(run.files, (std::vector<std::string>{"MasterAD.log", "adc0.log"}));
+  EXPECT_EQ(run.lines, 4);
+}
+
+TEST_F(Archive, ANewMasterfileMovesTheRunAndClearsTheRest) {
+  world.Write(kMasterFile, " 20 \r\n21\r\n");
+  world.Write(kMasterValueLogFile, "20\r\n");
+  world.Write(kChannelsLogFile, "x\r\n");
+  world.Write("notes", "x");
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+  EXPECT_EQ(result.archiveFolder, world.base.Path() + "/tavlor1/archive/1996-05-20 09-30-05");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", kMasterFile), " 20 \r\n21\r\n");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", kMasterValueLogFile), "20\r\n");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", kChannelsLogFile), "x\r\n");
+  EXPECT_FALSE(fs::exists(dir + "/notes"));
+  EXPECT_FALSE(fs::exists(dir + "/adcx.log"));
+  EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n");
+
+  // Again within the same second: a folder of its own, the first one kept as it was.
+  world.system.lists.list1.Clear();
+  result = world.system.masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.archiveFolder, world.base.Path() + "/tavlor1/archive/1996-05-20 09-30-05 (2)");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05 (2)", kMasterFile), " 0 \r\n");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", kMasterFile), " 20 \r\n21\r\n");
+}
+
+TEST_F(Archive, AFileThatCannotBeMovedStopsEverything) {
+  world.Write(kMasterFile, " 20 \r\n");
+  world.Write(kChannel0LogFile, "1\r\n");
+  world.files.Fail(Op::Move, "/adc0.log", EXDEV);
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
+  EXPECT_EQ(*result.helpText, "Cannot move " + dir + "/adc0.log: Invalid cross-device link");
+  EXPECT_EQ(world.Read(kChannel0LogFile), "1\r\n");  // neither moved nor deleted
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", kMasterFile), " 20 \r\n");
+  EXPECT_EQ(world.global.masterStepCount, 0);
+}
+
+TEST(PosixMove, NeverReplacesAndNeverMovesALink) {
+  testsupport::TemporaryDirectory base;
+  PosixFileSystem files;
+  const std::string from = base.Path() + "/from", to = base.Path() + "/to";
+  fs::create_directories(from);
+  fs::create_directories(to);
+  WriteAll(from + "/a", "new");
+  WriteAll(to + "/a", "old");
+  EXPECT_EQ(files.Move(from, "a", to), std::errc::file_exists);
+  EXPECT_EQ(ReadAll(to + "/a"), "old");
+  fs::create_symlink(from + "/a", from + "/link");
+  EXPECT_EQ(files.Move(from, "link", to), std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(files.Move(from, "../from/a", to), std::errc::invalid_argument);
+  WriteAll(from + "/b", "b");
+  EXPECT_FALSE(files.Move(from, "b", to));
+  EXPECT_EQ(ReadAll(to + "/b"), "b");
+  EXPECT_FALSE(fs::exists(from + "/b"));
 }
 
 // ---------------------------------------------------------------------------------------------

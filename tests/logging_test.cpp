@@ -261,7 +261,7 @@ class Composer : public ::testing::Test {
     masterfile().LeaveStartDate("5/20/96", now);
     masterfile().LeaveStartTime(time, now);
     masterfile().LeaveStartUnitValue(value);
-    ASSERT_EQ(masterfile().ActivateInitial().kind, ActivateResult::Kind::NewMasterfile);
+    ASSERT_EQ(masterfile().ActivateInitial(now).kind, ActivateResult::Kind::NewMasterfile);
   }
   ComposeResult Compose(const char* date, const char* time, const char* value) {
     masterfile().LeaveNextDate(date, now);
@@ -335,7 +335,7 @@ TEST_F(Composer, NewStarttimeMovesTheEntriesToANewTimeBase) {
   const std::string file = world.Read(kMasterFile);
   masterfile().LeaveStartDate("5/21/96", now);
   masterfile().LeaveStartTime("8:00:00 AM", now);
-  ActivateResult result = masterfile().ActivateInitial();
+  ActivateResult result = masterfile().ActivateInitial(now);
   EXPECT_EQ(result.kind, ActivateResult::Kind::NewStarttime);
   EXPECT_EQ(result.nextDateText, "5/21/96");
   EXPECT_EQ(result.nextTimeText, "8:11:00 AM");  // one step after the last entry
@@ -352,11 +352,11 @@ TEST_F(Composer, ANewMasterfileEmptiesTheLogDirectory) {
   world.Write("notes.txt", "x");
   world.Write(kChannel0LogFile, "1\r\n");
   world.global.loggerRunning = true;
-  EXPECT_EQ(masterfile().ActivateInitial().kind, ActivateResult::Kind::Ignored);
+  EXPECT_EQ(masterfile().ActivateInitial(now).kind, ActivateResult::Kind::Ignored);
   // The logger start empties list1; stopped before the first step, the next click starts anew.
   world.system.lists.list1.Clear();
   world.global.loggerRunning = false;
-  ActivateResult result = masterfile().ActivateInitial();
+  ActivateResult result = masterfile().ActivateInitial(now);
   EXPECT_EQ(result.kind, ActivateResult::Kind::NewMasterfile);
   EXPECT_EQ(result.nextLogCaption, "5/20/96 10:00:00 AM");
   EXPECT_EQ(world.Read("notes.txt"), "");

@@ -67,15 +67,32 @@ void MasterfileComposer::ShowLastPoint() {
 }
 
 void MasterfileComposer::ActivateInitial() {
-  logging::ActivateResult result = masterfile_.ActivateInitial();
+  // Nothing of a finished run goes without the operator's yes.
+  if (masterfile_.StartsNewMasterfile()) {
+    logging::FinishedRun run = masterfile_.FinishedRunFiles();
+    if (!run.Empty() && !dialogs_.Ask(FinishedRunQuestion(run))) return;
+  }
+  logging::ActivateResult result = masterfile_.ActivateInitial(clock_.Now());
   if (result.kind == logging::ActivateResult::Kind::Ignored) return;
   if (result.busy) dialogs_.SetBusyPointer(true);
   if (result.nextLogCaption) window_.Get<forms::Label>("Label67").SetText(*result.nextLogCaption);
   if (result.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*result.nextDateText);
   if (result.nextTimeText) window_.Get<forms::TextBox>("Text11").SetText(*result.nextTimeText);
   ShowLastPoint();
-  if (result.helpText) help_.Show(*result.helpText);
+  std::string help;
+  if (!result.archiveFolder.empty())
+    help = "The earlier run's log files are in " + result.archiveFolder + ".";
+  if (result.helpText) help += (help.empty() ? "" : "\n") + *result.helpText;
+  if (!help.empty()) help_.Show(help);
   dialogs_.SetBusyPointer(false);
+}
+
+std::string MasterfileComposer::FinishedRunQuestion(const logging::FinishedRun& run) const {
+  const logging::LogDirectory& directory = masterfile_.Directory();
+  return "The log directory " + directory.Path() + " holds " + std::to_string(run.files.size()) +
+         (run.files.size() == 1 ? " log file" : " log files") + " of an earlier run (" +
+         std::to_string(run.lines) + (run.lines == 1 ? " line" : " lines") +
+         ").\nMove them to " + logging::ArchiveDirectoryOf(directory) + " and start a new Masterfile?";
 }
 
 void MasterfileComposer::AddToMaster() {

@@ -4,6 +4,8 @@
 
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
+#include <string>
+
 #include "logging/Masterfile.h"
 #include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
@@ -25,6 +27,7 @@ class MasterfileComposer {
  private:
   void Apply(forms::TextBox& field, const logging::FieldUpdate& update);
   void ActivateInitial();
+  std::string FinishedRunQuestion(const logging::FinishedRun& run) const;
   void AddToMaster();
   void ShowLastPoint();
 

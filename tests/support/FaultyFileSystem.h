@@ -23,7 +23,8 @@ class FaultyFileSystem : public logging::FileSystem {
     OpenRead,
     Read,
     List,
-    Remove
+    Remove,
+    Move
   };
 
   explicit FaultyFileSystem(logging::FileSystem& inner) : inner_(inner) {}
@@ -69,6 +70,11 @@ class FaultyFileSystem : public logging::FileSystem {
   std::error_code Remove(const std::string& directory, const std::string& name) override {
     if (auto error = Check(Operation::Remove, directory + "/" + name)) return error;
     return inner_.Remove(directory, name);
+  }
+  std::error_code Move(const std::string& fromDirectory, const std::string& name,
+                       const std::string& toDirectory) override {
+    if (auto error = Check(Operation::Move, fromDirectory + "/" + name)) return error;
+    return inner_.Move(fromDirectory, name, toDirectory);
   }
 
  private:
