@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "core/NumberText.h"
 #include "support/ProgramFixture.h"
 
 namespace {
@@ -103,6 +105,98 @@ TEST_F(LoggerWindowTest, ModeColoursAndTheStop) {
   EXPECT_EQ(w.Text8.BackColor(), 0x00FFFFFFu);
   Tick();
   EXPECT_EQ(w.Command3D1.Text(), "Exit");
+}
+
+// After a run the law is switched off by hand: then the operator sets the output, whatever the
+// Masterfile list holds.
+TEST_F(LoggerWindowTest, AfterARunTheOutputIsSetByHandOnceTheLinkIsOff) {
+  Compose();
+  w.FindMenu("Start_logger")->Click();
+  Tick(30);
+  ASSERT_GT(w.List1.Count(), 0);
+  const double driven = program.Output().daVolts[0];
+  EXPECT_GT(driven, 5);  // a cold vessel: the law heats
+  EXPECT_EQ(w.Text7.Text(), core::NumberText(driven));  // locked, it shows the real output
+  w.FindMenu("Stop_logger")->Click();
+  while (w.Label54.Text() != "OFF") w.Label54.Click();
+  Traffic();
+  Enter("Text7", "0");
+  EXPECT_EQ(program.Output().daVolts[0], 0);
+  EXPECT_EQ(Traffic(), (std::vector<std::string>{"out 372 0", "out 373 0"}));
+  Tick();
+  EXPECT_EQ(w.Label46.Text(), "0");
+  EXPECT_EQ(w.Text7.BackColor(), 0x00FFFFFFu);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class SecondMasterfileTest : public LoggerWindowTest {
+ protected:
+  // The run of the first Masterfile to its end, then a new start time whose start the
+  // logger, started and stopped again, never reaches: the list is empty, so the next
+  // "Activate Initial " starts a new Masterfile over the finished run's files.
+  void FinishARunAndEmptyTheList() {
+    Compose();
+    w.FindMenu("Start_logger")->Click();
+    Tick(130);  // past the eleventh entry
+    EXPECT_GE(program.Logs().state.stepNumber, 12);
+    w.FindMenu("Stop_logger")->Click();
+    Enter("Text2", "11:00:00 AM");
+    w.Get<forms::Label>("Label76").Click();  // "New Starttime"
+    EXPECT_EQ(program.Logs().state.stepNumber, 1);
+    w.FindMenu("Start_logger")->Click();
+    w.FindMenu("Stop_logger")->Click();
+    ASSERT_TRUE(w.List1.Items().empty());
+    dialogs.TakeShown();
+  }
+  std::string Directory() const { return logBase.Path() + "/tavlor1/logg"; }
+};
+
+TEST_F(SecondMasterfileTest, NoKeepsEverythingAsItWas) {
+  FinishARunAndEmptyTheList();
+  const std::string master = Contents(Directory() + "/MasterAD.log");
+  dialogs.QueueAnswer("No");
+  w.Get<forms::Label>("Label76").Click();
+  std::vector<std::string> shown = dialogs.TakeShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "question: The log directory " + Directory() +
+                          " holds 4 log files of an earlier run (29 lines).\nMove them to " +
+                          logBase.Path() + "/tavlor1/archive and start a new Masterfile?");
+  EXPECT_EQ(Contents(Directory() + "/MasterAD.log"), master);
+  EXPECT_EQ(program.Global().masterStepCount, 11);
+  EXPECT_TRUE(w.List1.Items().empty());
+}
+
+TEST_F(SecondMasterfileTest, YesArchivesTheRunAndTheNewScheduleIsFollowedFromItsStart) {
+  FinishARunAndEmptyTheList();
+  forms::TextBox& startValue = w.Get<forms::TextBox>("Text3");
+  Enter("Text3", "50");  // the new Masterfile's own start value
+  EXPECT_EQ(startValue.Text(), "50");
+  Tick();
+  EXPECT_EQ(startValue.BackColor(), 0x00FFFFFFu);
+  clock.Set({2027, 5, 20, 10, 5, 0});
+  Enter("Text2", "10:05:10 AM");
+  dialogs.QueueAnswer("Yes");
+  w.Get<forms::Label>("Label76").Click();
+  EXPECT_EQ(dialogs.TakeShown().size(), 1u);
+  const std::string folder = logBase.Path() + "/tavlor1/archive/2027-05-20 10-05-00";
+  EXPECT_EQ(w.Label48.Text(), "The earlier run's log files are in " + folder + ".");
+  EXPECT_EQ(Contents(folder + "/MasterAD.log").substr(0, 10), " 20 \r\n21\r\n");
+  EXPECT_EQ(Contents(Directory() + "/MasterAD.log"), " 50 \r\n");
+  EXPECT_FALSE(std::filesystem::exists(Directory() + "/adc0.log"));
+
+  // A ramp to 60 at 10:06:50, and a logger that takes its entry 1 first.
+  Enter("Text11", "10:06:50 AM");
+  w.Get<forms::TextBox>("Text12").SetText("60");
+  w.Get<forms::Label>("Label62").Click();
+  EXPECT_EQ(program.Global().masterStepCount, 11);
+  w.FindMenu("Start_logger")->Click();
+  Tick(12);
+  EXPECT_EQ(w.List1.Items(), (std::vector<std::string>{"50"}));
+  EXPECT_EQ(w.Text8.Text(), "50");
 }
 
 TEST_F(ProgramTest, StartUpSaysWhenTheLogDirectoryCannotBeMade) {
