@@ -25,6 +25,11 @@ double ComputeControlOutput(ControlState& state, double processValue, double mul
   return state.controlOutput;
 }
 
+bool SetpointFits(double setpoint, double processValue, double multiplicator0) {
+  constexpr double kNarrowestBand = 0.01;
+  return std::isfinite((setpoint - processValue) * 100 / kNarrowestBand / multiplicator0);
+}
+
 void ClickDirection(ControlState& state) {
   if (++state.directionCounter == 1) {
     state.invertMode = 1;

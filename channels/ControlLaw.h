@@ -31,6 +31,10 @@ double AutoDaOffset(double hysteresis, double maxVoltage);
 double ComputeControlOutput(ControlState& state, double processValue, double multiplicator0,
                             double maxVoltage);
 
+// Whether the law can take this setpoint: its deviation from the process value, over the
+// narrowest band, is a finite number of volts.
+bool SetpointFits(double setpoint, double processValue, double multiplicator0);
+
 // The two-state labels: the first click after start-up keeps the shown state.
 void ClickDirection(ControlState& state);
 void ClickOffsetMode(ControlState& state);

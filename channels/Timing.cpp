@@ -15,6 +15,12 @@ const StepUnit& TimingState::Unit() const {
 
 void TimingState::NextStepUnit() { stepUnitCounter = stepUnitCounter % 3 + 1; }
 
+bool ScheduleFits(double stepTimeNumber, double stepsPerLogtime) {
+  constexpr double kLongestUnit = 3600;
+  const double logTime = stepTimeNumber * kLongestUnit * stepsPerLogtime;
+  return logTime <= kMaxScheduleSeconds;  // false for infinity and NaN too
+}
+
 double MinimumStepTime(int timerIntervalMilliseconds) {
   // Whole seconds from whole milliseconds, exactly: ceil(2 * ms / 1000).
   long long doubled = 2LL * timerIntervalMilliseconds;

@@ -24,6 +24,12 @@ struct TimingState {
   void NextStepUnit();
 };
 
+// Schedule times are whole microseconds in 64 bits (about 292,000 years): a step time or a
+// log time beyond this is no time at all.
+inline constexpr double kMaxScheduleSeconds = 9e12;
+// Whether a step time of this number, in any unit, and its log time stay within it.
+bool ScheduleFits(double stepTimeNumber, double stepsPerLogtime);
+
 // The smallest whole step time that is at least twice the sampling period.
 double MinimumStepTime(int timerIntervalMilliseconds);
 

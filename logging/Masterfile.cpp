@@ -1,5 +1,6 @@
 #include "logging/Masterfile.h"
 
+#include <cmath>
 #include <limits>
 
 #include "core/NumberText.h"
@@ -127,7 +128,9 @@ FieldUpdate Masterfile::EditNextUnitValue(std::string_view text) {
     return {"0", std::nullopt, std::nullopt};
   }
   std::optional<double> value = core::ReadNumber(text);
-  if (!value) return {core::NumberText(nextValue), std::nullopt, std::nullopt};
+  // A next value so far from the last one that the ramp's step is no number is refused too.
+  if (!value || !std::isfinite(*value - lastValue))
+    return {core::NumberText(nextValue), std::nullopt, std::nullopt};
   nextValue = *value;
   return {std::string(text), std::nullopt, std::nullopt};
 }
@@ -238,6 +241,11 @@ ComposeResult Masterfile::ComposeMasterfile() {
   const double last = core::ReadNumber(LastValueText()).value_or(lastValue);
   const double next = nextValue;
   const double difference = next - last;
+  if (!std::isfinite(difference)) {
+    result.helpText = "Cannot add a ramp from " + core::NumberText(last) + " to " +
+                      core::NumberText(next) + ": the step between them is too large.";
+    return result;
+  }
   const std::int64_t spanMicros =
       (PointOf(nextDate, nextTime).micros - PointOf(lastDate, lastTime).micros);
   const std::int64_t stepMicros = MicrosOf(timing_.stepSeconds);
@@ -283,7 +291,10 @@ std::optional<FileFailure> Masterfile::AppendRamp(std::int64_t count, double fir
   buffer.reserve(kRampChunk + 64);
   const double steps = static_cast<double>(count);
   for (std::int64_t i = 1; i <= count; ++i) {
-    buffer += core::ValueText(first + static_cast<double>(i) * difference / steps, global_.digits);
+    double entry = first + static_cast<double>(i) * difference / steps;
+    // i x difference may overflow on its way to a value that lies between the two points.
+    if (!std::isfinite(entry)) entry = first + difference * (static_cast<double>(i) / steps);
+    buffer += core::ValueText(entry, global_.digits);
     buffer += kLineEnd;
     if (buffer.size() >= kRampChunk) {
       if (std::error_code error = file->Write(buffer)) return fail(FileAction::Write, error);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -449,6 +451,24 @@ TEST_F(Composer, TimeAndValueFieldRules) {
   EXPECT_EQ(masterfile().LeaveNextTime("25:00", now).text, "8:50:00 PM");
   EXPECT_EQ(masterfile().EditNextUnitValue("7").text, "7");
   EXPECT_EQ(masterfile().EditNextUnitValue("7x").text, "7");
+}
+
+// A next value at the edge of the numbers: the ramp's entries stay numbers, and a ramp whose
+// step is no number is refused.
+TEST_F(Composer, HugeNextValuesGiveNoInfiniteEntries) {
+  Activate("10:00:00 AM", "20", 60);
+  world.global.digits = 11;
+  ComposeResult result = Compose("5/20/96", "10:10:00 AM", "1e308");
+  EXPECT_EQ(result.added, 10);
+  const std::vector<std::string> lines = world.Lines(kMasterFile);
+  ASSERT_EQ(lines.size(), 11u);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::isfinite(core::ReadNumber(line).value_or(NAN))) << line;
+  }
+  EXPECT_EQ(lines.back(), core::ValueText(1e308, 11));  // ends at the typed value, as cut
+  EXPECT_EQ(masterfile().EditNextUnitValue("-1e308").text, core::NumberText(1e308));
+  EXPECT_EQ(masterfile().nextValue, 1e308);
+  EXPECT_EQ(masterfile().EditNextUnitValue("-1e307").text, "-1e307");
 }
 
 // ---------------------------------------------------------------------------------------------

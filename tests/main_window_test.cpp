@@ -346,6 +346,33 @@ TEST_F(MainWindowTest, HysteresisOnLeavingAndEveryTick) {
   EXPECT_EQ(program.Control().hysteresis, 50);
 }
 
+// A number that reads well but makes a value derived from it infinite, or no time at all, is
+// refused like a text that is no number.
+TEST_F(MainWindowTest, NumbersWhoseConsequencesAreNoNumbersAreRefused) {
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* shown;
+    const char* state;
+    const char* value;
+  } cases[] = {
+      {"Text4", "1e308", "2", "LogTimeSeconds", "4"},
+      {"Text4", "1e12", "2", "StepSeconds", "2"},  // 3.6e15 s in hours: beyond any time
+      {"Text4", "1000000", "1000000", "LogTimeSeconds", "2000000"},
+      {"Text4", "2", "2", "StepSeconds", "2"},
+      {"Text64", "1e308", "2", "LogTimeSeconds", "4"},
+      {"Text64", "5", "5", "LogTimeSeconds", "10"},
+      {"Text8", "1e308", "1", "MasterSetpoint", "1"},
+      {"Text8", "1e300", "1e300", "MasterSetpoint", core::NumberText(1e300).c_str()},
+  };
+  for (const Case& c : cases) {
+    Enter(c.field, c.typed);
+    EXPECT_EQ(w.Get<forms::TextBox>(c.field).Text(), c.shown) << c.field << " " << c.typed;
+    EXPECT_EQ(program.StateValue(c.state), c.value) << c.field << " " << c.typed;
+  }
+  EXPECT_EQ(w.Get<forms::Label>("Label147").Text(), "10");
+}
+
 TEST_F(MainWindowTest, SetpointAndManualOffset) {
   w.Text8.SetText("-5");
   EXPECT_EQ(w.Text8.Text(), "0");

@@ -88,7 +88,9 @@ void ControlBlock::ApplyControlLaw() {
 void ControlBlock::SetpointEntry() {
   forms::TextBox& setpoint = window_.Text8;
   std::optional<double> value = ReadNumber(setpoint.Text());
-  if (!value) {
+  const channels::Channel& channel0 = table_.channels[0];
+  if (!value || !channels::SetpointFits(*value, channel0.unitText.Number(),
+                                        channel0.scaleMultiplicator)) {
     setpoint.SetText(NumberText(control_.masterSetpoint));
     return;
   }

@@ -78,6 +78,10 @@ void TimingFields::StepTimeEntry() {
     field.SetText(NumberText(whole));
     return;
   }
+  if (!channels::ScheduleFits(whole, timing_.stepsPerLogtime)) {
+    field.SetText(NumberText(timing_.stepTimeNumber));
+    return;
+  }
   timing_.stepTimeNumber = whole;
   timing_.stepSeconds = whole * timing_.Unit().factor;
   timing_.logTimeSeconds = timing_.stepSeconds * timing_.stepsPerLogtime;
@@ -115,6 +119,10 @@ void TimingFields::StepsPerLogtimeEntry() {
   }
   if (whole < 2) {
     field.SetText("2 ");
+    return;
+  }
+  if (!channels::ScheduleFits(timing_.stepTimeNumber, whole)) {
+    field.SetText(NumberText(timing_.stepsPerLogtime));
     return;
   }
   timing_.stepsPerLogtime = whole;
