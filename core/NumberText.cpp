@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -75,6 +76,16 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
+// The exponent's value, held within +-1e9: far beyond any double, and far from overflowing.
+long SaturatedExponent(std::string_view exponent) {
+  constexpr long kLimit = 1000000000;
+  bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
+  long value = 0;
+  for (char c : exponent) value = std::min(kLimit, value * 10 + (c - '0'));
+  return negative ? -value : value;
+}
+
 // Decimal order of magnitude of a number in the syntax above, for telling an underflow (a
 // tiny number, taken as 0) from an overflow (no usable number).
 long Magnitude(std::string_view number) {
@@ -96,8 +107,7 @@ long Magnitude(std::string_view number) {
     }
   }
   if (integerDigits > 0) magnitude = integerDigits - 1;
-  if (i < number.size())
-    magnitude += std::strtol(std::string(number.substr(i + 1)).c_str(), nullptr, 10);
+  if (i < number.size()) magnitude += SaturatedExponent(number.substr(i + 1));
   return magnitude;
 }
 
@@ -106,8 +116,9 @@ std::optional<double> Convert(std::string_view number) {
   double value = 0;
   auto result = std::from_chars(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (Magnitude(number) < 0) return 0.0;
-    return std::nullopt;
+    const bool negative = !number.empty() && number.front() == '-';
+    if (Magnitude(number) < 0) return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
   }
   if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nullopt;
   return value;

@@ -21,7 +21,8 @@ inline std::string ValueText(double value, int count) { return Cut(NumberText(va
 // A text reads as a number when it is: optional blanks, an optional sign, digits with at most
 // one ".", an optional exponent (e or E, optional sign, digits), optional blanks, and nothing
 // else; at least one digit before the exponent. Independent of the locale. A number too large
-// for a double does not read as one.
+// for a double reads as infinity with its sign, one too small as 0: a field that takes only
+// finite numbers refuses the infinity.
 std::optional<double> ReadNumber(std::string_view text);
 
 // The number at the start of the text, 0 when it does not start with one (leading blanks are

@@ -60,7 +60,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // One directory; an existing one is no error.
   virtual std::error_code CreateDirectory(const std::string& path) = 0;
-  // Opens for appending, creating the file when it is missing.
+  // Opens a regular file for appending, creating it when it is missing; a final link is never
+  // followed, and anything but a regular file is refused.
   virtual std::error_code OpenAppend(const std::string& path,
                                      std::unique_ptr<AppendFile>& file) = 0;
   virtual std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) = 0;

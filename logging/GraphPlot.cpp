@@ -1,13 +1,17 @@
 #include "logging/GraphPlot.h"
 
+#include <cmath>
+
 #include "core/NumberText.h"
 #include "logging/ItemReader.h"
 
 namespace logging {
 
 double GraphStep(double stepSeconds) {
+  // A step time that is no finite number gets the widest step shown; the loop ends for any other.
+  if (!std::isfinite(stepSeconds)) return 99;
   double step = stepSeconds;
-  while (step > 99) step /= 10;
+  while (step > 99) step /= 10;  // at most 308 divisions
   return step;
 }
 
@@ -85,7 +89,7 @@ FilePlot GraphPlot::PlotFile(LogDirectory& directory, std::string_view fileName,
   plot.failure = ReadItems(directory, fileName, [&](std::string_view item, std::int64_t line) {
     ++plot.items;
     std::optional<double> y = core::ReadNumber(item);
-    if (!y) {
+    if (!y || !std::isfinite(*y)) {  // a point beyond every scale cannot be drawn
       if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(line);
       ++plot.notNumberCount;
       return;

@@ -52,12 +52,24 @@ std::optional<FileFailure> LogDirectory::OpenAppend(std::string_view fileName,
   return std::nullopt;
 }
 
+std::string_view LogDirectory::MissingLineEnd(std::string_view fileName, AppendFile& file) const {
+  FileIdentity identity;
+  if (file.Identity(identity) || identity.size <= 0) return {};
+  std::unique_ptr<ReadFile> reader;
+  if (files_.OpenRead(PathOf(fileName), reader)) return {};
+  char last = '\n';
+  std::size_t count = 0;
+  if (reader->ReadAt(identity.size - 1, std::span<char>(&last, 1), count) || count != 1) return {};
+  if (last == '\n') return {};
+  return last == '\r' ? kLineEnd.substr(1) : kLineEnd;
+}
+
 std::optional<FileFailure> LogDirectory::AppendLine(std::string_view fileName,
                                                     std::string_view text) {
   std::unique_ptr<AppendFile> file;
   if (auto failure = OpenAppend(fileName, file)) return failure;
-  std::string line;
-  line.reserve(text.size() + kLineEnd.size());
+  std::string line(MissingLineEnd(fileName, *file));
+  line.reserve(line.size() + text.size() + kLineEnd.size());
   line.append(text).append(kLineEnd);
   const std::string path = PathOf(fileName);
   if (std::error_code error = file->Write(line)) {

@@ -42,6 +42,10 @@ class LogDirectory {
   std::optional<FileFailure> OpenAppend(std::string_view fileName,
                                         std::unique_ptr<AppendFile>& file);
 
+  // What a file open for appending lacks at its end so that a new line is not glued to its
+  // last one: nothing, LF (cut after its CR) or CR LF. Nothing when it cannot be read.
+  std::string_view MissingLineEnd(std::string_view fileName, AppendFile& file) const;
+
  private:
   FileSystem& files_;
   std::string path_;

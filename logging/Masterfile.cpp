@@ -18,7 +18,7 @@ constexpr std::size_t kRampChunk = 1 << 20;
 // An entry as the list shows it: a number as its number text, any other text as it is.
 std::string ShownEntry(const std::string& item) {
   std::optional<double> number = core::ReadNumber(item);
-  return number ? core::NumberText(*number) : item;
+  return number && std::isfinite(*number) ? core::NumberText(*number) : item;
 }
 
 core::TimePoint PointOf(std::int64_t day, std::int64_t secondOfDay) {
@@ -33,7 +33,7 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 
 double SetpointFromText(std::string_view text, double current) {
   std::optional<double> value = core::ReadNumber(text);
-  if (!value) return current;
+  if (!value || !std::isfinite(*value)) return current;
   return *value < 0 ? 0 : *value;
 }
 
@@ -99,7 +99,7 @@ FieldUpdate Masterfile::LeaveStartTime(std::string_view text, const core::LocalD
 FieldUpdate Masterfile::LeaveStartUnitValue(std::string_view text) {
   if (!StartsNewMasterfile()) return {core::NumberText(startUnitValue), kGrey, std::nullopt};
   std::optional<double> value = core::ReadNumber(text);
-  if (!value) return {core::NumberText(startUnitValue), kWhite, std::nullopt};
+  if (!value || !std::isfinite(*value)) return {core::NumberText(startUnitValue), kWhite, std::nullopt};
   startUnitValue = *value;
   return {std::string(text), kWhite, std::nullopt};
 }
@@ -287,7 +287,7 @@ std::optional<FileFailure> Masterfile::AppendRamp(std::int64_t count, double fir
     file->Close();
     return FileFailure{action, path, error};
   };
-  std::string buffer;
+  std::string buffer(directory_.MissingLineEnd(kMasterFile, *file));
   buffer.reserve(kRampChunk + 64);
   const double steps = static_cast<double>(count);
   for (std::int64_t i = 1; i <= count; ++i) {

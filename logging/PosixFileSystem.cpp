@@ -204,8 +204,9 @@ std::error_code PosixFileSystem::CreateDirectory(const std::string& path) {
 
 std::error_code PosixFileSystem::OpenAppend(const std::string& path,
                                             std::unique_ptr<AppendFile>& file) {
-  // Non-blocking, so that a pipe put in place of a log file cannot stop the program.
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // Non-blocking, so that a pipe put in place of a log file cannot stop the program; never
+  // through a link, so that a link in place of a log file cannot redirect the writes.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   bool created = false;
   int descriptor = open(path.c_str(), kFlags);
   if (descriptor < 0 && errno == ENOENT) {
@@ -218,8 +219,11 @@ std::error_code PosixFileSystem::OpenAppend(const std::string& path,
   }
   if (descriptor < 0) return LastError();
   FileDescriptor owned(descriptor);
-  FileIdentity identity;
-  if (std::error_code error = IdentityOfDescriptor(owned.Get(), identity)) return error;
+  struct stat status;
+  if (fstat(owned.Get(), &status) != 0) return LastError();
+  // A device or a pipe in a log file's place takes no log lines.
+  if (!S_ISREG(status.st_mode)) return Error(EINVAL);
+  const FileIdentity identity = IdentityOf(status);
   file = std::make_unique<PosixAppendFile>(std::move(owned), path, identity.size, created, calls_);
   return {};
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 #include "core/Clock.h"
@@ -67,8 +69,14 @@ TEST(ReadNumber, AcceptsTheNumberSyntaxOnly) {
       {"1e", std::nullopt},
       {"0x10", std::nullopt},
       {"1,5", std::nullopt},
-      {"1e999", std::nullopt},
+      // Beyond a double: infinity with its sign, or 0; exponents beyond a long as well.
+      {"1e999", HUGE_VAL},
+      {"-1e999", -HUGE_VAL},
       {"1e-999", 0},
+      {"10e9999999999999999999", HUGE_VAL},
+      {"0.01e-9999999999999999999", 0},
+      {"-0.5e+99999999999999999999999", -HUGE_VAL},
+      {"1e-320", 1e-320},
       {"inf", std::nullopt},
       {"nan", std::nullopt},
   };

@@ -138,6 +138,44 @@ TEST_F(LineWrites, ABlockedDirectoryIsReportedWithItsPath) {
   EXPECT_NE(failure->Text().find(directory.Path()), std::string::npos);
 }
 
+// A file cut short, or saved by hand without its last line end, gets it before the next line.
+TEST_F(LineWrites, ALineIsNeverGluedToALastLineWithoutItsEnd) {
+  ASSERT_FALSE(directory.Ensure());
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "62\r\n"},
+      {"55\r\n", "55\r\n62\r\n"},
+      {"55", "55\r\n62\r\n"},
+      {"55\r", "55\r\n62\r\n"},
+      {"55\n", "55\n62\r\n"},  // a line end of its own kind is one
+  };
+  for (const auto& c : cases) {
+    WriteAll(directory.PathOf(kChannel0LogFile), c.before);
+    EXPECT_FALSE(directory.AppendLine(kChannel0LogFile, "62"));
+    EXPECT_EQ(ReadAll(directory.PathOf(kChannel0LogFile)), c.after) << c.before;
+  }
+}
+
+// A link or a pipe in a log file's place is refused like an unwritable file: nothing reaches
+// the link's target, and the pipe cannot stop the program.
+TEST_F(LineWrites, OnlyARegularFileTakesLogLines) {
+  ASSERT_FALSE(directory.Ensure());
+  const std::string target = base.Path() + "/target";
+  WriteAll(target, "keep\r\n");
+  fs::create_symlink(target, directory.PathOf(kChannel0LogFile));
+  std::optional<FileFailure> failure = directory.AppendLine(kChannel0LogFile, "1");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Text(), "Cannot open " + directory.PathOf(kChannel0LogFile) +
+                                 ": Too many levels of symbolic links");
+  EXPECT_EQ(ReadAll(target), "keep\r\n");
+  ASSERT_EQ(mkfifo(directory.PathOf(kMasterLogFile).c_str(), 0644), 0);
+  const int reader = open(directory.PathOf(kMasterLogFile).c_str(), O_RDONLY | O_NONBLOCK);
+  EXPECT_TRUE(directory.AppendLine(kMasterLogFile, "1"));
+  close(reader);
+}
+
 TEST(FileDescriptor, MovesAndClosesOnce) {
   testsupport::TemporaryDirectory base;
   int raw = ::open((base.Path() + "/f").c_str(), O_CREAT | O_WRONLY, 0644);

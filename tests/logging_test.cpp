@@ -453,6 +453,14 @@ TEST_F(Composer, TimeAndValueFieldRules) {
   EXPECT_EQ(masterfile().EditNextUnitValue("7x").text, "7");
 }
 
+// A Masterfile saved by hand without its last line end: the ramp starts on a line of its own.
+TEST_F(Composer, ARampIsNeverGluedToAnEntryWithoutItsLineEnd) {
+  Activate("10:00:00 AM", "20", 60);
+  world.Write(kMasterFile, " 20 \r\n55");
+  Compose("5/20/96", "10:02:00 AM", "62");
+  EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n55\r\n41\r\n62\r\n");
+}
+
 // A next value at the edge of the numbers: the ramp's entries stay numbers, and a ramp whose
 // step is no number is refused.
 TEST_F(Composer, HugeNextValuesGiveNoInfiniteEntries) {
@@ -795,7 +803,9 @@ TEST_F(LoggerRun, TheLogStepTracesChannelZeroOnTheGraph) {
 }
 
 TEST(GraphStep, StepSecondsCutByTensToAtMost99) {
-  const std::pair<double, double> cases[] = {{3600, 36}, {60, 60}, {100, 10}, {99, 99}, {2, 2}};
+  // A step time that is no finite number ends too, with the widest step.
+  const std::pair<double, double> cases[] = {{3600, 36}, {60, 60},       {100, 10},         {99, 99},
+                                             {2, 2},     {HUGE_VAL, 99}, {std::nan(""), 99}};
   for (auto [seconds, step] : cases) EXPECT_EQ(logging::GraphStep(seconds), step) << seconds;
 }
 

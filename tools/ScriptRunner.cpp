@@ -72,7 +72,8 @@ std::optional<std::int64_t> ParseDuration(const std::string& text) {
       break;
   }
   std::optional<double> value = core::ReadNumber(number);
-  if (!value || *value < 0) return std::nullopt;
+  // Up to about 290 years of virtual time; beyond that microseconds would overflow.
+  if (!value || !(*value >= 0) || *value * factor > 9e18) return std::nullopt;
   return static_cast<std::int64_t>(std::llround(*value * factor));
 }
 

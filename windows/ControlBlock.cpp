@@ -1,5 +1,7 @@
 #include "windows/ControlBlock.h"
 
+#include <cmath>
+
 #include "core/NumberText.h"
 #include "windows/Layout.h"
 
@@ -64,7 +66,9 @@ void ControlBlock::UpdateDaOffset() {
   forms::TextBox& field = window_.Text9;
   if (!control_.autoOffset) {
     field.SetBackColor(color::kWhite);
-    control_.daOffset = core::LeadingNumber(field.Text());
+    // An offset too large for a number counts as none, like a text that is no number.
+    const double offset = core::LeadingNumber(field.Text());
+    control_.daOffset = std::isfinite(offset) ? offset : 0;
     return;
   }
   field.SetBackColor(color::kGrey);

@@ -1,5 +1,6 @@
 // The program's global values by name, for scenarios and diagnostics.
 
+#include <cmath>
 #include <functional>
 
 #include "core/ChannelCount.h"
@@ -103,7 +104,8 @@ std::optional<std::string> Program::StateValue(const std::string& name) const {
   if (auto open = name.find('('); open != std::string::npos && name.back() == ')') {
     base = name.substr(0, open);
     std::optional<double> number = core::ReadNumber(name.substr(open + 1, name.size() - open - 2));
-    if (!number || *number != static_cast<int>(*number)) return std::nullopt;
+    if (!number || !(*number >= 0 && *number < 1000) || *number != std::floor(*number))
+      return std::nullopt;
     index = static_cast<int>(*number);
   }
   for (const StateEntry& entry : Entries()) {

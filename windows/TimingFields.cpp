@@ -32,7 +32,7 @@ void TimingFields::SetSampleRate(int milliseconds) {
 void TimingFields::SampleRateEntry() {
   forms::TextBox& field = window_.Text63;
   std::optional<double> seconds = ReadNumber(field.Text());
-  if (!seconds) {
+  if (!seconds || !std::isfinite(*seconds)) {
     field.SetText(NumberText(timing_.sampleRateMilliseconds / 1000.0));
     return;
   }
@@ -67,6 +67,10 @@ void TimingFields::StepTimeEntry() {
   field.SetBackColor(color::kWhite);
   std::optional<double> number = ReadNumber(field.Text());
   if (!number) return;  // left as typed until it reads as a number
+  if (!channels::ScheduleFits(std::floor(*number), timing_.stepsPerLogtime)) {
+    field.SetText(NumberText(timing_.stepTimeNumber));
+    return;
+  }
   // At least twice the sampling period, as a whole number, so that the field settles
   // also for periods whose double is not whole.
   if (*number < 2 * timing_.sampleRateMilliseconds / 1000.0) {
@@ -76,10 +80,6 @@ void TimingFields::StepTimeEntry() {
   const double whole = std::floor(*number);
   if (NumberText(whole) != field.Text()) {
     field.SetText(NumberText(whole));
-    return;
-  }
-  if (!channels::ScheduleFits(whole, timing_.stepsPerLogtime)) {
-    field.SetText(NumberText(timing_.stepTimeNumber));
     return;
   }
   timing_.stepTimeNumber = whole;
@@ -103,7 +103,7 @@ void TimingFields::StepsPerLogtimeEntry() {
   forms::TextBox& field = window_.Text64;
   std::optional<double> number = ReadNumber(field.Text());
   // The tick reads this field: a text that is no number gets the stored count back.
-  if (!number) {
+  if (!number || !channels::ScheduleFits(timing_.stepTimeNumber, std::floor(*number))) {
     field.SetText(NumberText(timing_.stepsPerLogtime));
     return;
   }
@@ -119,10 +119,6 @@ void TimingFields::StepsPerLogtimeEntry() {
   }
   if (whole < 2) {
     field.SetText("2 ");
-    return;
-  }
-  if (!channels::ScheduleFits(timing_.stepTimeNumber, whole)) {
-    field.SetText(NumberText(timing_.stepsPerLogtime));
     return;
   }
   timing_.stepsPerLogtime = whole;
