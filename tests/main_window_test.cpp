@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "core/ChannelCount.h"
@@ -111,6 +112,7 @@ class StartUpOrderTest : public ::testing::Test {
   struct Recorder : forms::Dialogs {
     void MessageBox(const std::string& text) override {
       seen.push_back("box " + text.substr(0, 16) + (busy ? " busy" : ""));
+      if (whileOpen) whileOpen();
     }
     std::optional<std::string> Prompt(const std::string&, const std::string&,
                                       const std::string&) override {
@@ -125,6 +127,8 @@ class StartUpOrderTest : public ::testing::Test {
     std::vector<std::string> seen;
     bool busy = false;
     const forms::Form* main = nullptr;
+    // What happens while a box waits for its answer.
+    std::function<void()> whileOpen;
   };
   core::VirtualClock clock{{2027, 1, 1, 12, 0, 0}};
   testsupport::TemporaryDirectory logBase;
@@ -138,6 +142,32 @@ TEST_F(StartUpOrderTest, NoticeBusyValuesShownNormal) {
   program.Start();
   EXPECT_EQ(dialogs.seen,
             (std::vector<std::string>{"box MORLUND SERVICE.", "busy", "normal shown"}));
+}
+
+// However long the notice stays open, and whenever Timer1 comes due meanwhile, no tick runs
+// before start-up has finished: the first tick sees every start value.
+TEST_F(StartUpOrderTest, NoTickRunsUntilStartUpHasFinished) {
+  windows::Tavlor1& w = program.MainForm();
+  dialogs.main = &w;
+  program.SamplingTick().onStep = [this](acquisition::TickStep step) {
+    if (step == acquisition::TickStep::MasterCaption) dialogs.seen.push_back("tick");
+  };
+  dialogs.whileOpen = [&] {
+    for (int second = 0; second < 6; ++second) {
+      clock.Advance(1'000'000);
+      w.Timer1.Fire();
+    }
+  };
+  program.Start();
+  EXPECT_EQ(dialogs.seen,
+            (std::vector<std::string>{"box MORLUND SERVICE.", "busy", "normal shown"}));
+  EXPECT_EQ(w.Get<forms::Label>("Label132").Text(), "Current Time");  // no tick has shown a time
+  // Start-up leaves the timer running at its start period.
+  EXPECT_TRUE(w.Timer1.Enabled());
+  EXPECT_EQ(w.Timer1.Interval(), 1000);
+  dialogs.seen.clear();
+  w.Timer1.Fire();
+  EXPECT_EQ(dialogs.seen, std::vector<std::string>{"tick"});
 }
 
 TEST_F(MainWindowTest, TickRunsItsStepsInTheFixedOrder) {
@@ -352,9 +382,9 @@ TEST_F(MainWindowTest, NumbersWhoseConsequencesAreNoNumbersAreRefused) {
   struct Case {
     const char* field;
     const char* typed;
-    const char* shown;
+    std::string shown;
     const char* state;
-    const char* value;
+    std::string value;
   } cases[] = {
       {"Text4", "1e308", "2", "LogTimeSeconds", "4"},
       {"Text4", "1e12", "2", "StepSeconds", "2"},  // 3.6e15 s in hours: beyond any time
@@ -363,7 +393,14 @@ TEST_F(MainWindowTest, NumbersWhoseConsequencesAreNoNumbersAreRefused) {
       {"Text64", "1e308", "2", "LogTimeSeconds", "4"},
       {"Text64", "5", "5", "LogTimeSeconds", "10"},
       {"Text8", "1e308", "1", "MasterSetpoint", "1"},
-      {"Text8", "1e300", "1e300", "MasterSetpoint", core::NumberText(1e300).c_str()},
+      {"Text8", "1e300", "1e300", "MasterSetpoint", core::NumberText(1e300)},
+      // Beyond a double a number reads as infinity, which these fields refuse as well.
+      {"Text4", "1e999", "2", "StepSeconds", "2"},
+      {"Text64", "-1e999", "5", "StepsPerLogtime", "5"},
+      {"Text63", "1e999", "1", "SampleRate", "1"},
+      {"Text3", "1e999", "0", "MasterStepCount", "0"},
+      {"Text8", "1e999", core::NumberText(1e300), "MasterSetpoint", core::NumberText(1e300)},
+      {"Text9", "1e999", "1e999", "DaOffset", "0"},
   };
   for (const Case& c : cases) {
     Enter(c.field, c.typed);
