@@ -24,12 +24,15 @@ std::optional<FileFailure> ReadItems(
     return FileFailure{FileAction::Open, path, error};
   std::array<char, 1 << 16> buffer;
   std::string line;
+  bool cut = false;  // the line went on beyond what was kept
   std::int64_t lineNumber = 0;
   std::int64_t offset = 0;
   auto endLine = [&] {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    item(LineItem(line), ++lineNumber);
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    const bool itemCut = cut && line.find(',') == std::string::npos;
+    item(itemCut ? std::string() : EntryText(LineItem(line)), ++lineNumber);
     line.clear();
+    cut = false;
   };
   for (;;) {
     std::size_t count = 0;
@@ -42,6 +45,8 @@ std::optional<FileFailure> ReadItems(
         endLine();
       else if (line.size() < kKeptLine)
         line += buffer[i];
+      else
+        cut = true;
     }
   }
   if (!line.empty()) endLine();

@@ -12,9 +12,10 @@
 
 namespace logging {
 
-// Calls `item` with each item and its line number (from 1). A line longer than a few kilobytes
-// gives the item of its first part only, so no line makes a read slow or large. Returns what
-// failed, if the file could not be opened or read.
+// Calls `item` with each item's entry text (EntryText) and its line number (from 1). Only the
+// first kilobytes of a line are kept, so no line makes a read slow or large; an item that
+// reaches beyond them is too long to be an entry. Returns what failed, if the file could not
+// be opened or read.
 std::optional<FileFailure> ReadItems(
     LogDirectory& directory, std::string_view fileName,
     const std::function<void(std::string_view item, std::int64_t line)>& item);

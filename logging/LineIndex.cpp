@@ -30,14 +30,14 @@ void LineIndex::Character(char c, std::int64_t offset) {
 
 LineIndex::Item LineIndex::CurrentItem() const {
   if (itemStart_ < 0) return {lineStart_, 0};
-  std::int64_t length = std::min<std::int64_t>(itemEnd_ - itemStart_, kMaxItemLength);
+  std::int64_t length = std::min<std::int64_t>(itemEnd_ - itemStart_, kMaxItemLength + 1);
   return {itemStart_, static_cast<std::uint32_t>(length)};
 }
 
 void LineIndex::EndLine(std::int64_t nextLineStart) {
   Item item = CurrentItem();
   starts_.push_back(item.start);
-  lengths_.push_back(static_cast<std::uint8_t>(item.length));
+  lengths_.push_back(static_cast<std::uint16_t>(item.length));
   lineStart_ = nextLineStart;
   itemStart_ = -1;
   itemEnd_ = -1;
@@ -65,9 +65,9 @@ void LineIndex::WholeLine(std::string_view line, std::int64_t start) {
   while (first < end && IsBlank(line[first])) ++first;
   while (end > first && IsBlank(line[end - 1])) --end;
   std::int64_t length =
-      std::min<std::int64_t>(static_cast<std::int64_t>(end - first), kMaxItemLength);
+      std::min<std::int64_t>(static_cast<std::int64_t>(end - first), kMaxItemLength + 1);
   starts_.push_back(end > first ? start + static_cast<std::int64_t>(first) : start);
-  lengths_.push_back(static_cast<std::uint8_t>(length));
+  lengths_.push_back(static_cast<std::uint16_t>(length));
 }
 
 void LineIndex::Feed(std::string_view bytes) {

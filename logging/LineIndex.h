@@ -7,16 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "logging/LogLine.h"
+
 namespace logging {
 
 class LineIndex {
  public:
-  // Longest item text kept per entry: more than any cut to Digits ever takes.
-  static constexpr std::uint32_t kMaxItemLength = 255;
+  // Longest item text an entry can have: more than any cut to Digits ever takes.
+  static constexpr std::uint32_t kMaxItemLength = kMaxEntryLength;
 
   struct Item {
     std::int64_t start;    // offset of its first character
-    std::uint32_t length;  // at most kMaxItemLength
+    std::uint32_t length;  // at most kMaxItemLength + 1, which stands for any longer item
   };
 
   void Clear();
@@ -40,7 +42,7 @@ class LineIndex {
   Item CurrentItem() const;
 
   std::vector<std::int64_t> starts_;
-  std::vector<std::uint8_t> lengths_;
+  std::vector<std::uint16_t> lengths_;
   std::int64_t consumed_ = 0;
   // The line in progress.
   std::int64_t lineStart_ = 0;

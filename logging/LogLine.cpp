@@ -23,6 +23,16 @@ std::string ColumnRecord(const std::vector<std::string>& fields) {
   return record;
 }
 
+std::string EntryText(std::string_view item) {
+  std::string text;
+  if (item.size() > kMaxEntryLength) return text;
+  for (char c : item) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) text += c;
+  }
+  return text;
+}
+
 std::string_view LineItem(std::string_view line) {
   line = line.substr(0, line.find(','));
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);

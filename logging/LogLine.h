@@ -24,4 +24,12 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // leading and trailing blanks.
 std::string_view LineItem(std::string_view line);
 
+// Longest item that is an entry; a longer one is a line that holds no entry.
+inline constexpr std::size_t kMaxEntryLength = 255;
+
+// What every reader takes of an item: nothing of an item longer than kMaxEntryLength, and
+// the item without its control characters (CR, LF, NUL and the rest), so that no entry
+// carries one into another file.
+std::string EntryText(std::string_view item);
+
 }  // namespace logging

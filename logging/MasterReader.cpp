@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/NumberText.h"
+#include "logging/LogLine.h"
+
 namespace logging {
 
 namespace {
@@ -10,8 +13,12 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::size_t kWindow = 4096;  // bytes kept after the item read: the next steps' items
 
-std::uint32_t CutLength(const LineIndex::Item& item, int digits) {
-  return std::min<std::uint32_t>(item.length, static_cast<std::uint32_t>(std::max(digits, 0)));
+// An item's bytes hold no line feed: a file rewritten while it was read would put one there.
+bool WithinOneLine(std::string_view bytes) { return bytes.find('\n') == std::string_view::npos; }
+
+// The entry of an item's bytes, cut to Digits characters.
+std::string EntryOf(std::string_view bytes, int digits) {
+  return core::Cut(EntryText(bytes), digits);
 }
 
 }  // namespace
@@ -48,11 +55,13 @@ std::optional<MasterEntry> MasterReader::FromKept(std::int64_t n, int digits) {
     return result;
   }
   LineIndex::Item item = index_.ItemOf(n - 1);
-  std::uint32_t length = CutLength(item, digits);
   const std::int64_t windowEnd = windowStart_ + static_cast<std::int64_t>(window_.size());
-  if (item.start < windowStart_ || item.start + length > windowEnd) return std::nullopt;
+  if (item.start < windowStart_ || item.start + item.length > windowEnd) return std::nullopt;
+  std::string_view bytes =
+      std::string_view(window_).substr(static_cast<std::size_t>(item.start - windowStart_), item.length);
+  if (!WithinOneLine(bytes)) return std::nullopt;
   result.kind = MasterEntry::Kind::Entry;
-  result.text = window_.substr(static_cast<std::size_t>(item.start - windowStart_), length);
+  result.text = EntryOf(bytes, digits);
   return result;
 }
 
@@ -102,6 +111,19 @@ std::optional<FileFailure> MasterReader::ReadItem(Opened& opened, const LineInde
 
 MasterEntry MasterReader::ReadMasterEntry(std::int64_t n, int digits) {
   if (std::optional<MasterEntry> kept = FromKept(n, digits)) return *kept;
+  MasterEntry result = ReadMasterEntryAfresh(n, digits);
+  // The file changed between its index and its item: once more from its start.
+  if (result.kind == MasterEntry::Kind::Entry && result.changed) {
+    Forget();
+    result = ReadMasterEntryAfresh(n, digits);
+    // Still moving: this step finds no usable entry rather than a piece of two lines.
+    if (result.changed) result.text.clear();
+  }
+  result.changed = false;
+  return result;
+}
+
+MasterEntry MasterReader::ReadMasterEntryAfresh(std::int64_t n, int digits) {
   MasterEntry result;
   Opened opened;
   if ((result.failure = Prepare(std::max<std::int64_t>(n, 1), opened))) return result;
@@ -111,18 +133,19 @@ MasterEntry MasterReader::ReadMasterEntry(std::int64_t n, int digits) {
     return result;
   }
   LineIndex::Item item = index_.ItemOf(n - 1);
-  std::uint32_t length = CutLength(item, digits);
   // The item and what follows it: the entries of the next steps, read with this one.
   std::string window;
   const auto windowLength = static_cast<std::uint32_t>(std::min<std::int64_t>(
-      std::max<std::int64_t>(kWindow, length), opened.identity.size - item.start));
+      std::max<std::int64_t>(kWindow, item.length), opened.identity.size - item.start));
   if ((result.failure = ReadItem(opened, item, windowLength, window))) return result;
-  if (indexed_ && *indexed_ == opened.identity) {
+  const std::string_view bytes = std::string_view(window).substr(0, item.length);
+  result.kind = MasterEntry::Kind::Entry;
+  result.changed = bytes.size() != item.length || !WithinOneLine(bytes);
+  if (!result.changed && indexed_ && *indexed_ == opened.identity) {
     window_ = window;
     windowStart_ = item.start;
   }
-  result.kind = MasterEntry::Kind::Entry;
-  result.text = window.substr(0, length);
+  result.text = EntryOf(bytes, digits);
   return result;
 }
 
@@ -133,13 +156,14 @@ MasterEntries MasterReader::ReadLastEntries(std::int64_t count) {
   result.total = opened.count;
   for (std::int64_t i = std::max<std::int64_t>(0, opened.count - count); i < opened.count; ++i) {
     LineIndex::Item item = index_.ItemOf(i);
-    std::string text;
-    if ((result.failure = ReadItem(opened, item, item.length, text))) {
+    std::string bytes;
+    if ((result.failure = ReadItem(opened, item, item.length, bytes))) {
       result.total = 0;
       result.last.clear();
       return result;
     }
-    result.last.push_back(std::move(text));
+    // A line end inside an item: the file changed while it was read; no piece of two lines.
+    result.last.push_back(WithinOneLine(bytes) ? EntryText(bytes) : std::string());
   }
   return result;
 }

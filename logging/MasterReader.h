@@ -25,6 +25,7 @@ struct MasterEntry {
   Kind kind = Kind::Empty;
   std::string text;
   std::optional<FileFailure> failure;
+  bool changed = false;  // the file changed while the item was read
 };
 
 struct MasterEntries {
@@ -37,10 +38,9 @@ class MasterReader {
  public:
   explicit MasterReader(LogDirectory& directory) : directory_(directory) {}
 
-  // Entry n (from 1), its item cut to `digits` characters.
+  // Entry n (from 1), its entry text (EntryText) cut to `digits` characters.
   MasterEntry ReadMasterEntry(std::int64_t n, int digits);
-  // The count of entries and the items of the last `count` of them (each kept to at most
-  // LineIndex::kMaxItemLength characters).
+  // The count of entries and the entry texts of the last `count` of them.
   MasterEntries ReadLastEntries(std::int64_t count);
   // Drops the index: the program itself just changed the file.
   void Forget();
@@ -49,6 +49,7 @@ class MasterReader {
   struct Opened;
   // Opens the file and brings the index up to date as far as entry `needed`.
   std::optional<FileFailure> Prepare(std::int64_t needed, Opened& opened);
+  MasterEntry ReadMasterEntryAfresh(std::int64_t n, int digits);
   std::optional<FileFailure> ReadItem(Opened& opened, const LineIndex::Item& item,
                                       std::uint32_t length, std::string& text);
   // Entry n from what is kept, when the file is the one indexed and the entry lies in it.

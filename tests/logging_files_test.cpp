@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "logging/ItemReader.h"
 #include "logging/LineIndex.h"
 #include "logging/LogDirectory.h"
 #include "logging/LogLine.h"
@@ -456,10 +457,13 @@ MasterEntry ReadFromStart(const std::string& text, std::int64_t n, int digits) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (++count == n) {
       entry.kind = MasterEntry::Kind::Entry;
+      // Too long an item is no entry; control characters never pass.
       std::string item(logging::LineItem(line));
-      entry.text =
-          item.substr(0, std::min<std::size_t>(item.size(), logging::LineIndex::kMaxItemLength))
-              .substr(0, static_cast<std::size_t>(digits));
+      std::string kept;
+      if (item.size() <= logging::kMaxEntryLength)
+        for (char c : item)
+          if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+      entry.text = kept.substr(0, static_cast<std::size_t>(digits));
       return entry;
     }
     if (end == std::string::npos) break;
@@ -500,17 +504,16 @@ TEST_F(MasterEntries, ItemsOfEveryKindOfLine) {
       {"line feeds only", "1\n2\n", {"1", "2"}},
       {"no line end at the end", "1\r\n2", {"1", "2"}},
       {"a CR at the very end", "1\r\n2\r", {"1", "2"}},
-      {"a CR inside a line", "1\r2\r\n", {"1\r2"}},
+      {"a CR inside a line is dropped", "1\r2\r\n", {"12"}},
       {"empty lines count", "1\r\n\r\n\n3\r\n", {"1", "", "", "3"}},
       {"commas and blanks", "  4 5 , 6\r\n,7\r\n\t8\t\r\n", {"4 5", "", "8"}},
-      {"NUL bytes",
+      {"NUL and other control characters are dropped",
        std::string("1\0"
-                   "2\r\n3\r\n",
-                   8),
-       {std::string("1\0"
-                    "2",
-                    3),
-        "3"}},
+                   "2\x01\r\n3\x7f\r\n",
+                   10),
+       {"12", "3"}},
+      {"an item too long is none", std::string(256, '7') + "\r\n" + std::string(255, '7') + "\r\n",
+       {"", "777777"}},
       {"cut to digits", "123456789\r\n", {"123456"}},
   };
   for (const Case& c : cases) {
@@ -602,18 +605,77 @@ TEST(LineIndex, ItemsDoNotDependOnHowTheBytesArrive) {
   }
 }
 
-TEST_F(MasterEntries, AHugeLineIsReadOnce) {
-  std::string text =
-      " 1 \r\n" + std::string(10 * 1024 * 1024, ' ') + "2" + std::string(1000, 'y') + "\r\n3\r\n";
-  Put(text);
-  EXPECT_EQ(reader.ReadMasterEntry(2, 11).text, "2yyyyyyyyyy");
-  EXPECT_EQ(reader.ReadMasterEntry(3, 6).text, "3");
-  EXPECT_EQ(reader.ReadMasterEntry(4, 6).kind, MasterEntry::Kind::Exhausted);
-  logging::MasterEntries last = reader.ReadLastEntries(2);
-  EXPECT_EQ(last.total, 3);
-  ASSERT_EQ(last.last.size(), 2u);
-  EXPECT_EQ(last.last[0].size(), logging::LineIndex::kMaxItemLength);
-  EXPECT_EQ(last.last[1], "3");
+// The Masterfile as it was for its first read, and as it is rewritten in place right after it.
+class RewrittenFile : public logging::ReadFile {
+ public:
+  RewrittenFile(std::string before, std::string after, bool rewriteAfterFirstRead)
+      : before_(std::move(before)), after_(std::move(after)), pending_(rewriteAfterFirstRead) {}
+  std::error_code Identity(logging::FileIdentity& identity) override {
+    identity = {1, 1, static_cast<std::int64_t>(before_.size()), 0, 0};
+    return {};
+  }
+  std::error_code ReadAt(std::int64_t offset, std::span<char> buffer,
+                         std::size_t& count) override {
+    const std::string& text = pending_ ? before_ : after_;
+    if (pending_) pending_ = false;
+    const auto at = std::min(static_cast<std::size_t>(offset), text.size());
+    count = text.copy(buffer.data(), buffer.size(), at);
+    return {};
+  }
+
+ private:
+  std::string before_, after_;
+  bool pending_;
+};
+
+class RewritingFileSystem : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  std::error_code OpenRead(const std::string& path,
+                           std::unique_ptr<logging::ReadFile>& file) override {
+    file = std::make_unique<RewrittenFile>("1\r\n22\r\n", "1\r\n\n55\r\n", opens_++ == 0);
+    (void)path;
+    return {};
+  }
+  std::error_code Identity(const std::string&, logging::FileIdentity& identity) override {
+    identity = {1, 1, 7, 0, 0};
+    return {};
+  }
+
+ private:
+  int opens_ = 0;
+};
+
+TEST_F(MasterEntries, AFileRewrittenWhileReadGivesNoPieceOfTwoLines) {
+  RewritingFileSystem rewriting{files};
+  LogDirectory moving{rewriting, base.Path()};
+  MasterReader reader{moving};
+  // Entry 2 of the file as it is now (an empty line), not "5" of the bytes that moved under it.
+  logging::MasterEntry entry = reader.ReadMasterEntry(2, 6);
+  EXPECT_EQ(entry.kind, MasterEntry::Kind::Entry);
+  EXPECT_EQ(entry.text, "");
+}
+
+// A huge line is read once, and the logger's step, the list and the graph read its item
+// alike: too long to be an entry.
+TEST_F(MasterEntries, AHugeLineIsReadOnceAndAlikeByEveryReader) {
+  for (const std::string& huge : {std::string(10 * 1024 * 1024, ' ') + "2" + std::string(1000, 'y'),
+                                  std::string(10 * 1024 * 1024, '7')}) {
+    Put(" 1 \r\n" + huge + "\r\n3\r\n");
+    MasterReader reader{directory};
+    EXPECT_EQ(reader.ReadMasterEntry(2, 11).kind, MasterEntry::Kind::Entry);
+    EXPECT_EQ(reader.ReadMasterEntry(2, 11).text, "");
+    EXPECT_EQ(reader.ReadMasterEntry(3, 6).text, "3");
+    EXPECT_EQ(reader.ReadMasterEntry(4, 6).kind, MasterEntry::Kind::Exhausted);
+    logging::MasterEntries last = reader.ReadLastEntries(2);
+    EXPECT_EQ(last.total, 3);
+    EXPECT_EQ(last.last, (std::vector<std::string>{"", "3"}));
+    std::vector<std::string> items;
+    EXPECT_FALSE(logging::ReadItems(directory, kMasterFile, [&](std::string_view item, std::int64_t) {
+      items.emplace_back(item);
+    }));
+    EXPECT_EQ(items, (std::vector<std::string>{"1", "", "3"}));
+  }
 }
 
 }  // namespace
