@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/NumberText.h"
 #include "logging/LogDirectory.h"
 
 namespace logging {
@@ -61,6 +62,12 @@ std::string ItemsAddedText(std::int64_t count) {
 
 std::string BackupReminderText(const std::string& directory) {
   return NameLogDirectory(kBackupReminder, directory);
+}
+
+std::string UnusableEntryText(const std::string& masterPath, std::int64_t line,
+                              std::string_view entry, double setpoint) {
+  return masterPath + " line " + std::to_string(line) + ": \"" + std::string(entry) +
+         "\" is no setpoint; the setpoint stays " + core::NumberText(setpoint) + ".";
 }
 
 std::string NameLogDirectory(std::string_view text, const std::string& directory) {

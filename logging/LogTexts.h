@@ -31,6 +31,11 @@ inline constexpr std::string_view kAddToMasterCaption = "Add to Master";
 std::string ItemsAddedText(std::int64_t count);
 // The reminder when the Masterfile is used up, naming the log directory.
 std::string BackupReminderText(const std::string& directory);
+// A Masterfile entry that gives no setpoint: the file, its line and text, the setpoint kept.
+std::string UnusableEntryText(const std::string& masterPath, std::int64_t line,
+                              std::string_view entry, double setpoint);
+// The log files take lines again after a fault was shown.
+inline constexpr std::string_view kWrittenAgainText = "The log files are written again.";
 
 // `text` with the log directory and its files named by their real paths; every other
 // character stays as it is.

@@ -1,7 +1,10 @@
 #include "logging/Logger.h"
 
 #include <array>
+#include <cmath>
+#include <vector>
 
+#include "core/NumberText.h"
 #include "core/TimeText.h"
 #include "logging/LogTexts.h"
 
@@ -31,7 +34,23 @@ constexpr std::array<Field, 8> kLockedFields = {
 constexpr std::array<Field, 3> kNextFields = {Field::NextDate, Field::NextTime,
                                               Field::NextUnitValue};
 
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
 }  // namespace
+
+std::optional<double> Logger::UsableSetpoint(std::string_view entry) const {
+  std::optional<double> value = core::ReadNumber(entry);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  const double setpoint = *value < 0 ? 0 : *value;
+  const channels::Channel& channel0 = table_.channels[0];
+  if (!channels::SetpointFits(setpoint, channel0.unitText.Number(), channel0.scaleMultiplicator))
+    return std::nullopt;
+  return setpoint;
+}
 
 StartResult Logger::StartLogger() {
   StartResult result;
@@ -135,12 +154,23 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   lists_.list1.Add(entry.text);
   lists_.list2.Add(table_.channels[0].unitText.Display());
   outcome.log = records_.WriteLogRecords(tickTime, state_);
-  control_.masterSetpoint = SetpointFromText(entry.text, control_.masterSetpoint);
   lists_.SetBackground(kLightCyan);
+  std::vector<std::string> help;
+  if (std::optional<double> setpoint = UsableSetpoint(entry.text)) {
+    control_.masterSetpoint = *setpoint;
+  } else {
+    help.push_back(UnusableEntryText(directory_.PathOf(kMasterFile), n, entry.text,
+                                     control_.masterSetpoint));
+  }
   if (!outcome.log.files.Ok()) {
     outcome.files.Add(outcome.log.files);
-    outcome.helpText = outcome.files.Text();
+    help.push_back(outcome.files.Text());
+    filesFailing_ = true;
+  } else if (outcome.log.due && filesFailing_) {
+    help.emplace_back(kWrittenAgainText);
+    filesFailing_ = false;
   }
+  if (!help.empty()) outcome.helpText = Join(help);
   return outcome;
 }
 

@@ -92,6 +92,8 @@ class Logger {
 
  private:
   StepOutcome Step(std::int64_t n, core::TimePoint tickTime);
+  // The setpoint an entry gives, or nothing when it is no number the law can take.
+  std::optional<double> UsableSetpoint(std::string_view entry) const;
   StepInterval CurrentInterval() const;
 
   Masterfile& masterfile_;
@@ -104,6 +106,7 @@ class Logger {
   const channels::TimingState& timing_;
   channels::ChannelTable& table_;
   channels::ControlState& control_;
+  bool filesFailing_ = false;  // the help line shows a log file fault not yet mended
 };
 
 }  // namespace logging

@@ -31,12 +31,6 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 
 }  // namespace
 
-double SetpointFromText(std::string_view text, double current) {
-  std::optional<double> value = core::ReadNumber(text);
-  if (!value || !std::isfinite(*value)) return current;
-  return *value < 0 ? 0 : *value;
-}
-
 Masterfile::Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists& lists,
                        LoggerState& state, channels::GlobalState& global,
                        channels::TimingState& timing, acquisition::DaOutput& da,

@@ -62,10 +62,6 @@ struct ReloadResult {
   std::optional<std::string> helpText;
 };
 
-// What the setpoint field makes of a text: its number (0 for a negative one), or the
-// setpoint it had when the text is no number.
-double SetpointFromText(std::string_view text, double current);
-
 class Masterfile {
  public:
   Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists& lists, LoggerState& state,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include <cstdio>
@@ -717,6 +718,39 @@ TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
   EXPECT_EQ(world.Lines(kMasterValueLogFile), (std::vector<std::string>{"20", "-5"}));
   EXPECT_EQ(world.control.masterSetpoint, 0);  // a negative entry sets 0
   EXPECT_EQ(world.system.lists.list1.Entries(), (std::deque<std::string>{"20", "abc", "-5"}));
+}
+
+// An entry that gives no setpoint is named once, at its step; a log file fault is named at
+// every event it spoils and taken back by the first event written whole again.
+TEST_F(LoggerRun, FaultsAreSaidAndUnsaid) {
+  ElevenEntries();
+  world.Write(kMasterFile, " 20 \r\nnan\r\n\r\n23\r\n24\r\n25\r\n26\r\n");
+  Start();
+  std::vector<std::string> help;
+  auto stepAt = [&](int minute, int second) {
+    TickResult result = Tick(At(10, minute, second));
+    help.push_back(result.step.helpText.value_or("-"));
+  };
+  stepAt(0, 1);
+  stepAt(1, 0);
+  stepAt(2, 0);
+  stepAt(3, 0);
+  world.files.Fail(testsupport::FaultyFileSystem::Operation::Write, "/mastlg.log", ENOSPC, 1);
+  stepAt(4, 0);  // entry 5 logs, mastlg.log full
+  stepAt(5, 0);
+  stepAt(6, 0);  // entry 7 logs whole again
+  const std::string master = world.system.directory.PathOf(kMasterFile);
+  EXPECT_EQ(help, (std::vector<std::string>{
+                      "-",
+                      master + " line 2: \"nan\" is no setpoint; the setpoint stays 20.",
+                      master + " line 3: \"\" is no setpoint; the setpoint stays 20.",
+                      "-",
+                      "Cannot write " + world.system.directory.PathOf(kMasterValueLogFile) +
+                          ": No space left on device",
+                      "-",
+                      "The log files are written again.",
+                  }));
+  EXPECT_EQ(world.control.masterSetpoint, 26);
 }
 
 TEST_F(LoggerRun, TheStateByName) {
