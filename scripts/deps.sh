@@ -4,7 +4,8 @@ set -euo pipefail
 
 # fonts-liberation2: the sans-serif face the windows are drawn in.
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev)
-if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth); fi
+# The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
+if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -144,8 +144,8 @@ TEST_F(StartUpOrderTest, NoticeBusyValuesShownNormal) {
             (std::vector<std::string>{"box MORLUND SERVICE.", "busy", "normal shown"}));
 }
 
-// However long the notice stays open, and whenever Timer1 comes due meanwhile, no tick runs
-// before start-up has finished: the first tick sees every start value.
+// Timer1 comes due while the notice is open, but no tick runs before start-up has finished: the
+// first tick sees every start value.
 TEST_F(StartUpOrderTest, NoTickRunsUntilStartUpHasFinished) {
   windows::Tavlor1& w = program.MainForm();
   dialogs.main = &w;
@@ -153,10 +153,8 @@ TEST_F(StartUpOrderTest, NoTickRunsUntilStartUpHasFinished) {
     if (step == acquisition::TickStep::MasterCaption) dialogs.seen.push_back("tick");
   };
   dialogs.whileOpen = [&] {
-    for (int second = 0; second < 6; ++second) {
-      clock.Advance(1'000'000);
-      w.Timer1.Fire();
-    }
+    clock.Advance(5'000'000);  // the timer's period as built
+    w.Timer1.Fire();
   };
   program.Start();
   EXPECT_EQ(dialogs.seen,

@@ -3,6 +3,8 @@
 namespace windows {
 
 void StartUp::Run() {
+  // The notice runs an event loop of its own, in which Timer1 would come due.
+  areas_.timing.StopTimer();
   dialogs_.MessageBox(
       "MORLUND SERVICE. ( US version ).\n\nVital statement in the Windows regional settings. "
       "\nCountry=USA \nLanguage=English(American)");

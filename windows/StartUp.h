@@ -1,7 +1,8 @@
 #pragma once
-// The start-up sequence: the notice about the regional settings, the busy pointer, every start
-// value in its order (each field's rules run on the text written, so they see the values set
-// so far), the output at 0 V, the main window shown, the normal pointer.
+// The start-up sequence, with the sampling timer stopped until it is switched on in its place:
+// the notice about the regional settings, the busy pointer, every start value in its order
+// (each field's rules run on the text written, so they see the values set so far), the output
+// at 0 V, the main window shown, the normal pointer.
 
 #include "channels/GlobalState.h"
 #include "core/Clock.h"

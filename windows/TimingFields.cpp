@@ -136,6 +136,8 @@ void TimingFields::ShowLogTimeSeconds() {
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 
+void TimingFields::StopTimer() { window_.Timer1.SetEnabled(false); }
+
 void TimingFields::StartStepUnit() { timing_ = {}; }
 
 void TimingFields::StartStepsPerLogtime() { window_.Text64.SetText("2"); }

@@ -15,6 +15,8 @@ class TimingFields {
   TimingFields(Tavlor1& window, channels::TimingState& timing, const channels::GlobalState& global,
                const logging::ValueList& masterList);
 
+  // Before anything else of start-up: no tick may run on values not yet set.
+  void StopTimer();
   // The start values, in the order start-up sets them: the unit "seconds", the steps in a log
   // time, the period of 1 s with its field and the step time, the timer switched on, and the
   // unit's factor checked.
