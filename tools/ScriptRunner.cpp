@@ -25,6 +25,36 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
   return parts;
 }
 
+// The escapes of `append`: \r, \n, \0 and \\; any other backslash stays.
+std::string FileBytes(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      bytes += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case 'r':
+        bytes += '\r';
+        break;
+      case 'n':
+        bytes += '\n';
+        break;
+      case '0':
+        bytes += '\0';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
+      default:
+        bytes += '\\';
+        bytes += text[i];
+        break;
+    }
+  }
+  return bytes;
+}
+
 std::optional<int> WholeNumber(const std::string& text) {
   std::optional<double> number = core::ReadNumber(text);
   if (!number || *number != std::floor(*number) || std::fabs(*number) > 2e9) return std::nullopt;
@@ -293,6 +323,18 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
     std::ofstream file(LogPath(args[1]), std::ios::binary | std::ios::trunc);
     for (const std::string& line : block) file << line << "\r\n";
     return static_cast<bool>(file);
+  }
+  if (command == "append" && n == 3) {
+    // The bytes as given, nothing added: a file cut short, a line without its end, a NUL.
+    std::ofstream file(LogPath(args[1]), std::ios::binary | std::ios::app);
+    file << FileBytes(args[2]);
+    return static_cast<bool>(file);
+  }
+  if (command == "link" && n == 3) {
+    std::error_code error;
+    std::filesystem::remove(LogPath(args[1]), error);
+    std::filesystem::create_symlink(args[2], LogPath(args[1]), error);
+    return !error;
   }
   if (command == "remove" && n == 2) {
     std::error_code ignored;
