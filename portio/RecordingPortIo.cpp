@@ -4,12 +4,12 @@ namespace portio {
 
 int RecordingPortIo::Aginp(std::int16_t port) {
   int value = inner_.Aginp(port);
-  accesses_.push_back({PortAccess::Kind::In, port, value});
+  if (recording_) accesses_.push_back({PortAccess::Kind::In, port, value});
   return value;
 }
 
 void RecordingPortIo::agOutp(std::int16_t port, int value) {
-  accesses_.push_back({PortAccess::Kind::Out, port, value});
+  if (recording_) accesses_.push_back({PortAccess::Kind::Out, port, value});
   inner_.agOutp(port, value);
 }
 

@@ -23,12 +23,15 @@ class RecordingPortIo : public PortIo {
 
   const std::vector<PortAccess>& Accesses() const { return accesses_; }
   void Clear() { accesses_.clear(); }
+  // Off, accesses pass through unrecorded: nobody will ask for them.
+  void SetRecording(bool recording) { recording_ = recording; }
   // One access a line: "out PORT VALUE" or "in PORT", decimal.
   static std::string Describe(const PortAccess& access);
 
  private:
   PortIo& inner_;
   std::vector<PortAccess> accesses_;
+  bool recording_ = true;
 };
 
 }  // namespace portio

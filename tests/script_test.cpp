@@ -40,6 +40,16 @@ class ScriptTest : public ::testing::Test {
   std::ostringstream out;
 };
 
+// A long run keeps no port access nobody can ask for; days are a unit of `run`.
+TEST_F(ScriptTest, ALongRunHoldsOnlyThePortAccessesStillAskedFor) {
+  tools::ScriptRunner runner(directory.Path(), out);
+  tools::ScriptResult result = runner.Run("start\nrun 2h\nexpect ports ~ out\nrun 1d\n"
+                                          "expect state Ended false\n");
+  EXPECT_EQ(result.failed + result.errors, 0) << out.str();
+  EXPECT_EQ(runner.KeptPortAccesses(), 0u);
+  EXPECT_NE(out.str().find("2 passed"), std::string::npos) << out.str();
+}
+
 TEST_F(ScriptTest, CommandsDriveTheProgramAndExpectsCount) {
   tools::ScriptResult result = Run(R"(# a comment
 card 12

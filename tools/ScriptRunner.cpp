@@ -1,5 +1,6 @@
 #include "tools/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,10 @@ std::optional<std::int64_t> ParseDuration(const std::string& text) {
       number.pop_back();
       factor = 3600e6;
       break;
+    case 'd':
+      number.pop_back();
+      factor = 86400e6;
+      break;
     default:
       break;
   }
@@ -175,6 +180,18 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
   return true;
 }
 
+// The index of the last line with `word` among its arguments, or 0 when there is none.
+std::size_t LastLineAsking(const std::vector<std::string>& lines, const std::string& word) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> args;
+    if (SplitArguments(lines[i], args) && args.size() >= 2 &&
+        std::find(args.begin() + 1, args.end(), word) != args.end())
+      last = i;
+  }
+  return last;
+}
+
 ScriptRunner::ScriptRunner(std::string logBase, std::ostream& out)
     : logBase_(std::move(logBase)), out_(out), clock_(kDefaultStart) {}
 
@@ -191,6 +208,7 @@ windows::Program& ScriptRunner::EnsureProgram() {
       card_->SetFixedCount(channel, count);
   }
   recorder_ = std::make_unique<portio::RecordingPortIo>(*card_);
+  recorder_->SetRecording(recordPorts_);
   program_ = std::make_unique<windows::Program>(clock_, *recorder_, dialogs_, logBase_);
   return *program_;
 }
@@ -510,7 +528,14 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
 
 ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
   std::vector<std::string> lines = SplitOn(scenarioText, '\n');
+  const std::size_t lastPortsLine = LastLineAsking(lines, "ports");
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Port accesses are kept only while a later line can still ask for them.
+    recordPorts_ = i < lastPortsLine;
+    if (recorder_) {
+      recorder_->SetRecording(recordPorts_);
+      if (!recordPorts_) recorder_->Clear();
+    }
     std::string line = lines[i];
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const int lineNumber = static_cast<int>(i) + 1;

@@ -32,6 +32,8 @@ class ScriptRunner {
   ~ScriptRunner();
 
   ScriptResult Run(const std::string& scenarioText);
+  // Port accesses held for a later `ports`: none once no line can ask for them.
+  std::size_t KeptPortAccesses() const { return recorder_ ? recorder_->Accesses().size() : 0; }
 
  private:
   bool Execute(const std::vector<std::string>& args, const std::vector<std::string>& block,
@@ -51,6 +53,7 @@ class ScriptRunner {
   std::vector<std::pair<int, int>> pendingCounts_;  // channel (-1: all), count
   std::unique_ptr<portio::SimulatedCard> card_;
   std::unique_ptr<portio::RecordingPortIo> recorder_;
+  bool recordPorts_ = true;
   ScriptDialogs dialogs_;
   std::unique_ptr<windows::Program> program_;
   std::size_t portsSeen_ = 0;
