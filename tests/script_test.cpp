@@ -47,7 +47,7 @@ TEST_F(ScriptTest, ALongRunHoldsOnlyThePortAccessesStillAskedFor) {
                                           "expect state Ended false\n");
   EXPECT_EQ(result.failed + result.errors, 0) << out.str();
   EXPECT_EQ(runner.KeptPortAccesses(), 0u);
-  EXPECT_NE(out.str().find("2 passed"), std::string::npos) << out.str();
+  EXPECT_EQ(result.passed, 2);
 }
 
 TEST_F(ScriptTest, CommandsDriveTheProgramAndExpectsCount) {

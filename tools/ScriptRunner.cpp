@@ -180,9 +180,10 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
   return true;
 }
 
-// The index of the last line with `word` among its arguments, or 0 when there is none.
-std::size_t LastLineAsking(const std::vector<std::string>& lines, const std::string& word) {
-  std::size_t last = 0;
+// The index of the last line with `word` among its arguments.
+std::optional<std::size_t> LastLineAsking(const std::vector<std::string>& lines,
+                                          const std::string& word) {
+  std::optional<std::size_t> last;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::vector<std::string> args;
     if (SplitArguments(lines[i], args) && args.size() >= 2 &&
@@ -528,10 +529,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& args,
 
 ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
   std::vector<std::string> lines = SplitOn(scenarioText, '\n');
-  const std::size_t lastPortsLine = LastLineAsking(lines, "ports");
+  const std::optional<std::size_t> lastPortsLine = LastLineAsking(lines, "ports");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    // Port accesses are kept only while a later line can still ask for them.
-    recordPorts_ = i < lastPortsLine;
+    // Port accesses are kept only while this or a later line can still ask for them.
+    recordPorts_ = lastPortsLine && i <= *lastPortsLine;
     if (recorder_) {
       recorder_->SetRecording(recordPorts_);
       if (!recordPorts_) recorder_->Clear();
