@@ -126,7 +126,9 @@ MasterEntry MasterReader::ReadMasterEntry(std::int64_t n, int digits) {
 MasterEntry MasterReader::ReadMasterEntryAfresh(std::int64_t n, int digits) {
   MasterEntry result;
   Opened opened;
-  if ((result.failure = Prepare(std::max<std::int64_t>(n, 1), opened))) return result;
+  // The whole file at once: a long run then holds the same index on its first day as on its
+  // last, and the steps after the first read nothing but their item.
+  if ((result.failure = Prepare(std::numeric_limits<std::int64_t>::max(), opened))) return result;
   if (opened.identity.size == 0) return result;
   if (n < 1 || n > opened.count) {
     result.kind = MasterEntry::Kind::Exhausted;
