@@ -55,6 +55,28 @@ FORMS_SETTER(Visible, visible_, Visible)
 FORMS_SETTER(Enabled, enabled_, Enabled)
 #undef FORMS_SETTER
 
+void Control::KeepDesign() {
+  design_ = Design{text_,   geometry_,    backColor_, foreColor_, font_,
+                   border_, transparent_, visible_,   enabled_,   alignment_};
+  KeepOwnDesign();
+}
+
+void Control::RestoreDesign() {
+  if (!design_) return;
+  const Design& design = *design_;
+  Restore(text_, design.text, Property::Text);
+  Restore(geometry_, design.geometry, Property::Geometry);
+  Restore(backColor_, design.backColor, Property::BackColor);
+  Restore(foreColor_, design.foreColor, Property::ForeColor);
+  Restore(font_, design.font, Property::Font);
+  Restore(border_, design.border, Property::Border);
+  Restore(alignment_, design.alignment, Property::Alignment);
+  Restore(transparent_, design.transparent, Property::Transparent);
+  Restore(visible_, design.visible, Property::Visible);
+  Restore(enabled_, design.enabled, Property::Enabled);
+  RestoreOwnDesign();
+}
+
 void Control::Leave() {
   if (onLeave) onLeave();
 }

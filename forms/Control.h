@@ -119,6 +119,13 @@ class Control {
 
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
+  // The properties as they are now become the control's design: what it shows when its window
+  // is loaded, before any code has run.
+  void KeepDesign();
+  // Back to the design, as in a window unloaded and loaded again: each property that differs
+  // is notified to the observer; no change event fires.
+  void RestoreDesign();
+
   // Holds back the observer's notifications while it lives and then sends each changed
   // property once, so that one action with thousands of changes (segments of a plot, entries
   // of a list, a reload) is mirrored once. Change events still fire at once. Batches nest.
@@ -145,8 +152,26 @@ class Control {
   void Notify(Property property);
   // Runs a change handler with the nesting bookkeeping.
   void FireChange();
+  // What a kind of control holds beyond the common properties, kept and restored with them.
+  virtual void KeepOwnDesign() {}
+  virtual void RestoreOwnDesign() {}
+  // Puts one property back to its design value, notified only when it differs.
+  template <typename T>
+  void Restore(T& value, const T& design, Property property) {
+    if (value == design) return;
+    value = design;
+    Notify(property);
+  }
 
  private:
+  struct Design {
+    std::string text;
+    forms::Geometry geometry;
+    std::optional<Color> backColor, foreColor;
+    std::optional<forms::Font> font;
+    bool border, transparent, visible, enabled;
+    forms::Alignment alignment;
+  };
   void EndBatch();
 
   ControlKind kind_;
@@ -167,6 +192,7 @@ class Control {
   int batchDepth_ = 0;
   unsigned heldBack_ = 0;  // one bit per Property changed during the batch
   Observer observer_;
+  std::optional<Design> design_;  // none until KeepDesign
 };
 
 }  // namespace forms

@@ -50,6 +50,23 @@ void Form::SetBackColor(std::optional<Color> color) {
   Notify(FormProperty::BackColor);
 }
 
+void Form::KeepDesign() {
+  design_ = Design{caption_, geometry_, icon_, backColor_};
+  for (const auto& control : controls_) control->KeepDesign();
+}
+
+void Form::Unload() {
+  Hide();
+  if (design_) {
+    SetCaption(design_->caption);
+    SetGeometry(design_->geometry);
+    SetIcon(design_->icon);
+    SetBackColor(design_->backColor);
+  }
+  for (const auto& control : controls_) control->RestoreDesign();
+  Notify(FormProperty::Unload);
+}
+
 void Form::Adopt(std::unique_ptr<Control> control) {
   const std::string& name = control->Name();
   if (byName_.count(name)) throw std::logic_error(name_ + ": two controls named " + name);

@@ -16,7 +16,8 @@
 
 namespace forms {
 
-enum class FormProperty { Caption, Geometry, Visible, Icon, BackColor, Raise };
+// Unload: the window was unloaded; the mirror drops what it holds beyond the controls.
+enum class FormProperty { Caption, Geometry, Visible, Icon, BackColor, Raise, Unload };
 
 class Form {
  public:
@@ -74,6 +75,12 @@ class Form {
 
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
+  // The window and its controls as they are now become its design: what a load shows.
+  void KeepDesign();
+  // Hides the window and puts it and every control back to the design, so that loading it
+  // again starts from what a first load starts from. No change event fires.
+  void Unload();
+
   // A click on the window's free area, outside every control.
   void Click() {
     if (onClick) onClick();
@@ -98,6 +105,13 @@ class Form {
   bool fixedFrame_ = false;
   std::string icon_;
   std::optional<Color> backColor_;
+  struct Design {
+    std::string caption;
+    forms::Geometry geometry;
+    std::string icon;
+    std::optional<Color> backColor;
+  };
+  std::optional<Design> design_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::string, Control*, std::less<>> byName_;
   std::vector<std::unique_ptr<Menu>> menus_;

@@ -28,6 +28,12 @@ void ListBox::Clear() {
   SetListIndex(-1);
 }
 
+void ListBox::RestoreOwnDesign() {
+  if (!design_) return;
+  Restore(items_, design_->items, Property::Items);
+  Restore(listIndex_, design_->listIndex, Property::ListIndex);
+}
+
 void ListBox::SetListIndex(int index) {
   if (index < -1 || index >= Count() || index == listIndex_) return;
   listIndex_ = index;

@@ -2,6 +2,7 @@
 // A list of text items with at most one selected; the change event fires when the selection
 // really changes.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,18 @@ class ListBox : public Control {
   // Values outside -1 .. Count()-1 are ignored.
   void SetListIndex(int index);
 
+ protected:
+  void KeepOwnDesign() override { design_ = {items_, listIndex_}; }
+  void RestoreOwnDesign() override;
+
  private:
+  struct Contents {
+    std::vector<std::string> items;
+    int listIndex;
+  };
   std::vector<std::string> items_;
   int listIndex_ = -1;
+  std::optional<Contents> design_;
 };
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 #include "forms/Picture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "forms/PictureNames.h"
@@ -31,10 +32,29 @@ void Picture::Line(double x1, double y1, double x2, double y2, Color color) {
 
 void Picture::LineTo(double x, double y, Color color) { Line(currentX_, currentY_, x, y, color); }
 
+void Picture::RemoveLast(std::size_t count) {
+  segments_.resize(segments_.size() - std::min(count, segments_.size()));
+  Notify(Property::Drawing);
+}
+
 void Picture::Clear() {
   segments_.clear();
   SetCurrent(scaleLeft_, scaleTop_);
   Notify(Property::Drawing);
+}
+
+void Picture::KeepOwnDesign() {
+  design_ = Drawing{scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_,
+                    currentX_,  currentY_, segments_,   picture_};
+}
+
+void Picture::RestoreOwnDesign() {
+  if (!design_) return;
+  const Drawing& design = *design_;
+  SetScale(design.scaleLeft, design.scaleTop, design.scaleWidth, design.scaleHeight);
+  SetCurrent(design.currentX, design.currentY);
+  Restore(segments_, design.segments, Property::Drawing);
+  Restore(picture_, design.picture, Property::Picture);
 }
 
 void Picture::SetPicture(std::string name) {

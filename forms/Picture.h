@@ -4,6 +4,7 @@
 // and from ScaleTop to ScaleTop + ScaleHeight down; a negative ScaleHeight puts larger values
 // higher up. The pen sits at CurrentX/CurrentY.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace forms {
 struct LineSegment {
   double x1, y1, x2, y2;
   Color color;
+  bool operator==(const LineSegment&) const = default;
 };
 
 class Picture : public Control {
@@ -39,6 +41,8 @@ class Picture : public Control {
   void Line(double x1, double y1, double x2, double y2, Color color = 0);
   // A segment from the pen to (x, y).
   void LineTo(double x, double y, Color color = 0);
+  // Takes back the last `count` segments (all there are, at most); the pen stays.
+  void RemoveLast(std::size_t count);
   // Erases all segments and puts the pen at the origin of the scale.
   void Clear();
   const std::vector<LineSegment>& Segments() const { return segments_; }
@@ -48,7 +52,16 @@ class Picture : public Control {
   const std::string& PictureName() const { return picture_; }
   void SetPicture(std::string name);
 
+ protected:
+  void KeepOwnDesign() override;
+  void RestoreOwnDesign() override;
+
  private:
+  struct Drawing {
+    double scaleLeft, scaleTop, scaleWidth, scaleHeight, currentX, currentY;
+    std::vector<LineSegment> segments;
+    std::string picture;
+  };
   double scaleLeft_ = 0;
   double scaleTop_ = 0;
   double scaleWidth_ = 0;
@@ -57,6 +70,7 @@ class Picture : public Control {
   double currentY_ = 0;
   std::vector<LineSegment> segments_;
   std::string picture_;
+  std::optional<Drawing> design_;
 };
 
 }  // namespace forms

@@ -34,4 +34,21 @@ void ScrollBar::SetLargeChange(int step) {
   Notify(Property::Range);
 }
 
+void ScrollBar::KeepOwnDesign() {
+  design_ = Settings{min_, max_, value_, smallChange_, largeChange_};
+}
+
+void ScrollBar::RestoreOwnDesign() {
+  if (!design_) return;
+  const Settings& design = *design_;
+  const bool range = min_ != design.min || max_ != design.max ||
+                     smallChange_ != design.smallChange || largeChange_ != design.largeChange;
+  min_ = design.min;
+  max_ = design.max;
+  smallChange_ = design.smallChange;
+  largeChange_ = design.largeChange;
+  if (range) Notify(Property::Range);
+  Restore(value_, design.value, Property::Value);
+}
+
 }  // namespace forms

@@ -2,6 +2,8 @@
 // A vertical scroll bar: a value between Min and Max moved in small or large steps. The change
 // event fires when the value really changes.
 
+#include <optional>
+
 #include "forms/Control.h"
 
 namespace forms {
@@ -26,13 +28,21 @@ class ScrollBar : public Control {
   void StepBy(int steps) { SetValue(value_ + steps * smallChange_); }
   void PageBy(int pages) { SetValue(value_ + pages * largeChange_); }
 
+ protected:
+  void KeepOwnDesign() override;
+  void RestoreOwnDesign() override;
+
  private:
+  struct Settings {
+    int min, max, value, smallChange, largeChange;
+  };
   int Clamp(int value) const;
   int min_ = 0;
   int max_ = 32767;
   int value_ = 0;
   int smallChange_ = 1;
   int largeChange_ = 1;
+  std::optional<Settings> design_;
 };
 
 }  // namespace forms

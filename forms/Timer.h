@@ -3,6 +3,7 @@
 // outside: a Qt timer on screen, the virtual clock in tests and scripts.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "forms/Control.h"
@@ -20,8 +21,15 @@ class Timer : public Control {
   void Fire();
   std::function<void()> onTimer;
 
+ protected:
+  void KeepOwnDesign() override { design_ = interval_; }
+  void RestoreOwnDesign() override {
+    if (design_) Restore(interval_, *design_, Property::Timer);
+  }
+
  private:
   int interval_ = 0;
+  std::optional<int> design_;
 };
 
 }  // namespace forms

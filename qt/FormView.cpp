@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "forms/Controls.h"
 #include "forms/ListBox.h"
@@ -298,6 +299,10 @@ void FormView::UpdateForm(forms::FormProperty property) {
       break;
     case P::Visible:
       setVisible(form_.Visible());
+      if (!form_.Visible()) break;
+      if (!firstPlace_) firstPlace_ = geometry().topLeft();
+      // A window system may keep a hidden window where it last stood: it is placed once shown.
+      if (std::exchange(placeWhenShown_, false)) setGeometry(QRect(*firstPlace_, size()));
       break;
     case P::Raise:
       if (form_.Visible()) {
@@ -305,6 +310,16 @@ void FormView::UpdateForm(forms::FormProperty property) {
         raise();
         activateWindow();
       }
+      break;
+    case P::Unload:
+      // Nothing of the last showing stays in the widgets either: no entry being typed, no
+      // selection, no focus (the next showing gives it as a first one does), and the next
+      // showing stands where the first one stood.
+      for (const auto& [control, widget] : widgets_)
+        if (auto* edit = dynamic_cast<LineEdit*>(widget)) edit->Reload();
+      // Hidden, the window holds the application's focus no more: this sends no focus-out.
+      if (QWidget* focused = focusWidget()) focused->clearFocus();
+      placeWhenShown_ = true;
       break;
   }
 }

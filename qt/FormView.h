@@ -53,6 +53,10 @@ class FormView : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::map<const forms::Control*, std::unique_ptr<QTimer>> timers_;
   bool updating_ = false;  // a widget change made by the form is no operator input
+  // Where the first showing put the client area (the window system may place a first one
+  // otherwise than a later move would), and whether the next showing goes there again.
+  std::optional<QPoint> firstPlace_;
+  bool placeWhenShown_ = false;
 };
 
 // How a label's widget lays out its caption now; nothing for any other widget.

@@ -91,6 +91,11 @@ class LineEdit : public Mirrored<QLineEdit> {
     const QString text = Q(box_.Text());
     if (this->text() != text) setText(text);
   }
+  // As a field of a window loaded anew: the form's text, no entry, no selection, no undo.
+  void Reload() {
+    SetPending(false);
+    setText(Q(box_.Text()));
+  }
 
  protected:
   void focusOutEvent(QFocusEvent* event) override {

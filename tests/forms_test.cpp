@@ -226,4 +226,62 @@ TEST(Form, ShowRaisesEvenWhenVisibleAndHideKeepsState) {
   EXPECT_EQ(label.Text(), "S8");
 }
 
+TEST(Form, UnloadPutsEveryControlBackToItsDesignQuietly) {
+  forms::Form form("Diagram1");
+  form.SetCaption("Graphic diagram");
+  auto& label = form.Add<forms::Label>("Label2");
+  auto& bar = form.Add<forms::ScrollBar>("VScroll2");
+  auto& list = form.Add<forms::ListBox>("List1");
+  auto& picture = form.Add<forms::Picture>("Picture1");
+  auto& timer = form.Add<forms::Timer>("Timer1");
+  label.SetBackColor(0x00E0FFFF);
+  list.AddItem("650");
+  timer.SetInterval(5000);
+  form.KeepDesign();
+
+  int changes = 0;
+  for (forms::Control* control : std::initializer_list<forms::Control*>{&label, &bar, &list})
+    control->onChange = [&] { ++changes; };
+  form.Show();
+  form.SetCaption("moved on");
+  label.SetText("42");
+  label.SetBackColor(std::nullopt);
+  label.SetEnabled(false);
+  bar.SetRange(0, 1300);
+  bar.SetValue(650);
+  bar.SetLargeChange(100);
+  list.AddItem("325");
+  list.SetListIndex(1);
+  picture.SetScale(0, 650, 110, -650);
+  picture.Line(0, 1, 2, 3);
+  timer.SetInterval(1000);
+  changes = 0;
+  std::vector<forms::Property> seen;
+  bar.SetObserver([&](forms::Control&, forms::Property property) { seen.push_back(property); });
+  std::vector<forms::FormProperty> seenOfForm;
+  form.SetObserver(
+      [&](forms::Form&, forms::FormProperty property) { seenOfForm.push_back(property); });
+
+  form.Unload();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.Caption(), "Graphic diagram");
+  EXPECT_EQ(label.Text(), "");
+  EXPECT_EQ(label.BackColor(), 0x00E0FFFFu);
+  EXPECT_TRUE(label.Enabled());
+  EXPECT_EQ(bar.Max(), 32767);
+  EXPECT_EQ(bar.Value(), 0);
+  EXPECT_EQ(bar.LargeChange(), 1);
+  EXPECT_EQ(list.Items(), std::vector<std::string>{"650"});
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_TRUE(picture.Segments().empty());
+  EXPECT_EQ(picture.ScaleTop(), 0);
+  EXPECT_EQ(picture.CurrentY(), 0);
+  EXPECT_EQ(timer.Interval(), 5000);
+  EXPECT_EQ(changes, 0);  // as a load sets its design, no handler runs
+  EXPECT_EQ(seen, (std::vector<forms::Property>{forms::Property::Range, forms::Property::Value}));
+  EXPECT_EQ(seenOfForm, (std::vector<forms::FormProperty>{forms::FormProperty::Visible,
+                                                          forms::FormProperty::Caption,
+                                                          forms::FormProperty::Unload}));
+}
+
 }  // namespace

@@ -6,15 +6,19 @@
 #include <fstream>
 #include <string>
 
+#include "core/NumberText.h"
+#include "support/FormState.h"
 #include "support/ProgramFixture.h"
 
 namespace {
 
 class GraphWindowTest : public testsupport::ProgramTest {
  protected:
-  GraphWindowTest() {
-    clock.Set({2027, 5, 20, 10, 0, 0});
-    program.Start();
+  GraphWindowTest() { StartAtTen(*this); }
+  // Started at ten in the morning, before the Masterfile ramps of the tests begin.
+  static void StartAtTen(testsupport::ProgramWorld& world) {
+    world.clock.Set({2027, 5, 20, 10, 0, 0});
+    world.program.Start();
   }
   // Replaces a file of the log directory with these lines.
   void Write(const std::string& name, const std::vector<std::string>& lines) {
@@ -41,7 +45,7 @@ TEST_F(GraphWindowTest, OpensWithTheScaleOfChannelZeroAndPlotsTheMasterfile) {
   EXPECT_EQ(Label("Label13"), "-10");
   EXPECT_EQ(Label("Label14"), "110");  // GraphStep 10 x 11 entries
   EXPECT_EQ(g.VScroll2.Max(), 20);
-  EXPECT_EQ(g.VScroll2.Value(), 5);
+  EXPECT_EQ(g.VScroll2.Value(), 10);  // the top edge
   EXPECT_EQ(g.Label19.Text(), "Masterfile");
   // List1 holds the start entry: the whole file is drawn, ten steps from x = 0; the readouts
   // show the pen as the last step found it, before its segment.
@@ -124,11 +128,105 @@ TEST_F(GraphWindowTest, TheLoggerTracesIntoTheHiddenWindowAndClosingUnloadsIt) {
   EXPECT_FALSE(g.Visible());
   EXPECT_FALSE(g.Picture1.Segments().empty());  // drawn while hidden
   EXPECT_EQ(Label("Label8"), "243.75");
+  // Loaded by the log step, hidden: the scale of channel 0, the scroll bar on its top.
+  EXPECT_EQ(Label("Label17"), "650");
+  EXPECT_EQ(g.VScroll2.Value(), 650);
   g.Show();
   program.CloseWindow(g);
   EXPECT_FALSE(g.Visible());
   EXPECT_TRUE(g.Picture1.Segments().empty());
   EXPECT_EQ(g.Label19.Text(), "Label19");
+}
+
+// Hours of live trace hold at most three lines a pixel column, and the latest event is always
+// drawn: the trace ends where the pen is.
+TEST_F(GraphWindowTest, ALongLiveTraceStaysAFewSegmentsAColumnAndShowsEachEvent) {
+  ComposeRamp("10:00:10 AM", "20", "2", "2:00:10 PM", "30");  // 7,200 steps of 2 s
+  w.FindMenu("Start_logger")->Click();
+  const std::size_t columns = static_cast<std::size_t>(g.Picture1.Geometry().width / 15);
+  for (int tick = 0; tick < 4 * 3600; ++tick) {
+    card.SetFixedCount(0, 4000 + (tick * 37) % 3000);  // a value that moves at every event
+    Tick();
+    if (tick % 997 == 0 && !g.Picture1.Segments().empty()) {
+      const forms::LineSegment& last = g.Picture1.Segments().back();
+      EXPECT_EQ(last.x2, g.Picture1.CurrentX()) << tick;
+      EXPECT_EQ(last.y2, g.Picture1.CurrentY()) << tick;
+    }
+  }
+  EXPECT_GT(w.List3.Count(), 1000);  // the log events went on all the time
+  EXPECT_LE(g.Picture1.Segments().size(), 3 * columns + 3);
+  EXPECT_GT(g.Picture1.Segments().size(), columns / 2);
+}
+
+// On screen the scroll bar holds the focus when the window opens, and the first click on a
+// button leaves it: the top must not move, on a first opening or after an unload.
+TEST_F(GraphWindowTest, LeavingTheScrollBarAfterOpeningKeepsTheTopAndPlusHalvesFromIt) {
+  ComposeRamp("10:00:10 AM", "20", "10", "10:01:50 AM", "30");
+  struct Case {
+    const char* reduction;
+    const char* multiplicator;
+    const char* offset;
+    int value;  // the scroll bar: the top, as near as its range holds it
+    const char* top;
+    const char* halfHeight;
+    const char* bottom;
+  } cases[] = {
+      {"2", "81.25", "0", 650, "650", "-325", "325"},  // start-up: 0 to 650, range 0..1300
+      {"0", "1", "0", 10, "10", "-5", "5"},
+      {"0", "1.55", "0", 16, "15.5", "-7.75", "7.75"},  // a top between two steps of the bar
+      {"0", "1", "100", 20, "110", "-5", "105"},        // a top beyond the bar's range 0..20
+  };
+  for (const Case& c : cases) {
+    Enter("Text29", c.reduction);
+    Enter("Text45", c.multiplicator);
+    Enter("Text13", c.offset);
+    for (const char* opening : {"first", "after an unload"}) {
+      SCOPED_TRACE(std::string(c.top) + ", " + opening);
+      w.FindMenu("Diagram")->Click();
+      ASSERT_TRUE(g.Visible());
+      EXPECT_EQ(Label("Label17"), c.top);
+      EXPECT_EQ(g.VScroll2.Value(), c.value);
+      g.VScroll2.Leave();
+      EXPECT_EQ(Label("Label17"), c.top);
+      g.Get<forms::Button>("Command1").Click();  // vertical "+": the top stays
+      EXPECT_EQ(Label("Label17"), c.top);
+      EXPECT_EQ(Label("Label13"), c.halfHeight);
+      EXPECT_EQ(Label("Label18"), c.bottom);
+      EXPECT_DOUBLE_EQ(g.Picture1.ScaleTop(), core::LeadingNumber(c.top));
+      program.CloseWindow(g);
+    }
+  }
+}
+
+TEST_F(GraphWindowTest, AfterClosingThroughTheFrameItOpensAsInAFreshProgram) {
+  auto openOnARamp = [](testsupport::ProgramWorld& world) {
+    world.ComposeRamp("10:00:10 AM", "20", "10", "10:01:50 AM", "30");
+    world.program.MainForm().FindMenu("Diagram")->Click();
+  };
+  openOnARamp(*this);
+  testsupport::ProgramWorld fresh;
+  StartAtTen(fresh);
+  openOnARamp(fresh);
+  // All an operator can change in the window, its source left as it was.
+  g.Get<forms::Button>("Command1").Click();
+  g.Get<forms::Button>("Command5").Click();
+  g.VScroll2.SetValue(3);
+  g.VScroll2.Leave();
+  g.Picture1.MouseMove(42.7, 8.2);
+  g.Label19.Click();
+  g.Label19.Click();
+  g.FindMenu("Load_Loggfile")->Click();
+  g.FindMenu("Load_Masterfile")->Click();
+  g.Get<forms::Button>("Command6").Click();
+  g.VScroll2.PageBy(1);
+  g.Get<forms::Button>("Command3D1").Click();  // "Return" only hides it
+  w.FindMenu("Diagram")->Click();
+  g.Picture1.MouseMove(1, 1);
+
+  program.CloseWindow(g);
+  EXPECT_FALSE(g.Visible());
+  w.FindMenu("Diagram")->Click();
+  testsupport::ExpectSameShown(g, fresh.program.GraphForm());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FormState.h"
 #include "support/ProgramFixture.h"
 
 namespace {
@@ -79,6 +80,26 @@ TEST_F(ScaleWindowTest, HelpLineOkAndClosingThroughTheFrame) {
   EXPECT_FALSE(s.Visible());
   EXPECT_EQ(s.Text1.Text(), "10 ");
   EXPECT_EQ(s.Text3.Text(), "650");
+}
+
+TEST_F(ScaleWindowTest, AfterClosingThroughTheFrameItOpensAsInAFreshProgram) {
+  w.FindMenu("ScaleAD")->Click();
+  // All an operator can change in the window that leaves channel 0 as it was.
+  for (forms::TextBox* field : {&s.Text4, &s.Text2, &s.Text3}) field->MouseMove(1, 1);
+  Enter(s.Text2, "abc");
+  Enter(s.Text1, "7");
+  Enter(s.Text4, "5");
+  Enter(s.Text4, "0");
+  s.Text3.SetText("700");  // not yet left
+  s.Command3D2.Click();
+  program.CloseWindow(s);
+  EXPECT_FALSE(s.Visible());
+  w.FindMenu("ScaleAD")->Click();
+
+  testsupport::ProgramWorld fresh;
+  fresh.program.Start();
+  fresh.program.MainForm().FindMenu("ScaleAD")->Click();
+  testsupport::ExpectSameShown(s, fresh.program.ScalesForm());
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ Diagram1::Diagram1()
     : forms::Form("Diagram1"),
       Picture1(Built(*this).Get<forms::Picture>("Picture1")),
       VScroll2(Get<forms::ScrollBar>("VScroll2")),
-      Label19(Get<forms::Label>("Label19")) {}
+      Label19(Get<forms::Label>("Label19")) {
+  KeepDesign();  // what the window shows each time it is loaded, before its load runs
+}
 
 }  // namespace windows

@@ -43,10 +43,12 @@ void ColumnReducer::Add(const logging::PlotSegment& segment) {
     highY_ = std::max(highY_, segment.toY);
     toX_ = segment.toX;
     toY_ = segment.toY;
+    changed_ = true;
     return;
   }
   Flush();
   open_ = true;
+  changed_ = true;
   column_ = column;
   fromX_ = segment.fromX;
   fromY_ = segment.fromY;
@@ -56,12 +58,32 @@ void ColumnReducer::Add(const logging::PlotSegment& segment) {
 
 void ColumnReducer::Flush() {
   if (!open_) return;
+  Show();
   open_ = false;
+  shown_ = 0;
+}
+
+void ColumnReducer::Show() {
+  if (!open_ || !changed_) return;
+  picture_.RemoveLast(shown_);
+  shown_ = DrawColumn();
+  changed_ = false;
+}
+
+std::size_t ColumnReducer::DrawColumn() {
   // Into the column, its whole height, and out at its last value.
+  std::size_t lines = 1;
   picture_.Line(fromX_, fromY_, toX_, lowY_);
-  if (highY_ != lowY_) picture_.Line(toX_, lowY_, toX_, highY_);
-  if (toY_ != highY_) picture_.Line(toX_, highY_, toX_, toY_);
+  if (highY_ != lowY_) {
+    picture_.Line(toX_, lowY_, toX_, highY_);
+    ++lines;
+  }
+  if (toY_ != highY_) {
+    picture_.Line(toX_, highY_, toX_, toY_);
+    ++lines;
+  }
   picture_.SetCurrent(toX_, toY_);
+  return lines;
 }
 
 GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
@@ -86,10 +108,10 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
     window_.Picture1.Clear();
     UpdateColumns();
   };
-  // The live trace: one segment a log event, shown at once.
+  // The live trace: one segment a log event, shown at once, reduced to its pixel column.
   graph_.onSegment = [this](const logging::PlotSegment& segment) {
     columns_.Add(ToPicture(segment));
-    columns_.Flush();
+    columns_.Show();
   };
   graph_.onScaleShown = [this](const logging::ScaleReadout& readout) { ShowScale(readout); };
 
@@ -100,7 +122,9 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
   zoom("Command2", 2, 1);
   zoom("Command6", 1, 0.5);
   zoom("Command5", 1, 2);
-  window_.VScroll2.onChange = [this] { ScrollTo(window_.VScroll2.Value()); };
+  window_.VScroll2.onChange = [this] {
+    if (!placingBar_) ScrollTo(window_.VScroll2.Value());
+  };
   window_.VScroll2.onLeave = [this] { RedrawFromList(); };
   window_.Picture1.onMouseMove = [this](double x, double y) {
     const logging::PlotSegment at = FromPicture({x, y, x, y});
@@ -127,6 +151,7 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
 void GraphWindow::Open() {
   graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
   SetupGraphScale();
+  SetupScrollBar();
   window_.Show();
   PlotSelected(graph_.graphSource);
 }
@@ -137,12 +162,10 @@ void GraphWindow::Load() {
 }
 
 void GraphWindow::Unload() {
-  window_.Hide();
   graph_.loaded = false;
-  graph_.Clear();
   graph_.scale = {};
-  window_.Label19.SetText("Label19");
-  window_.Get<forms::Label>("Label16").SetText("");
+  columns_.Clear();
+  window_.Unload();
 }
 
 void GraphWindow::SetupGraphScale() {
@@ -152,14 +175,18 @@ void GraphWindow::SetupGraphScale() {
 
 void GraphWindow::SetupScrollBar() {
   forms::ScrollBar& bar = window_.VScroll2;
+  placingBar_ = true;
   const double range = std::fabs(graph_.scale.scaleHeight) * 2;
-  // A range beyond a scroll bar's reach is cut to it; the value is kept inside the range.
+  // A range beyond a scroll bar's reach is cut to it.
   const int maximum = static_cast<int>(std::min(range, 32767.0));
   bar.SetRange(0, maximum);
   bar.SetLargeChange(100);
   bar.SetSmallChange(1);
-  const double value = graph_.scale.scaleTop / 2;
-  bar.SetValue(static_cast<int>(std::clamp(value, 0.0, static_cast<double>(maximum))));
+  // The value is the top edge, as every scroll takes it, as near as the bar can hold it; the
+  // top stays exactly where the scale put it.
+  const double top = std::isfinite(graph_.scale.scaleTop) ? std::round(graph_.scale.scaleTop) : 0;
+  bar.SetValue(static_cast<int>(std::clamp(top, 0.0, static_cast<double>(maximum))));
+  placingBar_ = false;
 }
 
 namespace {
@@ -241,6 +268,10 @@ void GraphWindow::PlotSelected(bool logFile) {
 
 void GraphWindow::ScrollTo(int value) {
   graph_.scale.scaleTop = value;
+  ShowTop();
+}
+
+void GraphWindow::ShowTop() {
   forms::Label& top = window_.Get<forms::Label>("Label17");
   top.SetText(core::NumberText(graph_.scale.scaleTop));
   window_.Get<forms::Label>("Label18").SetText(
@@ -249,7 +280,8 @@ void GraphWindow::ScrollTo(int value) {
 
 void GraphWindow::RedrawFromList() {
   graph_.scale.currentX = 0;
-  ScrollTo(window_.VScroll2.Value());
+  // Each scroll has moved the top to the bar's value already; a bar only left keeps the top.
+  ShowTop();
   UpdateColumns();
   graph_.Clear();
   logging::ValueList& list4 = logs_.lists.list4;

@@ -26,14 +26,24 @@ class ColumnReducer {
   void SetColumnWidth(double width) { columnWidth_ = width; }
   void Add(const logging::PlotSegment& segment);
   void Flush();
-  void Clear() { open_ = false; }
+  // Shows the open column as it stands and keeps it open: a live trace draws each event at once
+  // and still holds at most three lines a pixel column.
+  void Show();
+  void Clear() {
+    open_ = false;
+    shown_ = 0;
+  }
 
  private:
   std::int64_t ColumnOf(double x) const;
+  // The open column's lines; returns how many it drew.
+  std::size_t DrawColumn();
 
   forms::Picture& picture_;
   double columnWidth_ = 0;
   bool open_ = false;
+  std::size_t shown_ = 0;  // lines of the open column already in the picture
+  bool changed_ = false;   // the open column took a segment since it was shown
   std::int64_t column_ = 0;
   double fromX_ = 0, fromY_ = 0, lowY_ = 0, highY_ = 0, toX_ = 0, toY_ = 0;
 };
@@ -44,10 +54,11 @@ class GraphWindow {
               const channels::TimingState& timing, const channels::ChannelTable& table,
               acquisition::DaOutput& da, forms::Dialogs& dialogs, HelpLine& help);
 
-  // The main window's menu: the scale from channel 0, the window shown, the source plotted.
+  // The main window's menu: the scale from channel 0 with the scroll bar on its top, the
+  // window shown, the source plotted.
   void Open();
-  // Closing it through its frame unloads it: the next use starts with a fresh scale and an
-  // empty plot.
+  // Closing it through its frame unloads it: every control as designed, and the next use
+  // loads it as the first did (a fresh scale, an empty plot).
   void Unload();
 
  private:
@@ -59,6 +70,8 @@ class GraphWindow {
   void RedrawFromList();
   void Zoom(double heightFactor, double widthFactor);
   void ScrollTo(int value);
+  // Label17 and Label18 from the top edge.
+  void ShowTop();
   void ShowScale(const logging::ScaleReadout& readout);
   void UpdateColumns();
   // Between the plot's scale and the picture's, which keeps the scale its drawing was made in
@@ -76,6 +89,7 @@ class GraphWindow {
   forms::Dialogs& dialogs_;
   HelpLine& help_;
   ColumnReducer columns_;
+  bool placingBar_ = false;  // the program moving the scroll bar is no scroll
 };
 
 }  // namespace windows

@@ -65,6 +65,10 @@ class Program {
   void Tick() { tick_.Run(); }
   // Both DA outputs to 0 V, as on every way out of the program.
   void ZeroOutputs() { output_.ZeroOutputs(); }
+  // Told after every DA write, with the channel and the voltage written.
+  void WatchOutputs(std::function<void(int channel, double volts)> watcher) {
+    da_.onTraced = std::move(watcher);
+  }
   // The Exit button's request, also made by closing the main window through the window
   // system: refused while the logger runs; otherwise both outputs go to 0 V and it ends.
   bool RequestExit() { return exitButton_.Request(); }

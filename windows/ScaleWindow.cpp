@@ -52,7 +52,7 @@ void ScaleWindow::Load() {
 }
 
 void ScaleWindow::Unload() {
-  window_.Hide();
+  window_.Unload();
   Load();
 }
 

@@ -18,7 +18,7 @@ class ScaleWindow {
               const channels::GlobalState& global);
 
   // The texts the window gets when it is loaded: at start-up, and again after it was closed
-  // through its frame, which unloads it.
+  // through its frame, which unloads it (every control back to its design, the window hidden).
   void Load();
   void Unload();
   // A channel-0 field of the main window was taken: its text goes to the matching field, and

@@ -66,6 +66,8 @@ Scales::Scales()
       Text4(Get<forms::TextBox>("Text4")),
       Label4(Get<forms::Label>("Label4")),
       Command3D1(Get<forms::Button>("Command3D1")),
-      Command3D2(Get<forms::Button>("Command3D2")) {}
+      Command3D2(Get<forms::Button>("Command3D2")) {
+  KeepDesign();  // what the window shows each time it is loaded, before its load runs
+}
 
 }  // namespace windows

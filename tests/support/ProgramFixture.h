@@ -16,9 +16,10 @@
 
 namespace testsupport {
 
-class ProgramTest : public ::testing::Test {
- protected:
-  explicit ProgramTest(const std::string& cardType = "S14")
+// One program with all it runs on; a test may start a second one beside its fixture's.
+class ProgramWorld {
+ public:
+  explicit ProgramWorld(const std::string& cardType = "S14")
       : card(cardType, [this] { return clock.Micros(); }),
         recorder(card),
         program(clock, recorder, dialogs, logBase.Path()) {
@@ -68,6 +69,11 @@ class ProgramTest : public ::testing::Test {
   portio::RecordingPortIo recorder;
   tools::ScriptDialogs dialogs;
   windows::Program program;
+};
+
+class ProgramTest : public ::testing::Test, public ProgramWorld {
+ protected:
+  explicit ProgramTest(const std::string& cardType = "S14") : ProgramWorld(cardType) {}
 };
 
 }  // namespace testsupport
