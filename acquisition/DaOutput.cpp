@@ -69,6 +69,7 @@ void DaOutput::WriteDaOutput(int channel) {
   ports_.agOutp(row->low, bytes.low);
   ports_.agOutp(row->high, bytes.high);
   if (onWritten) onWritten(volts);
+  if (onTraced) onTraced(channel, volts);
 }
 
 }  // namespace acquisition

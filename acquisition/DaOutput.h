@@ -40,6 +40,8 @@ class DaOutput {
   void SetOutput(int channel, double volts);
   // Told after every write, with the voltage written.
   std::function<void(double volts)> onWritten;
+  // Also told after every write, with its channel: a trace of what the card is sent.
+  std::function<void(int channel, double volts)> onTraced;
 
  private:
   portio::PortIo& ports_;

@@ -56,7 +56,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                  "Start as usual, save every window as DIR/<window>.png and exit; "
                                  "needs no display.",
                                  "DIR");
-  parser.addOptions({help, version, card, logBase, checkPorts, screenshots});
+  QCommandLineOption daTrace("trace-da",
+                             "Write a line \"CHANNEL VOLTS\" to FILE for every DA write, as it "
+                             "is made; FILE is started afresh.",
+                             "FILE");
+  parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace});
 
   if (!parser.parse(arguments))
     return Failure(parser.errorText().toStdString() + "\nTry 'tavlor --help'.");
@@ -101,6 +105,10 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     result.options.screenshotDirectory = parser.value(screenshots).toStdString();
     if (result.options.screenshotDirectory.empty())
       return Failure("--screenshots needs a directory.");
+  }
+  if (parser.isSet(daTrace)) {
+    result.options.daTrace = parser.value(daTrace).toStdString();
+    if (result.options.daTrace.empty()) return Failure("--trace-da needs a file.");
   }
   return result;
 }

@@ -15,6 +15,7 @@ struct Options {
   std::string logBase;              // the user's home when empty
   bool checkPorts = false;          // open the real ports, drop the capability, report and exit
   std::string screenshotDirectory;  // render every window there after start-up and exit
+  std::string daTrace;              // the file that gets a line for every DA write, if any
 };
 
 struct ParsedOptions {

@@ -1,7 +1,8 @@
 #pragma once
-// SIGINT and SIGTERM end the program from the event loop: the handler only writes a byte to a
-// socket, and the socket's notifier calls the shutdown on the UI thread, so the outputs are
-// zeroed by the same code as every other way out.
+// SIGINT, SIGTERM, SIGHUP (a closed terminal, a dropped session) and SIGQUIT end the program
+// from the event loop: the handler only writes a byte to a socket, and the socket's notifier
+// calls the shutdown on the UI thread, so the outputs are zeroed by the same code as every
+// other way out. SIGQUIT is caught like the others, so it leaves no core dump.
 
 #include <QSocketNotifier>
 #include <functional>
@@ -11,8 +12,17 @@ namespace app {
 
 class ShutdownSignals {
  public:
-  // Installs the handlers; false from Installed() when the socket could not be made.
-  explicit ShutdownSignals(std::function<void()> shutdown);
+  // What the signals do once the object is gone.
+  enum class Afterwards {
+    Default,  // their default actions again
+    Ignored,  // nothing: the process is on its way out, and a late signal must not cut it short
+  };
+
+  // Installs the handlers; false from Installed() when the socket could not be made. Each
+  // signal stays caught for the object's whole life, so one that comes while the shutdown runs
+  // only asks for it again.
+  explicit ShutdownSignals(std::function<void()> shutdown,
+                           Afterwards afterwards = Afterwards::Default);
   ~ShutdownSignals();
   ShutdownSignals(const ShutdownSignals&) = delete;
   ShutdownSignals& operator=(const ShutdownSignals&) = delete;
@@ -21,6 +31,7 @@ class ShutdownSignals {
 
  private:
   std::function<void()> shutdown_;
+  Afterwards afterwards_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DaTrace.h"
 #include "app/Options.h"
 #include "app/Privileges.h"
 #include "app/ShutdownSignals.h"
@@ -132,6 +133,15 @@ int main(int argc, char** argv) {
   }
   if (options.checkPorts) return ReportPortCheck();
 
+  std::unique_ptr<app::DaTrace> daTrace;
+  if (!options.daTrace.empty()) {
+    daTrace = std::make_unique<app::DaTrace>(options.daTrace);
+    if (!daTrace->Error().empty()) {
+      std::cerr << "tavlor: " << daTrace->Error() << "\n";
+      return 2;
+    }
+  }
+
   if (!ports) {
     auto card = std::make_unique<portio::SimulatedCard>(options.simulatedType, SteadyMicros);
     card->AttachVessel();
@@ -158,6 +168,9 @@ int main(int argc, char** argv) {
   const std::string logBase =
       options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase;
   windows::Program program(clock, *ports, dialogs, logBase);
+  if (daTrace)
+    program.WatchOutputs(
+        [&trace = *daTrace](int channel, double volts) { trace.Append(channel, volts); });
 
   std::vector<std::unique_ptr<qtui::FormView>> views;
   for (forms::Form* form : program.Windows())
@@ -181,8 +194,9 @@ int main(int argc, char** argv) {
     view->onCloseRequested = [&program, &view = *view] { program.CloseWindow(view.Form()); };
   QObject::connect(&application, &QApplication::aboutToQuit, [&program] { program.ZeroOutputs(); });
 
-  // Logging or not, a signal zeroes both outputs and ends the program.
-  app::ShutdownSignals shutdownSignals(quit);
+  // Logging or not, a signal zeroes both outputs and ends the program. Once main is left only
+  // the tear-down remains, which no signal may cut short.
+  app::ShutdownSignals shutdownSignals(quit, app::ShutdownSignals::Afterwards::Ignored);
 
   program.Start();
   if (screenshots) {
@@ -190,6 +204,10 @@ int main(int argc, char** argv) {
     program.ZeroOutputs();
     return status;
   }
-  if (quitting) return 0;
+  if (quitting) {
+    // The rest of the start-up ran after the quit and wrote the output once more.
+    program.ZeroOutputs();
+    return 0;
+  }
   return application.exec();
 }
