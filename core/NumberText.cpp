@@ -134,6 +134,39 @@ std::optional<double> ReadNumber(std::string_view text) {
   return Convert(text.substr(0, length));
 }
 
+namespace {
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+PrecisionOf::PrecisionOf(double magnitude) {
+  magnitude = std::fabs(magnitude);
+  if (!std::isfinite(magnitude) || magnitude == 0) return;
+  const int decimals = 14 - static_cast<int>(std::floor(std::log10(magnitude)));
+  if (decimals <= 0 || decimals > 340) return;
+  decimals_ = decimals;
+  if (decimals <= 22) scale_ = kExactPowersOfTen[decimals];
+}
+
+double PrecisionOf::Round(double value) const {
+  if (decimals_ == 0 || !std::isfinite(value)) return value;
+  double rounded = value;
+  if (scale_ != 0) {
+    // The scale is exact: the division gives the double nearest the decimal.
+    rounded = std::nearbyint(value * scale_) / scale_;
+  } else {
+    // Through decimal text, so that the rounding itself adds no binary noise.
+    char text[400];
+    auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals_);
+    if (written.ec == std::errc()) std::from_chars(text, written.ptr, rounded);
+  }
+  return rounded == 0 ? 0.0 : rounded;  // no negative zero
+}
+
 double LeadingNumber(std::string_view text) {
   text = SkipBlanks(text);
   std::size_t length = NumberLength(text);

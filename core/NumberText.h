@@ -25,6 +25,22 @@ inline std::string ValueText(double value, int count) { return Cut(NumberText(va
 // finite numbers refuses the infinity.
 std::optional<double> ReadNumber(std::string_view text);
 
+// Rounds values to the 15th significant digit of a magnitude: what arithmetic on numbers of
+// that size leaves below their precision (0.1 - 0.3 / 3 as -2.8e-17) goes.
+class PrecisionOf {
+ public:
+  explicit PrecisionOf(double magnitude);
+  double Round(double value) const;
+
+ private:
+  int decimals_ = 0;  // nothing to round when 0
+  double scale_ = 0;  // 10^decimals_ where that is an exact double, else 0
+};
+
+inline double RoundToPrecisionOf(double value, double magnitude) {
+  return PrecisionOf(magnitude).Round(value);
+}
+
 // The number at the start of the text, 0 when it does not start with one (leading blanks are
 // skipped): "12abc" gives 12, "abc" and "" give 0.
 double LeadingNumber(std::string_view text);

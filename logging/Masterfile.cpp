@@ -1,5 +1,6 @@
 #include "logging/Masterfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -284,11 +285,13 @@ std::optional<FileFailure> Masterfile::AppendRamp(std::int64_t count, double fir
   std::string buffer(directory_.MissingLineEnd(kMasterFile, *file));
   buffer.reserve(kRampChunk + 64);
   const double steps = static_cast<double>(count);
+  // The entries are as precise as the larger end point, and no more.
+  const core::PrecisionOf precision(std::max(std::fabs(first), std::fabs(first + difference)));
   for (std::int64_t i = 1; i <= count; ++i) {
     double entry = first + static_cast<double>(i) * difference / steps;
     // i x difference may overflow on its way to a value that lies between the two points.
     if (!std::isfinite(entry)) entry = first + difference * (static_cast<double>(i) / steps);
-    buffer += core::ValueText(entry, global_.digits);
+    buffer += core::ValueText(precision.Round(entry), global_.digits);
     buffer += kLineEnd;
     if (buffer.size() >= kRampChunk) {
       if (std::error_code error = file->Write(buffer)) return fail(FileAction::Write, error);

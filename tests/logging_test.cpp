@@ -454,6 +454,30 @@ TEST_F(Composer, TimeAndValueFieldRules) {
   EXPECT_EQ(masterfile().EditNextUnitValue("7x").text, "7");
 }
 
+// Entries whose exact value is a short decimal are written as that decimal: the noise of a
+// cancellation below the end points' precision never reaches the file.
+TEST_F(Composer, RampEntriesCarryNoArithmeticNoise) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> entries;  // after the start entry, three steps
+  } cases[] = {
+      {"0.1", "-0.2", {"0", "-0.1", "-0.2"}},
+      {"-0.2", "0.4", {"0", "0.2", "0.4"}},
+      {"1", "2", {"1.3333", "1.6666", "2"}},  // no short decimal: cut as ever
+      {"0.3", "0", {"0.2", "0.1", "0"}},
+  };
+  for (const Case& c : cases) {
+    world.system.lists.list1.Clear();
+    world.Write(kMasterFile, "");
+    Activate("10:00:00 AM", c.from, 60);
+    Compose("5/20/96", "10:03:00 AM", c.to);
+    std::vector<std::string> lines = world.Lines(kMasterFile);
+    ASSERT_EQ(lines.size(), 4u) << c.from;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.entries) << c.from;
+  }
+}
+
 // A Masterfile saved by hand without its last line end: the ramp starts on a line of its own.
 TEST_F(Composer, ARampIsNeverGluedToAnEntryWithoutItsLineEnd) {
   Activate("10:00:00 AM", "20", 60);
