@@ -13,8 +13,8 @@
 namespace acquisition {
 
 struct DaBytes {
-  int low;  // 0..256: 256 when the output lies within half a count below a multiple of 256
-  int high;
+  int low = 0;  // 0..256: 256 when the output lies within half a count below a multiple of 256
+  int high = 0;
   bool operator==(const DaBytes&) const = default;
 };
 

@@ -36,8 +36,8 @@ inline std::string_view ControlOf(Field field) {
 }
 
 struct FieldColour {
-  Field field;
-  Colour colour;
+  Field field = Field::StartDate;
+  Colour colour = kWhite;
   bool operator==(const FieldColour&) const = default;
 };
 

@@ -12,7 +12,7 @@ namespace logging {
 enum class FileAction { CreateDirectory, Open, Write, Sync, Close, Read, List, Delete, Move };
 
 struct FileFailure {
-  FileAction action;
+  FileAction action = FileAction::Open;
   std::string path;
   std::error_code error;
   // "Cannot write /home/ann/tavlor1/logg/adc0.log: No space left on device"

@@ -28,7 +28,7 @@ enum class FileKind { Regular, Directory, Link, Other };
 
 struct DirectoryEntry {
   std::string name;
-  FileKind kind;  // of the name itself: a link is a link, whatever it points to
+  FileKind kind = FileKind::Other;  // of the name itself: a link is a link, whatever it points to
 };
 
 // A file open for appending: every write goes to its end.

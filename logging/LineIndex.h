@@ -17,8 +17,8 @@ class LineIndex {
   static constexpr std::uint32_t kMaxItemLength = kMaxEntryLength;
 
   struct Item {
-    std::int64_t start;    // offset of its first character
-    std::uint32_t length;  // at most kMaxItemLength + 1, which stands for any longer item
+    std::int64_t start = 0;    // offset of its first character
+    std::uint32_t length = 0;  // at most kMaxItemLength + 1, which stands for any longer item
   };
 
   void Clear();

@@ -26,7 +26,7 @@ namespace logging {
 // The mode label (Label77) and the setpoint caption beside it (Label139), in one colour.
 struct ModeDisplay {
   std::string text;
-  Colour colour;
+  Colour colour = kWhite;
 };
 
 struct StartResult {

@@ -63,11 +63,11 @@ std::error_code OpenDirectory(const std::string& path, FileDescriptor& directory
 }
 
 // The entries of a directory on the disk; links on the way are followed.
-std::error_code SyncDirectory(const std::string& path) {
+std::error_code SyncDirectory(const std::string& path, const SystemCalls& calls) {
   int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return LastError();
   FileDescriptor directory(descriptor);
-  if (fsync(directory.Get()) != 0) return LastError();
+  if (calls.fsync(directory.Get()) != 0) return LastError();
   return {};
 }
 
@@ -105,14 +105,14 @@ class PosixAppendFile : public AppendFile {
     }
     if (created_) {
       // The new name lives in the directory: it must reach the disk too.
-      if (std::error_code error = SyncDirectory(ParentOf(path_))) return error;
+      if (std::error_code error = SyncDirectory(ParentOf(path_), calls_)) return error;
       created_ = false;
     }
     return {};
   }
 
   std::error_code CutBack() override {
-    while (ftruncate(descriptor_.Get(), sizeAtOpen_) != 0) {
+    while (calls_.ftruncate(descriptor_.Get(), sizeAtOpen_) != 0) {
       if (errno != EINTR) return LastError();
     }
     return {};
@@ -164,7 +164,7 @@ class PosixReadFile : public ReadFile {
 
 }  // namespace
 
-SystemCalls RealSystemCalls() { return {&::write, &::fdatasync}; }
+SystemCalls RealSystemCalls() { return {&::write, &::fdatasync, &::fsync, &::ftruncate}; }
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
@@ -192,7 +192,7 @@ int FileDescriptor::Close() {
 std::error_code PosixFileSystem::CreateDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0) {
     // The new name must survive a power cut as the files in it will.
-    return SyncDirectory(ParentOf(path));
+    return SyncDirectory(ParentOf(path), calls_);
   }
   if (errno == EEXIST) {
     struct stat status;
@@ -308,11 +308,11 @@ std::error_code PosixFileSystem::Move(const std::string& fromDirectory, const st
     if (errno != EINVAL) return LastError();
     // A file system without the no-replace rename: a hard link never replaces either.
     if (linkat(from.Get(), name.c_str(), to.Get(), name.c_str(), 0) != 0) return LastError();
-    if (fsync(to.Get()) != 0) return LastError();
+    if (calls_.fsync(to.Get()) != 0) return LastError();
     if (unlinkat(from.Get(), name.c_str(), 0) != 0) return LastError();
   }
-  if (fsync(to.Get()) != 0) return LastError();
-  if (fsync(from.Get()) != 0) return LastError();
+  if (calls_.fsync(to.Get()) != 0) return LastError();
+  if (calls_.fsync(from.Get()) != 0) return LastError();
   return {};
 }
 

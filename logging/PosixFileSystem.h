@@ -12,6 +12,8 @@ namespace logging {
 struct SystemCalls {
   ssize_t (*write)(int descriptor, const void* data, size_t count);
   int (*fdatasync)(int descriptor);
+  int (*fsync)(int descriptor);  // directories: a name made or moved is on the disk
+  int (*ftruncate)(int descriptor, off_t length);
 };
 SystemCalls RealSystemCalls();
 

@@ -13,7 +13,7 @@ namespace logging {
 
 struct ListChange {
   enum class Kind { Added, RemovedFirst, Cleared, Selected, Background, Enabled };
-  Kind kind;
+  Kind kind = Kind::Added;
   std::string text;  // Added: the entry
   int index = -1;    // Selected: the entry, -1 for none
 };

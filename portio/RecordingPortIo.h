@@ -9,9 +9,9 @@
 namespace portio {
 
 struct PortAccess {
-  enum class Kind { In, Out } kind;
-  int port;
-  int value;  // written value for Out, byte read for In
+  enum class Kind { In, Out } kind = Kind::In;
+  int port = 0;
+  int value = 0;  // written value for Out, byte read for In
   bool operator==(const PortAccess&) const = default;
 };
 

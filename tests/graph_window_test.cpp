@@ -38,6 +38,7 @@ TEST_F(GraphWindowTest, OpensWithTheScaleOfChannelZeroAndPlotsTheMasterfile) {
   Enter("Text45", "1");
   ComposeRamp("10:00:10 AM", "2", "10", "10:01:50 AM", "7");
   w.Text7.SetText("3");
+  ASSERT_EQ(program.Output().daVolts[0], 3);  // above 0 V, so that the plot's zeroing shows
   w.FindMenu("Diagram")->Click();
   ASSERT_TRUE(g.Visible());
   EXPECT_EQ(program.Output().daVolts[0], 0);  // a file plot zeroes the output

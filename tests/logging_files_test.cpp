@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -77,6 +78,21 @@ struct ScriptedWrites {
     }
     return ::fdatasync(descriptor);
   }
+  static inline int directorySyncs = 0;
+  static inline int directorySyncError = 0;
+  static int SyncDirectory(int descriptor) {
+    ++directorySyncs;
+    if (directorySyncError != 0) {
+      errno = directorySyncError;
+      return -1;
+    }
+    return ::fsync(descriptor);
+  }
+  static inline int cutBacks = 0;
+  static int CutBack(int descriptor, off_t length) {
+    ++cutBacks;
+    return ::ftruncate(descriptor, length);
+  }
 };
 
 class LineWrites : public ::testing::Test {
@@ -85,9 +101,13 @@ class LineWrites : public ::testing::Test {
     ScriptedWrites::interruptions = 0;
     ScriptedWrites::bytesBeforeFull = -1;
     ScriptedWrites::syncError = 0;
+    ScriptedWrites::directorySyncs = 0;
+    ScriptedWrites::directorySyncError = 0;
+    ScriptedWrites::cutBacks = 0;
   }
   testsupport::TemporaryDirectory base;
-  PosixFileSystem files{{&ScriptedWrites::Write, &ScriptedWrites::Sync}};
+  PosixFileSystem files{{&ScriptedWrites::Write, &ScriptedWrites::Sync,
+                         &ScriptedWrites::SyncDirectory, &ScriptedWrites::CutBack}};
   LogDirectory directory{files, base.Path()};
 };
 
@@ -111,13 +131,30 @@ TEST_F(LineWrites, ADiskFullInTheMiddleOfALineLeavesNoPartOfIt) {
   EXPECT_EQ(ReadAll(directory.PathOf(kChannel0LogFile)), "12.5\r\n243.75\r\n");
 }
 
+// A line not known to be on the disk is taken back: its data, or the name of the file it made,
+// could not be synced.
 TEST_F(LineWrites, ALineThatCannotBeSyncedIsTakenBack) {
-  ScriptedWrites::syncError = EIO;
-  std::optional<FileFailure> failure = directory.AppendLine(kMasterValueLogFile, "20");
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->Text(),
-            "Cannot sync " + directory.PathOf(kMasterValueLogFile) + ": Input/output error");
-  EXPECT_EQ(ReadAll(directory.PathOf(kMasterValueLogFile)), "");
+  for (int* error : {&ScriptedWrites::syncError, &ScriptedWrites::directorySyncError}) {
+    fs::remove(directory.PathOf(kMasterValueLogFile));
+    *error = EIO;
+    std::optional<FileFailure> failure = directory.AppendLine(kMasterValueLogFile, "20");
+    *error = 0;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text(),
+              "Cannot sync " + directory.PathOf(kMasterValueLogFile) + ": Input/output error");
+    EXPECT_EQ(ReadAll(directory.PathOf(kMasterValueLogFile)), "");
+  }
+  EXPECT_EQ(ScriptedWrites::cutBacks, 2);
+}
+
+// The name of a file a line created is synced with its directory, once.
+TEST_F(LineWrites, ANewFileSyncsItsDirectoryOnce) {
+  ASSERT_FALSE(directory.Ensure());
+  ScriptedWrites::directorySyncs = 0;
+  EXPECT_FALSE(directory.AppendLine(kChannel0LogFile, "1"));
+  EXPECT_EQ(ScriptedWrites::directorySyncs, 1);
+  EXPECT_FALSE(directory.AppendLine(kChannel0LogFile, "2"));
+  EXPECT_EQ(ScriptedWrites::directorySyncs, 1);
 }
 
 TEST_F(LineWrites, AMissingDirectoryIsCreatedAgain) {
@@ -292,14 +329,21 @@ TEST_F(LogEventFaults, ACompositionThatFailsLeavesTheMasterfileAsItWas) {
   masterfile.LeaveNextDate("5/21/96", now);  // 86400 entries
   masterfile.LeaveNextTime("10:00:00", now);
   masterfile.EditNextUnitValue("5");
-  world.files.Fail(Op::Write, "/MasterAD.log", ENOSPC, 1);
-  logging::ComposeResult result = masterfile.ClickAddToMaster();
-  EXPECT_EQ(result.added, 0);
-  EXPECT_EQ(*result.helpText, "Cannot write " + world.system.directory.PathOf(kMasterFile) +
-                                  ": No space left on device");
-  EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n");
-  EXPECT_EQ(world.global.masterStepCount, 1);
-  EXPECT_EQ(masterfile.LastTimeText(), "10:00:00 AM");
+  const struct {
+    Op operation;
+    int error;
+    const char* text;
+  } faults[] = {{Op::Write, ENOSPC, "Cannot write "}, {Op::Sync, EIO, "Cannot sync "}};
+  for (const auto& fault : faults) {
+    world.files.Fail(fault.operation, "/MasterAD.log", fault.error, 1);
+    logging::ComposeResult result = masterfile.ClickAddToMaster();
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(*result.helpText, fault.text + world.system.directory.PathOf(kMasterFile) + ": " +
+                                    std::strerror(fault.error));
+    EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n");
+    EXPECT_EQ(world.global.masterStepCount, 1);
+    EXPECT_EQ(masterfile.LastTimeText(), "10:00:00 AM");
+  }
   EXPECT_EQ(masterfile.ClickAddToMaster().added, 86400);
   EXPECT_EQ(world.global.masterStepCount, 86401);
   EXPECT_EQ(masterfile.ReadMasterEntry(86401).text, "5");
