@@ -24,7 +24,7 @@ void PlotInto(benchmark::State& state, bool reduced) {
   forms::Picture picture("Picture1");
   picture.SetGeometry({0, 0, 8655, 4695});
   windows::ColumnReducer columns(picture);
-  columns.SetColumnWidth(graph.scale.scaleWidth / (8655 / 15));
+  columns.SetColumnWidth(graph.scale.scaleWidth / (8655 / forms::kTwipsPerPixel));
   graph.onSegment = [&](const logging::PlotSegment& s) {
     if (reduced)
       columns.Add(s);

@@ -35,7 +35,8 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
-// Lengths in twips (1/1440 inch); 15 twips are one pixel at 96 dpi.
+// Lengths in twips (1/1440 inch); kTwipsPerPixel twips are one pixel at 96 dpi.
+inline constexpr int kTwipsPerPixel = 15;
 struct Geometry {
   int left = 0;
   int top = 0;

@@ -27,9 +27,6 @@ class Picture : public Control {
   double ScaleWidth() const { return scaleWidth_; }
   double ScaleHeight() const { return scaleHeight_; }
   void SetScale(double left, double top, double width, double height);
-  void SetScaleTop(double top) { SetScale(scaleLeft_, top, scaleWidth_, scaleHeight_); }
-  void SetScaleHeight(double height) { SetScale(scaleLeft_, scaleTop_, scaleWidth_, height); }
-  void SetScaleWidth(double width) { SetScale(scaleLeft_, scaleTop_, width, scaleHeight_); }
   // Back to twips of the control's own size.
   void ResetScale();
 

@@ -10,6 +10,9 @@ namespace forms {
 
 class ScrollBar : public Control {
  public:
+  // The largest value a bar can reach.
+  static constexpr int kLargestValue = 32767;
+
   explicit ScrollBar(std::string name) : Control(ControlKind::ScrollBar, std::move(name)) {}
 
   int Min() const { return min_; }
@@ -24,10 +27,6 @@ class ScrollBar : public Control {
   void SetSmallChange(int step);
   void SetLargeChange(int step);
 
-  // The operator's steps: arrows move by the small change, the track by the large change.
-  void StepBy(int steps) { SetValue(value_ + steps * smallChange_); }
-  void PageBy(int pages) { SetValue(value_ + pages * largeChange_); }
-
  protected:
   void KeepOwnDesign() override;
   void RestoreOwnDesign() override;
@@ -38,7 +37,7 @@ class ScrollBar : public Control {
   };
   int Clamp(int value) const;
   int min_ = 0;
-  int max_ = 32767;
+  int max_ = kLargestValue;
   int value_ = 0;
   int smallChange_ = 1;
   int largeChange_ = 1;

@@ -16,6 +16,7 @@
 #include "logging/FileReport.h"
 #include "logging/LogArchive.h"
 #include "logging/LogDirectory.h"
+#include "logging/LogTexts.h"
 #include "logging/LoggerState.h"
 #include "logging/MasterReader.h"
 #include "logging/StepTime.h"
@@ -80,7 +81,7 @@ class Masterfile {
   double nextValue = 0;       // Text12
   // Time between two steps, from the last composition that appended entries.
   std::optional<StepInterval> stepInterval;          // StepInterval
-  std::string activateCaption{"Activate Initial "};  // Label76
+  std::string activateCaption{kActivateInitialCaption};  // Label76
   std::string addCaption;                            // Label62
 
   // The program's start: every date and time of the schedule, and the next step and log

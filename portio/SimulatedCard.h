@@ -53,7 +53,6 @@ class SimulatedCard : public PortIo {
   int DaLowByte() const { return daLow_; }
   int DaHighByte() const { return daHigh_; }
   double DaVolts() const { return outputVolts_; }
-  VesselPlant* Vessel() { return vessel_.get(); }
 
  private:
   int CountOf(int channel);

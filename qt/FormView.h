@@ -18,7 +18,9 @@
 namespace qtui {
 
 // Twips to pixels at 96 dpi.
-constexpr int Pixels(int twips) { return (twips + 7) / 15; }
+constexpr int Pixels(int twips) {
+  return (twips + forms::kTwipsPerPixel / 2) / forms::kTwipsPerPixel;
+}
 constexpr double Twips(double pixels) { return pixels * 15.0; }
 
 QColor ToQColor(forms::Color color);

@@ -219,7 +219,7 @@ TEST_F(GraphWindowTest, AfterClosingThroughTheFrameItOpensAsInAFreshProgram) {
   g.FindMenu("Load_Loggfile")->Click();
   g.FindMenu("Load_Masterfile")->Click();
   g.Get<forms::Button>("Command6").Click();
-  g.VScroll2.PageBy(1);
+  g.VScroll2.SetValue(g.VScroll2.Value() + g.VScroll2.LargeChange());  // a click on the track
   g.Get<forms::Button>("Command3D1").Click();  // "Return" only hides it
   w.FindMenu("Diagram")->Click();
   g.Picture1.MouseMove(1, 1);

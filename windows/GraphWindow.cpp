@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/NumberText.h"
+#include "logging/LogDirectory.h"
+#include "logging/LogTexts.h"
 
 namespace windows {
 
 namespace {
 
-constexpr const char* kLogFile = "adc0.log";
-constexpr const char* kLogCaption = "ADC0.log";
 constexpr const char* kMasterCaption = "Masterfile";
 
 // "Item 12 of adc0.log is no number and was left out." and the like.
@@ -178,7 +178,8 @@ void GraphWindow::SetupScrollBar() {
   placingBar_ = true;
   const double range = std::fabs(graph_.scale.scaleHeight) * 2;
   // A range beyond a scroll bar's reach is cut to it.
-  const int maximum = static_cast<int>(std::min(range, 32767.0));
+  const int maximum =
+      static_cast<int>(std::min(range, static_cast<double>(forms::ScrollBar::kLargestValue)));
   bar.SetRange(0, maximum);
   bar.SetLargeChange(100);
   bar.SetSmallChange(1);
@@ -218,7 +219,7 @@ logging::PlotSegment GraphWindow::FromPicture(const logging::PlotSegment& segmen
 }
 
 void GraphWindow::UpdateColumns() {
-  const int pixels = std::max(1, window_.Picture1.Geometry().width / 15);
+  const int pixels = std::max(1, window_.Picture1.Geometry().width / forms::kTwipsPerPixel);
   columns_.SetColumnWidth(graph_.scale.scaleWidth / pixels);
   window_.Picture1.SetScale(0, graph_.scale.scaleTop, graph_.scale.scaleWidth,
                             graph_.scale.scaleHeight);
@@ -250,7 +251,7 @@ void GraphWindow::PlotSelected(bool logFile) {
     graph_.onSegment = [this](const logging::PlotSegment& segment) {
       columns_.Add(ToPicture(segment));
     };
-    const std::string fileName = logFile ? kLogFile : std::string(logging::kMasterFile);
+    const std::string fileName(logFile ? logging::kChannel0LogFile : logging::kMasterFile);
     logging::FilePlot plot = graph_.PlotFile(logs_.directory, fileName, step);
     columns_.Flush();
     graph_.onSegment = std::move(live);
@@ -262,7 +263,7 @@ void GraphWindow::PlotSelected(bool logFile) {
     else if (plot.notNumberCount > 0)
       help_.Show(NotNumbersText(plot, logs_.directory.PathOf(fileName)));
   }
-  window_.Label19.SetText(logFile ? kLogCaption : kMasterCaption);
+  window_.Label19.SetText(logFile ? std::string(logging::kGraphLogSourceText) : kMasterCaption);
   dialogs_.SetBusyPointer(false);
 }
 
