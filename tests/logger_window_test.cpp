@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,7 +117,8 @@ TEST_F(LoggerWindowTest, AfterARunTheOutputIsSetByHandOnceTheLinkIsOff) {
   ASSERT_GT(w.List1.Count(), 0);
   const double driven = program.Output().daVolts[0];
   EXPECT_GT(driven, 5);  // a cold vessel: the law heats
-  EXPECT_EQ(w.Text7.Text(), core::NumberText(driven));  // locked, it shows the real output
+  EXPECT_EQ(w.Text7.Text(), w.Label46.Text());  // locked, it shows the real output
+  EXPECT_EQ(core::ReadNumber(w.Text7.Text()).value_or(0), std::floor(driven * 1e4) / 1e4);
   w.FindMenu("Stop_logger")->Click();
   while (w.Label54.Text() != "OFF") w.Label54.Click();
   Traffic();

@@ -443,7 +443,7 @@ TEST_F(TwelveBitTest, ControlLawDrivesTheOutputWhileLinked) {
   EXPECT_NEAR(program.Control().daOffset, 0.249939, 1e-6);
   EXPECT_NEAR(program.Control().correction, 0.307692, 1e-6);
   EXPECT_NEAR(program.Output().daVolts[0], 0.557631, 1e-6);
-  EXPECT_EQ(w.Text7.Text(), "0.557631270192308");  // locked, it shows the real output
+  EXPECT_EQ(w.Text7.Text(), "0.5576");  // locked, it shows the real output as Label46 does
   EXPECT_EQ(w.Text7.BackColor(), 0x00C0C0C0);
   EXPECT_EQ(w.Label46.Text(), "0.5576");
   w.Label137.Click();

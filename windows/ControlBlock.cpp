@@ -84,9 +84,10 @@ void ControlBlock::ApplyControlLaw() {
   const channels::Channel& channel0 = table_.channels[0];
   da_.SetOutput(0, channels::ComputeControlOutput(control_, channel0.unitText.Number(),
                                                   channel0.scaleMultiplicator, MaxVoltage()));
-  // Locked while the law drives the output: the manual field shows what the card gets.
+  // Locked while the law drives the output: the manual field shows what the card gets, as the
+  // D/A display does.
   window_.Text7.SetBackColor(color::kGrey);
-  window_.Text7.SetText(NumberText(da_.daVolts[0]));
+  window_.Text7.SetText(acquisition::DaDisplayText(da_.daVolts[0], global_.digits));
 }
 
 void ControlBlock::SetpointEntry() {

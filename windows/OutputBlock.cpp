@@ -31,8 +31,9 @@ void OutputBlock::ManualEntry() {
   forms::TextBox& field = window_.Text7;
   const std::string current = core::NumberText(da_.daVolts[da_.daChannel]);
   if (control_.linkOn == 1) {
+    // Locked: the output as the D/A display shows it.
     field.SetBackColor(color::kGrey);
-    field.SetText(current);
+    field.SetText(acquisition::DaDisplayText(da_.daVolts[da_.daChannel], global_.digits));
     return;
   }
   field.SetBackColor(color::kWhite);
