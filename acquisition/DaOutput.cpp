@@ -64,7 +64,11 @@ void DaOutput::WriteDaOutput(int channel) {
   card_.profile.maxIoVoltage = MaxIoVoltageText(row->resolution);
   card_.profile.adDaVoltageAccuracy = VoltageAccuracyText(row->resolution);
   countsPerVolt = std::ldexp(1.0, row->resolution) / 10.0;
-  double volts = daVolts[channel];
+  // A voltage set for another card type (its range was wider) goes out as this card's top.
+  const double top = 10.0 - 10.0 / std::ldexp(1.0, row->resolution);
+  double& volts = daVolts[static_cast<std::size_t>(channel)];
+  if (!(volts >= 0)) volts = 0;
+  if (volts > top) volts = top;
   DaBytes bytes = ComputeDaBytes(volts, row->resolution);
   ports_.agOutp(row->low, bytes.low);
   ports_.agOutp(row->high, bytes.high);

@@ -29,7 +29,8 @@ class DaOutput {
   DaOutput(portio::PortIo& ports, CardModel& card) : ports_(ports), card_(card) {}
 
   // Element 0 is the output in use; element 1 is only zeroed at exit. Callers keep each
-  // within 0 .. "Max I/O Voltage".
+  // within 0 .. "Max I/O Voltage"; a write brings one that is not (the card type changed) into
+  // the range of the card it goes to.
   std::array<double, 2> daVolts{};
   int daChannel = 0;
   double countsPerVolt = 0;  // 2^resolution / 10, refreshed by every write

@@ -234,6 +234,21 @@ TEST(WriteDaOutput, WritesLowThenHighToTheTypesPortsAndRefreshesCountsPerVolt) {
   }
 }
 
+// An output set on a card of a wider range leaves for a narrower card as that card's top.
+TEST(WriteDaOutput, AVoltageBeyondTheCardsRangeGoesOutAsItsTop) {
+  portio::NullPortIo bus;
+  portio::RecordingPortIo recorder(bus);
+  CardModel card;
+  card.cardType = "S14";
+  DaOutput da(recorder, card);
+  da.SetOutput(0, 9.9993896484375);
+  card.cardType = "S8";
+  recorder.Clear();
+  da.WriteDaOutput(0);
+  EXPECT_EQ(da.daVolts[0], 9.9609375);
+  EXPECT_EQ(portio::RecordingPortIo::Describe(recorder.Accesses().front()), "out 372 255");
+}
+
 TEST(DaDisplayText, TruncatesThenCutsToDigits) {
   EXPECT_EQ(DaDisplayText(5.123456789, 6), "5.1234");
   EXPECT_EQ(DaDisplayText(0, 6), "0");
