@@ -3,6 +3,7 @@
 // outside this table is a programming error, caught where it is set.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,21 +25,26 @@ inline std::string DigitCell(int cell) {
   return std::string(kDigitStrip) + ":" + std::to_string(cell);
 }
 
+// The cell a name of DigitCell shows: the strip's name, a colon and one or two digits below 20.
+constexpr std::optional<int> DigitCellOf(std::string_view name) {
+  if (name.size() < kDigitStrip.size() + 2 || name.substr(0, kDigitStrip.size()) != kDigitStrip ||
+      name[kDigitStrip.size()] != ':')
+    return std::nullopt;
+  int cell = 0;
+  std::string_view digits = name.substr(kDigitStrip.size() + 1);
+  if (digits.size() > 2) return std::nullopt;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    cell = cell * 10 + (c - '0');
+  }
+  if (cell >= kDigitStripCells) return std::nullopt;
+  return cell;
+}
+
 constexpr bool IsKnown(std::string_view name) {
   for (std::string_view known : kAll)
     if (name == known) return true;
-  // A cell of the glyph strip: the strip's name, a colon and one or two digits below 20.
-  if (name.size() < kDigitStrip.size() + 2 || name.substr(0, kDigitStrip.size()) != kDigitStrip ||
-      name[kDigitStrip.size()] != ':')
-    return false;
-  int cell = 0;
-  std::string_view digits = name.substr(kDigitStrip.size() + 1);
-  if (digits.size() > 2) return false;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    cell = cell * 10 + (c - '0');
-  }
-  return cell < kDigitStripCells;
+  return DigitCellOf(name).has_value();
 }
 
 }  // namespace forms::picture

@@ -110,6 +110,47 @@ TEST_F(ScriptTest, LinesThatCannotBeUnderstoodAreCountedWithTheirNumber) {
     EXPECT_NE(out.str().find("line " + std::to_string(line) + ":"), std::string::npos) << line;
 }
 
+// The command table's rows: a line is not understood for an unknown name, for a count of
+// arguments no row of its name takes, and for arguments its handler refuses.
+TEST_F(ScriptTest, ALineNoRowTakesIsNotUnderstoodWithItsNumberAndText) {
+  const std::vector<std::string> lines = {
+      "frobnicate",
+      "start now",
+      "tick 1 2",
+      "hover Tavlor1.Label27 1",
+      "expect",
+      "scroll Diagram1.VScroll2",
+      "scroll Tavlor1.Text29 5",
+      "scroll Diagram1.VScroll2 2.5",
+      "click Nowhere",
+      "print Tavlor1.Text29.segments",
+      "print Digi.Picture1(1).value",
+  };
+  std::string scenario = "start\n";
+  for (const std::string& line : lines) scenario += line + "\n";
+  tools::ScriptResult result = Run(scenario);
+  EXPECT_EQ(result.errors, static_cast<int>(lines.size())) << out.str();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string report = "line " + std::to_string(i + 2) + ": not understood: " + lines[i];
+    EXPECT_NE(out.str().find(report + "\n"), std::string::npos) << report;
+  }
+}
+
+// A value beyond any int is clamped before it reaches the bar, and the change event fires.
+TEST_F(ScriptTest, AScrollIsClampedIntoTheBarsRange) {
+  tools::ScriptResult result = Run(R"(start
+expect Diagram1.VScroll2.min 0
+expect Diagram1.VScroll2.max 32767
+scroll Diagram1.VScroll2 1e12
+expect Diagram1.VScroll2.value 32767
+expect Diagram1.Label17 32767
+scroll Diagram1.VScroll2 -1e12
+expect Diagram1.VScroll2.value 0
+)");
+  EXPECT_EQ(result.passed, 5) << out.str();
+  EXPECT_EQ(result.failed + result.errors, 0) << out.str();
+}
+
 TEST_F(ScriptTest, FileShowsLineEndsOrNoFile) {
   std::filesystem::create_directories(directory.Path() + "/tavlor1/logg");
   std::ofstream(directory.Path() + "/tavlor1/logg/adc0.log", std::ios::binary) << "1\r\n 0 \r\n";

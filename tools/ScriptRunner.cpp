@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,9 @@
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "forms/ListBox.h"
+#include "forms/Picture.h"
+#include "forms/PictureNames.h"
+#include "forms/ScrollBar.h"
 
 namespace tools {
 
@@ -127,6 +131,61 @@ std::string Join(const std::vector<std::string>& lines) {
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
+using Reading = std::optional<std::string>;
+
+// A picture that shows a cell of the glyph strip reads as that cell; any other control as its
+// text.
+Reading ShownValue(const forms::Control& control) {
+  if (const auto* picture = dynamic_cast<const forms::Picture*>(&control))
+    if (std::optional<int> cell = forms::picture::DigitCellOf(picture->PictureName()))
+      return "cell " + std::to_string(*cell);
+  return control.Text();
+}
+
+// One "x0 y0 x1 y1" a segment, in the order drawn since the last clear.
+std::string SegmentsText(const forms::Picture& picture) {
+  std::vector<std::string> lines;
+  for (const forms::LineSegment& s : picture.Segments())
+    lines.push_back(core::NumberText(s.x1) + " " + core::NumberText(s.y1) + " " +
+                    core::NumberText(s.x2) + " " + core::NumberText(s.y2));
+  return Join(lines);
+}
+
+std::string PenText(const forms::Picture& picture) {
+  return core::NumberText(picture.CurrentX()) + " " + core::NumberText(picture.CurrentY());
+}
+
+// Reads a property that only a control of type T has; other controls have none.
+template <typename T, auto read>
+Reading Only(const forms::Control& control) {
+  const auto* typed = dynamic_cast<const T*>(&control);
+  return typed ? Reading(read(*typed)) : std::nullopt;
+}
+
+struct ControlProperty {
+  std::string_view name;  // after the control's path; empty for the control's own value
+  Reading (*read)(const forms::Control&);
+};
+
+using forms::ListBox;
+using forms::Picture;
+using forms::ScrollBar;
+
+constexpr ControlProperty kControlProperties[] = {
+    {"", ShownValue},
+    {"back", [](const forms::Control& c) -> Reading { return ColorText(c.BackColor()); }},
+    {"visible", [](const forms::Control& c) -> Reading { return Flag(c.Visible()); }},
+    {"enabled", [](const forms::Control& c) -> Reading { return Flag(c.Enabled()); }},
+    {"items", Only<ListBox, [](const ListBox& list) { return Join(list.Items()); }>},
+    {"index", Only<ListBox, [](const ListBox& list) { return std::to_string(list.ListIndex()); }>},
+    {"count", Only<ListBox, [](const ListBox& list) { return std::to_string(list.Count()); }>},
+    {"segments", Only<Picture, SegmentsText>},
+    {"pen", Only<Picture, PenText>},
+    {"value", Only<ScrollBar, [](const ScrollBar& bar) { return std::to_string(bar.Value()); }>},
+    {"min", Only<ScrollBar, [](const ScrollBar& bar) { return std::to_string(bar.Min()); }>},
+    {"max", Only<ScrollBar, [](const ScrollBar& bar) { return std::to_string(bar.Max()); }>},
+};
+
 }  // namespace
 
 bool SplitArguments(const std::string& line, std::vector<std::string>& arguments) {
@@ -198,6 +257,57 @@ ScriptRunner::ScriptRunner(std::string logBase, std::ostream& out)
 
 ScriptRunner::~ScriptRunner() = default;
 
+std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
+  constexpr std::size_t kAny = SIZE_MAX;
+  static constexpr Command kCommands[] = {
+      {"select", 2, 2, &ScriptRunner::Select},
+      {"put", 1, 1, &ScriptRunner::Put},
+      {"append", 2, 2, &ScriptRunner::Append},
+      {"link", 2, 2, &ScriptRunner::Link},
+      {"remove", 1, 1, &ScriptRunner::Remove},
+      {"block", 1, 1, &ScriptRunner::BlockFile},
+      {"unblock", 1, 1, &ScriptRunner::BlockFile},
+      {"logdir", 1, 1, &ScriptRunner::MoveLogDirectory},
+      {"clock", 2, 2, &ScriptRunner::SetClock},
+      {"card", 1, 1, &ScriptRunner::Card},
+      {"counts", 2, 2, &ScriptRunner::Counts},
+      {"start", 0, 0, &ScriptRunner::Start},
+      {"type", 2, 2, &ScriptRunner::Type},
+      {"keys", 2, 2, &ScriptRunner::Keys},
+      {"leave", 1, 1, &ScriptRunner::Leave},
+      {"click", 1, 1, &ScriptRunner::Click},
+      {"dblclick", 1, 1, &ScriptRunner::DoubleClick},
+      {"hover", 1, 1, &ScriptRunner::Hover},
+      {"hover", 3, 3, &ScriptRunner::Hover},
+      {"scroll", 2, 2, &ScriptRunner::Scroll},
+      {"menu", 1, 1, &ScriptRunner::ClickMenu},
+      {"close", 1, 1, &ScriptRunner::Close},
+      {"answer", 1, 1, &ScriptRunner::Answer},
+      {"cancel", 0, 0, &ScriptRunner::Cancel},
+      {"tick", 0, 1, &ScriptRunner::Tick},
+      {"run", 1, 1, &ScriptRunner::RunFor},
+      {"print", 1, kAny, &ScriptRunner::Print},
+      {"expect", 1, kAny, &ScriptRunner::Expect},
+  };
+  return kCommands;
+}
+
+std::span<const ScriptRunner::Source> ScriptRunner::Sources() {
+  static constexpr Source kSources[] = {
+      {"ports", 0, &ScriptRunner::PortsValue},
+      {"messages", 0, &ScriptRunner::MessagesValue},
+      {"state", 1, &ScriptRunner::StateValue},
+      {"file", 1, &ScriptRunner::FileValue},
+  };
+  return kSources;
+}
+
+std::size_t ScriptRunner::ValueArguments(const std::string& name) {
+  for (const Source& source : Sources())
+    if (source.name == name) return source.arguments;
+  return 0;
+}
+
 windows::Program& ScriptRunner::EnsureProgram() {
   if (program_) return *program_;
   card_ = std::make_unique<portio::SimulatedCard>(cardType_, [this] { return clock_.Micros(); });
@@ -219,7 +329,7 @@ void ScriptRunner::Fail(int lineNumber, const std::string& why) {
   ++result_.errors;
 }
 
-void ScriptRunner::Expect(const std::string& actual, const std::string& expected, int lineNumber) {
+void ScriptRunner::Compare(const std::string& actual, const std::string& expected, int lineNumber) {
   if (actual == expected) {
     ++result_.passed;
     return;
@@ -233,297 +343,330 @@ std::string ScriptRunner::LogPath(const std::string& name) const {
   return name.empty() ? directory : directory + "/" + name;
 }
 
-bool ScriptRunner::ControlValue(const std::string& path, std::string& value) {
+forms::Control* ScriptRunner::FindControl(const std::string& path) {
+  std::vector<std::string> parts = SplitOn(path, '.');
+  forms::Form* form = parts.size() == 2 ? EnsureProgram().FindWindow(parts[0]) : nullptr;
+  return form ? form->Find(parts[1]) : nullptr;
+}
+
+std::optional<std::string> ScriptRunner::ControlValue(const std::string& path) {
   std::vector<std::string> parts = SplitOn(path, '.');
   windows::Program& program = EnsureProgram();
   forms::Form* form = parts.empty() ? nullptr : program.FindWindow(parts[0]);
-  if (!form || parts.size() > 3) return false;
-  if (parts.size() == 1) {
-    value = form->Caption();
-    return true;
-  }
-  if (parts.size() == 2 && parts[1] == "visible") {
-    value = Flag(form->Visible());
-    return true;
-  }
+  if (!form || parts.size() > 3) return std::nullopt;
+  if (parts.size() == 1) return form->Caption();
+  if (parts.size() == 2 && parts[1] == "visible") return Flag(form->Visible());
   forms::Control* control = form->Find(parts[1]);
   if (!control) {
     forms::Menu* menu = form->FindMenu(parts[1]);
-    if (!menu || parts.size() != 2) return false;
-    value = menu->Caption();
-    return true;
+    if (!menu || parts.size() != 2) return std::nullopt;
+    return menu->Caption();
   }
   const std::string property = parts.size() == 3 ? parts[2] : "";
-  auto* list = dynamic_cast<forms::ListBox*>(control);
-  if (property.empty())
-    value = control->Text();
-  else if (property == "back")
-    value = ColorText(control->BackColor());
-  else if (property == "visible")
-    value = Flag(control->Visible());
-  else if (property == "enabled")
-    value = Flag(control->Enabled());
-  else if (property == "items" && list)
-    value = Join(list->Items());
-  else if (property == "index" && list)
-    value = std::to_string(list->ListIndex());
-  else if (property == "count" && list)
-    value = std::to_string(list->Count());
-  else
-    return false;
+  for (const ControlProperty& known : kControlProperties)
+    if (known.name == property) return known.read(*control);
+  return std::nullopt;
+}
+
+std::optional<std::string> ScriptRunner::PortsValue(const std::vector<std::string>&) {
+  EnsureProgram();
+  std::vector<std::string> lines;
+  for (const portio::PortAccess& access : recorder_->Accesses())
+    lines.push_back(portio::RecordingPortIo::Describe(access));
+  recorder_->Clear();
+  return Join(lines);
+}
+
+std::optional<std::string> ScriptRunner::MessagesValue(const std::vector<std::string>&) {
+  return Join(dialogs_.TakeShown());
+}
+
+std::optional<std::string> ScriptRunner::StateValue(const std::vector<std::string>& x) {
+  return EnsureProgram().StateValue(x[1]);
+}
+
+std::optional<std::string> ScriptRunner::FileValue(const std::vector<std::string>& x) {
+  std::ifstream file(LogPath(x[1]), std::ios::binary);
+  if (!file) return "(no file)";
+  std::string contents((std::istreambuf_iterator<char>(file)), {});
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : contents) {
+    if (c == '\r')
+      line += "\\r";
+    else if (c == '\n') {
+      lines.push_back(line + "\\n");
+      line.clear();
+    } else
+      line += c;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return Join(lines);
+}
+
+std::optional<std::string> ScriptRunner::Value(const std::vector<std::string>& x) {
+  if (x.empty()) return std::nullopt;
+  for (const Source& source : Sources())
+    if (source.name == x[0])
+      return x.size() == source.arguments + 1 ? (this->*source.read)(x) : std::nullopt;
+  return x.size() == 1 ? ControlValue(x[0]) : std::nullopt;
+}
+
+bool ScriptRunner::Select(const Line& line) {
+  auto* list = dynamic_cast<forms::ListBox*>(FindControl(line.args[1]));
+  std::optional<double> index = core::ReadNumber(line.args[2]);
+  if (!list || !index || *index != static_cast<int>(*index)) return false;
+  list->SetListIndex(static_cast<int>(*index));  // as a click on the entry
   return true;
 }
 
-bool ScriptRunner::Value(const std::vector<std::string>& x, std::string& value) {
-  if (x.empty()) return false;
-  if (x[0] == "ports" && x.size() == 1) {
-    EnsureProgram();
-    std::vector<std::string> lines;
-    for (const portio::PortAccess& access : recorder_->Accesses())
-      lines.push_back(portio::RecordingPortIo::Describe(access));
-    recorder_->Clear();
-    value = Join(lines);
-    return true;
-  }
-  if (x[0] == "messages" && x.size() == 1) {
-    value = Join(dialogs_.TakeShown());
-    return true;
-  }
-  if (x[0] == "state" && x.size() == 2) {
-    std::optional<std::string> state = EnsureProgram().StateValue(x[1]);
-    if (!state) return false;
-    value = *state;
-    return true;
-  }
-  if (x[0] == "file" && x.size() == 2) {
-    std::ifstream file(LogPath(x[1]), std::ios::binary);
-    if (!file) {
-      value = "(no file)";
-      return true;
-    }
-    std::string contents((std::istreambuf_iterator<char>(file)), {});
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : contents) {
-      if (c == '\r')
-        line += "\\r";
-      else if (c == '\n') {
-        lines.push_back(line + "\\n");
-        line.clear();
-      } else
-        line += c;
-    }
-    if (!line.empty()) lines.push_back(line);
-    value = Join(lines);
-    return true;
-  }
-  return x.size() == 1 && ControlValue(x[0], value);
+bool ScriptRunner::Put(const Line& line) {
+  // The lines of the block, each ended by CR LF, replace the file.
+  std::ofstream file(LogPath(line.args[1]), std::ios::binary | std::ios::trunc);
+  for (const std::string& text : line.block) file << text << "\r\n";
+  return static_cast<bool>(file);
 }
 
-bool ScriptRunner::Execute(const std::vector<std::string>& args,
-                           const std::vector<std::string>& block, int lineNumber) {
-  const std::string& command = args[0];
-  const std::size_t n = args.size();
-  auto control = [this](const std::string& path) -> forms::Control* {
-    std::vector<std::string> parts = SplitOn(path, '.');
-    forms::Form* form = parts.size() == 2 ? EnsureProgram().FindWindow(parts[0]) : nullptr;
-    return form ? form->Find(parts[1]) : nullptr;
-  };
+bool ScriptRunner::Append(const Line& line) {
+  // The bytes as given, nothing added: a file cut short, a line without its end, a NUL.
+  std::ofstream file(LogPath(line.args[1]), std::ios::binary | std::ios::app);
+  file << FileBytes(line.args[2]);
+  return static_cast<bool>(file);
+}
 
-  if (command == "select" && n == 3) {
-    auto* list = dynamic_cast<forms::ListBox*>(control(args[1]));
-    std::optional<double> index = core::ReadNumber(args[2]);
-    if (!list || !index || *index != static_cast<int>(*index)) return false;
-    list->SetListIndex(static_cast<int>(*index));  // as a click on the entry
+bool ScriptRunner::Link(const Line& line) {
+  std::error_code error;
+  std::filesystem::remove(LogPath(line.args[1]), error);
+  std::filesystem::create_symlink(line.args[2], LogPath(line.args[1]), error);
+  return !error;
+}
+
+bool ScriptRunner::Remove(const Line& line) {
+  std::error_code ignored;
+  std::filesystem::remove(LogPath(line.args[1]), ignored);
+  return true;
+}
+
+bool ScriptRunner::BlockFile(const Line& line) {
+  // An empty directory in place of a file: every write to it fails, even as root.
+  const std::string path = LogPath(line.args[1]);
+  std::error_code error;
+  if (line.args[0] == "block") {
+    std::filesystem::remove(path, error);
+    return std::filesystem::create_directories(path, error);
+  }
+  return std::filesystem::remove(path, error);
+}
+
+bool ScriptRunner::MoveLogDirectory(const Line& line) {
+  // Hidden: the directory moved aside and a plain file in its place.
+  const std::string directory = LogPath("");
+  const std::string aside = logBase_ + "/tavlor1/logg.hidden";
+  std::error_code error;
+  if (line.args[1] == "hide") {
+    std::filesystem::rename(directory, aside, error);
+    if (error) return false;
+    std::ofstream(directory) << "not a directory\n";
     return true;
   }
-  if (command == "put" && n == 2) {
-    // The lines of the block, each ended by CR LF, replace the file.
-    std::ofstream file(LogPath(args[1]), std::ios::binary | std::ios::trunc);
-    for (const std::string& line : block) file << line << "\r\n";
-    return static_cast<bool>(file);
-  }
-  if (command == "append" && n == 3) {
-    // The bytes as given, nothing added: a file cut short, a line without its end, a NUL.
-    std::ofstream file(LogPath(args[1]), std::ios::binary | std::ios::app);
-    file << FileBytes(args[2]);
-    return static_cast<bool>(file);
-  }
-  if (command == "link" && n == 3) {
-    std::error_code error;
-    std::filesystem::remove(LogPath(args[1]), error);
-    std::filesystem::create_symlink(args[2], LogPath(args[1]), error);
-    return !error;
-  }
-  if (command == "remove" && n == 2) {
-    std::error_code ignored;
-    std::filesystem::remove(LogPath(args[1]), ignored);
-    return true;
-  }
-  if ((command == "block" || command == "unblock") && n == 2) {
-    // An empty directory in place of a file: every write to it fails, even as root.
-    std::error_code error;
-    if (command == "block") {
-      std::filesystem::remove(LogPath(args[1]), error);
-      return std::filesystem::create_directories(LogPath(args[1]), error);
-    }
-    return std::filesystem::remove(LogPath(args[1]), error);
-  }
-  if (command == "logdir" && n == 2 && (args[1] == "hide" || args[1] == "back")) {
-    // Hidden: the directory moved aside and a plain file in its place.
-    const std::string directory = LogPath("");
-    const std::string aside = logBase_ + "/tavlor1/logg.hidden";
-    std::error_code error;
-    if (args[1] == "hide") {
-      std::filesystem::rename(directory, aside, error);
-      if (error) return false;
-      std::ofstream(directory) << "not a directory\n";
-      return true;
-    }
-    std::filesystem::remove(directory, error);
-    std::filesystem::rename(aside, directory, error);
-    return !error;
-  }
-  if (command == "clock" && n == 3) {
-    auto time = ParseClock(args[1], args[2]);
-    if (!time) return false;
-    clock_.Set(*time);
-    return true;
-  }
-  if (command == "card" && n == 2) {
-    if (program_ || !portio::SimulatedCard::IsKnownType(args[1])) return false;
-    cardType_ = args[1];
-    return true;
-  }
-  if (command == "counts" && n == 3) {
-    std::optional<int> count = WholeNumber(args[2]);
-    std::optional<int> channel = args[1] == "all" ? std::optional(-1) : WholeNumber(args[1]);
-    if (!count || !channel || *channel < -1 || *channel > core::kLastChannel) return false;
-    if (!card_)
-      pendingCounts_.emplace_back(*channel, *count);
-    else if (*channel < 0)
-      card_->SetFixedCountAll(*count);
-    else
-      card_->SetFixedCount(*channel, *count);
-    return true;
-  }
-  if (command == "start" && n == 1) {
-    EnsureProgram().Start();
-    return true;
-  }
-  if ((command == "type" || command == "keys") && n == 3) {
-    forms::Control* target = control(args[1]);
-    if (!target) return false;
-    if (command == "type") {
-      target->SetText(args[2]);
-      return true;
-    }
-    for (char key : args[2]) {
-      std::string text = target->Text();
-      if (key == '\b') {
-        if (!text.empty()) text.pop_back();
-      } else {
-        text += key;
-      }
-      target->SetText(text);
-    }
-    return true;
-  }
-  if ((command == "leave" || command == "click" || command == "dblclick") && n == 2) {
-    forms::Control* target = control(args[1]);
-    if (!target) return false;
-    if (command == "leave")
-      target->Leave();
-    else if (command == "click")
-      target->Click();
-    else
-      target->DoubleClick();
-    return true;
-  }
-  if (command == "hover" && (n == 2 || n == 4)) {
-    forms::Control* target = control(args[1]);
-    std::optional<double> x = n == 4 ? core::ReadNumber(args[2]) : 0.0;
-    std::optional<double> y = n == 4 ? core::ReadNumber(args[3]) : 0.0;
-    if (!target || !x || !y) return false;
-    target->MouseMove(*x, *y);
-    return true;
-  }
-  if (command == "menu" && n == 2) {
-    std::vector<std::string> parts = SplitOn(args[1], '.');
-    forms::Form* form = parts.size() == 2 ? EnsureProgram().FindWindow(parts[0]) : nullptr;
-    forms::Menu* menu = form ? form->FindMenu(parts[1]) : nullptr;
-    if (!menu) return false;
-    menu->Click();
-    return true;
-  }
-  if (command == "close" && n == 2) {
-    forms::Form* form = EnsureProgram().FindWindow(args[1]);
-    if (!form) return false;
-    EnsureProgram().CloseWindow(*form);
-    return true;
-  }
-  if (command == "answer" && n == 2) {
-    dialogs_.QueueAnswer(args[1]);
-    return true;
-  }
-  if (command == "cancel" && n == 1) {
-    dialogs_.QueueAnswer(std::nullopt);
-    return true;
-  }
-  if (command == "tick" && (n == 1 || n == 2)) {
-    std::optional<int> count = n == 2 ? WholeNumber(args[1]) : 1;
-    if (!count || *count < 0) return false;
-    forms::Timer& timer = EnsureProgram().MainForm().Timer1;
-    for (int i = 0; i < *count; ++i) {
-      clock_.Advance(std::int64_t{timer.Interval()} * 1000);
-      timer.Fire();
-    }
-    return true;
-  }
-  if (command == "run" && n == 2) {
-    std::optional<std::int64_t> duration = ParseDuration(args[1]);
-    if (!duration) return false;
-    forms::Timer& timer = EnsureProgram().MainForm().Timer1;
-    std::int64_t elapsed = 0;
-    while (timer.Interval() > 0 && elapsed + std::int64_t{timer.Interval()} * 1000 <= *duration) {
-      elapsed += std::int64_t{timer.Interval()} * 1000;
-      clock_.Advance(std::int64_t{timer.Interval()} * 1000);
-      timer.Fire();
-    }
-    clock_.Advance(*duration - elapsed);
-    return true;
-  }
-  if (command == "print" && n >= 2) {
-    std::string value;
-    if (!Value({args.begin() + 1, args.end()}, value)) return false;
-    out_ << value << "\n";
-    return true;
-  }
-  if (command == "expect" && n >= 2) {
-    // `expect X VALUE`, or `expect X` with the expected lines up to `end` (the block), or
-    // `expect X ~ TEXT`: the value contains the text.
-    std::vector<std::string> x(args.begin() + 1, args.end());
-    if (x.size() >= 3 && x[x.size() - 2] == "~") {
-      const std::string part = x.back();
-      x.resize(x.size() - 2);
-      std::string actual;
-      if (!Value(x, actual)) return false;
-      Expect(actual.find(part) != std::string::npos ? part : actual, part, lineNumber);
-      return true;
-    }
-    std::string expected;
-    bool inlineValue = (x[0] == "file" || x[0] == "state") ? x.size() == 3 : x.size() == 2;
-    if (inlineValue) {
-      expected = x.back();
-      x.pop_back();
+  if (line.args[1] != "back") return false;
+  std::filesystem::remove(directory, error);
+  std::filesystem::rename(aside, directory, error);
+  return !error;
+}
+
+bool ScriptRunner::SetClock(const Line& line) {
+  std::optional<core::LocalDateTime> time = ParseClock(line.args[1], line.args[2]);
+  if (!time) return false;
+  clock_.Set(*time);
+  return true;
+}
+
+bool ScriptRunner::Card(const Line& line) {
+  if (program_ || !portio::SimulatedCard::IsKnownType(line.args[1])) return false;
+  cardType_ = line.args[1];
+  return true;
+}
+
+bool ScriptRunner::Counts(const Line& line) {
+  std::optional<int> count = WholeNumber(line.args[2]);
+  std::optional<int> channel =
+      line.args[1] == "all" ? std::optional(-1) : WholeNumber(line.args[1]);
+  if (!count || !channel || *channel < -1 || *channel > core::kLastChannel) return false;
+  if (!card_)
+    pendingCounts_.emplace_back(*channel, *count);
+  else if (*channel < 0)
+    card_->SetFixedCountAll(*count);
+  else
+    card_->SetFixedCount(*channel, *count);
+  return true;
+}
+
+bool ScriptRunner::Start(const Line&) {
+  EnsureProgram().Start();
+  return true;
+}
+
+bool ScriptRunner::Type(const Line& line) {
+  forms::Control* target = FindControl(line.args[1]);
+  if (!target) return false;
+  target->SetText(line.args[2]);
+  return true;
+}
+
+bool ScriptRunner::Keys(const Line& line) {
+  forms::Control* target = FindControl(line.args[1]);
+  if (!target) return false;
+  for (char key : line.args[2]) {
+    std::string text = target->Text();
+    if (key == '\b') {
+      if (!text.empty()) text.pop_back();
     } else {
-      expected = Join(block);
+      text += key;
     }
-    std::string actual;
-    if (!Value(x, actual)) return false;
-    Expect(actual, expected, lineNumber);
+    target->SetText(text);
+  }
+  return true;
+}
+
+bool ScriptRunner::Leave(const Line& line) {
+  forms::Control* target = FindControl(line.args[1]);
+  if (!target) return false;
+  target->Leave();
+  return true;
+}
+
+bool ScriptRunner::Click(const Line& line) {
+  // A window alone: a click on its free area, outside every control.
+  if (line.args[1].find('.') == std::string::npos) {
+    forms::Form* form = EnsureProgram().FindWindow(line.args[1]);
+    if (!form) return false;
+    form->Click();
     return true;
   }
+  forms::Control* target = FindControl(line.args[1]);
+  if (!target) return false;
+  target->Click();
+  return true;
+}
+
+bool ScriptRunner::DoubleClick(const Line& line) {
+  forms::Control* target = FindControl(line.args[1]);
+  if (!target) return false;
+  target->DoubleClick();
+  return true;
+}
+
+bool ScriptRunner::Hover(const Line& line) {
+  const bool at = line.args.size() == 4;
+  forms::Control* target = FindControl(line.args[1]);
+  std::optional<double> x = at ? core::ReadNumber(line.args[2]) : 0.0;
+  std::optional<double> y = at ? core::ReadNumber(line.args[3]) : 0.0;
+  if (!target || !x || !y) return false;
+  target->MouseMove(*x, *y);
+  return true;
+}
+
+bool ScriptRunner::Scroll(const Line& line) {
+  auto* bar = dynamic_cast<forms::ScrollBar*>(FindControl(line.args[1]));
+  std::optional<double> value = core::ReadNumber(line.args[2]);
+  if (!bar || !value || *value != std::floor(*value)) return false;
+  // A drag cannot leave the bar: the value is clamped before it becomes an int.
+  const double low = std::min(bar->Min(), bar->Max());
+  const double high = std::max(bar->Min(), bar->Max());
+  bar->SetValue(static_cast<int>(std::clamp(*value, low, high)));
+  return true;
+}
+
+bool ScriptRunner::ClickMenu(const Line& line) {
+  std::vector<std::string> parts = SplitOn(line.args[1], '.');
+  forms::Form* form = parts.size() == 2 ? EnsureProgram().FindWindow(parts[0]) : nullptr;
+  forms::Menu* menu = form ? form->FindMenu(parts[1]) : nullptr;
+  if (!menu) return false;
+  menu->Click();
+  return true;
+}
+
+bool ScriptRunner::Close(const Line& line) {
+  forms::Form* form = EnsureProgram().FindWindow(line.args[1]);
+  if (!form) return false;
+  EnsureProgram().CloseWindow(*form);
+  return true;
+}
+
+bool ScriptRunner::Answer(const Line& line) {
+  dialogs_.QueueAnswer(line.args[1]);
+  return true;
+}
+
+bool ScriptRunner::Cancel(const Line&) {
+  dialogs_.QueueAnswer(std::nullopt);
+  return true;
+}
+
+bool ScriptRunner::Tick(const Line& line) {
+  std::optional<int> count = line.args.size() == 2 ? WholeNumber(line.args[1]) : 1;
+  if (!count || *count < 0) return false;
+  forms::Timer& timer = EnsureProgram().MainForm().Timer1;
+  for (int i = 0; i < *count; ++i) {
+    clock_.Advance(std::int64_t{timer.Interval()} * 1000);
+    timer.Fire();
+  }
+  return true;
+}
+
+bool ScriptRunner::RunFor(const Line& line) {
+  std::optional<std::int64_t> duration = ParseDuration(line.args[1]);
+  if (!duration) return false;
+  forms::Timer& timer = EnsureProgram().MainForm().Timer1;
+  std::int64_t elapsed = 0;
+  while (timer.Interval() > 0 && elapsed + std::int64_t{timer.Interval()} * 1000 <= *duration) {
+    elapsed += std::int64_t{timer.Interval()} * 1000;
+    clock_.Advance(std::int64_t{timer.Interval()} * 1000);
+    timer.Fire();
+  }
+  clock_.Advance(*duration - elapsed);
+  return true;
+}
+
+bool ScriptRunner::Print(const Line& line) {
+  std::optional<std::string> value = Value({line.args.begin() + 1, line.args.end()});
+  if (!value) return false;
+  out_ << *value << "\n";
+  return true;
+}
+
+bool ScriptRunner::Expect(const Line& line) {
+  // `expect X VALUE`, or `expect X` with the expected lines up to `end` (the block), or
+  // `expect X ~ TEXT`: the value contains the text.
+  std::vector<std::string> x(line.args.begin() + 1, line.args.end());
+  if (x.size() >= 3 && x[x.size() - 2] == "~") {
+    const std::string part = x.back();
+    x.resize(x.size() - 2);
+    std::optional<std::string> actual = Value(x);
+    if (!actual) return false;
+    Compare(actual->find(part) != std::string::npos ? part : *actual, part, line.number);
+    return true;
+  }
+  std::string expected;
+  if (x.size() == ValueArguments(x[0]) + 2) {
+    expected = x.back();
+    x.pop_back();
+  } else {
+    expected = Join(line.block);
+  }
+  std::optional<std::string> actual = Value(x);
+  if (!actual) return false;
+  Compare(*actual, expected, line.number);
+  return true;
+}
+
+bool ScriptRunner::Execute(const Line& line) {
+  const std::size_t arguments = line.args.size() - 1;
+  for (const Command& command : Commands())
+    if (command.name == line.args[0] && arguments >= command.leastArguments &&
+        arguments <= command.mostArguments)
+      return (this->*command.run)(line);
   return false;
 }
 
@@ -537,20 +680,19 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
       recorder_->SetRecording(recordPorts_);
       if (!recordPorts_) recorder_->Clear();
     }
-    std::string line = lines[i];
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string text = lines[i];
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     const int lineNumber = static_cast<int>(i) + 1;
     std::vector<std::string> args;
-    if (!SplitArguments(line, args)) {
-      Fail(lineNumber, "unterminated quote: " + line);
+    if (!SplitArguments(text, args)) {
+      Fail(lineNumber, "unterminated quote: " + text);
       continue;
     }
     if (args.empty() || args[0].starts_with("#")) continue;
     // An expect without a value takes the following lines up to "end".
     std::vector<std::string> block;
-    bool multiLine =
-        (args[0] == "expect" &&
-         ((args.size() == 2) || (args.size() == 3 && (args[1] == "file" || args[1] == "state")))) ||
+    const bool multiLine =
+        (args[0] == "expect" && (args.size() == 2 || args.size() == 2 + ValueArguments(args[1]))) ||
         (args[0] == "put" && args.size() == 2);
     if (multiLine) {
       std::size_t j = i + 1;
@@ -567,7 +709,7 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
       i = j;
     }
     try {
-      if (!Execute(args, block, lineNumber)) Fail(lineNumber, "not understood: " + line);
+      if (!Execute({args, block, lineNumber})) Fail(lineNumber, "not understood: " + text);
     } catch (const std::exception& error) {
       Fail(lineNumber, std::string("failed: ") + error.what());
     }

@@ -4,8 +4,11 @@
 // the results of `print` and failed `expect`s go to the output stream.
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Clock.h"
@@ -36,15 +39,73 @@ class ScriptRunner {
   std::size_t KeptPortAccesses() const { return recorder_ ? recorder_->Accesses().size() : 0; }
 
  private:
-  bool Execute(const std::vector<std::string>& args, const std::vector<std::string>& block,
-               int lineNumber);
+  // One line of a scenario as its command sees it.
+  struct Line {
+    const std::vector<std::string>& args;   // the command's name first
+    const std::vector<std::string>& block;  // the lines up to `end`, for a command that takes them
+    int number;
+  };
+  // A command is one row: its name, how many arguments it takes and its handler, which returns
+  // false for a line it cannot understand. A name may have a row for each count it takes.
+  struct Command {
+    std::string_view name;
+    std::size_t leastArguments;
+    std::size_t mostArguments;
+    bool (ScriptRunner::*run)(const Line&);
+  };
+  // A value that is not a control's: its name, how many arguments follow it, its reader.
+  struct Source {
+    std::string_view name;
+    std::size_t arguments;
+    std::optional<std::string> (ScriptRunner::*read)(const std::vector<std::string>& x);
+  };
+  static std::span<const Command> Commands();
+  static std::span<const Source> Sources();
+  // How many arguments follow the value's name: none for a control's value.
+  static std::size_t ValueArguments(const std::string& name);
+
+  bool Execute(const Line& line);
   windows::Program& EnsureProgram();
-  bool Value(const std::vector<std::string>& x, std::string& value);
-  bool ControlValue(const std::string& path, std::string& value);
+  // `W.C`; null when there is no such window or control.
+  forms::Control* FindControl(const std::string& path);
+  std::optional<std::string> Value(const std::vector<std::string>& x);
+  std::optional<std::string> ControlValue(const std::string& path);
+  std::optional<std::string> PortsValue(const std::vector<std::string>& x);
+  std::optional<std::string> MessagesValue(const std::vector<std::string>& x);
+  std::optional<std::string> StateValue(const std::vector<std::string>& x);
+  std::optional<std::string> FileValue(const std::vector<std::string>& x);
   // A file of the log directory; the directory itself for an empty name.
   std::string LogPath(const std::string& name) const;
-  void Expect(const std::string& actual, const std::string& expected, int lineNumber);
+  void Compare(const std::string& actual, const std::string& expected, int lineNumber);
   void Fail(int lineNumber, const std::string& why);
+
+  // The commands, in the order of the table.
+  bool Select(const Line& line);
+  bool Put(const Line& line);
+  bool Append(const Line& line);
+  bool Link(const Line& line);
+  bool Remove(const Line& line);
+  bool BlockFile(const Line& line);
+  bool MoveLogDirectory(const Line& line);
+  bool SetClock(const Line& line);
+  bool Card(const Line& line);
+  bool Counts(const Line& line);
+  bool Start(const Line& line);
+  bool Type(const Line& line);
+  bool Keys(const Line& line);
+  bool Leave(const Line& line);
+  bool Click(const Line& line);
+  bool DoubleClick(const Line& line);
+  bool Hover(const Line& line);
+  bool Scroll(const Line& line);
+  bool ClickMenu(const Line& line);
+  bool Close(const Line& line);
+  bool Answer(const Line& line);
+  bool Cancel(const Line& line);
+  bool Tick(const Line& line);
+  bool RunFor(const Line& line);
+  bool Print(const Line& line);
+  bool Expect(const Line& line);
 
   std::string logBase_;
   std::ostream& out_;
