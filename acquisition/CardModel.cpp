@@ -8,25 +8,26 @@ namespace acquisition {
 
 namespace {
 
-struct ProfileRow {
-  const char* code;
+// Everything the program knows of a card type, in one row.
+struct CardTypeRow {
+  CardTitles titles;
   CardProfile profile;
 };
 
-// Ports in decimal (0x170 = 368, 0x278 = 632). The voltage texts are filled on load.
-const ProfileRow kProfiles[] = {
+// Ports in decimal (0x170 = 368, 0x278 = 632). The voltage texts are filled on load. The 8-bit
+// card has its DA pair at base + 4 and base + 5 like the Super cards; its base port is the
+// input multiplexer.
+const CardTypeRow kCardTypeRows[] = {
+    // code, title, first and second base address;
     // base init bits clear lowData highData lowConv highConv counts daLow daHigh AD DA
-    {"S8", {368, 368, 8, 368, 369, 368, 369, 368, 0, 0, 372, 373, 64, 2, {}, {}}},
-    {"12", {632, 632, 12, 635, 633, 634, 636, 637, 5, 9, 638, 639, 16, 1, {}, {}}},
-    {"S12", {368, 368, 12, 369, 370, 371, 378, 380, 8, 6, 372, 373, 16, 2, {}, {}}},
-    {"S14", {368, 368, 14, 369, 370, 371, 380, 376, 8, 8, 372, 373, 16, 2, {}, {}}},
-};
-
-const CardTitles kTitles[] = {
-    {"S8", "Super 8 Bit.", "&H170", " "},
-    {"12", "12 Bit.", "&H278", "&H2F8"},
-    {"S12", "Super 12 Bit.", "&H170", "&H160"},
-    {"S14", "Super 14 Bit.", "&H170", "&H160"},
+    {{kCardTypes[0], "Super 8 Bit.", "&H170", " "},
+     {368, 368, 8, 368, 369, 368, 369, 368, 0, 0, 372, 373, 64, 2, {}, {}}},
+    {{kCardTypes[1], "12 Bit.", "&H278", "&H2F8"},
+     {632, 632, 12, 635, 633, 634, 636, 637, 5, 9, 638, 639, 16, 1, {}, {}}},
+    {{kCardTypes[2], "Super 12 Bit.", "&H170", "&H160"},
+     {368, 368, 12, 369, 370, 371, 378, 380, 8, 6, 372, 373, 16, 2, {}, {}}},
+    {{kCardTypes[3], "Super 14 Bit.", "&H170", "&H160"},
+     {368, 368, 14, 369, 370, 371, 380, 376, 8, 8, 372, 373, 16, 2, {}, {}}},
 };
 
 std::string Key(const std::string& cardType) { return cardType.substr(0, 4); }
@@ -34,14 +35,14 @@ std::string Key(const std::string& cardType) { return cardType.substr(0, 4); }
 }  // namespace
 
 const CardProfile* FindCardProfile(const std::string& cardType) {
-  for (const ProfileRow& row : kProfiles)
-    if (Key(cardType) == row.code) return &row.profile;
+  for (const CardTypeRow& row : kCardTypeRows)
+    if (Key(cardType) == row.titles.code) return &row.profile;
   return nullptr;
 }
 
 const CardTitles* FindCardTitles(const std::string& cardType) {
-  for (const CardTitles& titles : kTitles)
-    if (Key(cardType) == titles.code) return &titles;
+  for (const CardTypeRow& row : kCardTypeRows)
+    if (Key(cardType) == row.titles.code) return &row.titles;
   return nullptr;
 }
 

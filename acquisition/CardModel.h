@@ -36,8 +36,10 @@ struct CardTitles {
   const char* secondBaseAddress;
 };
 
-// The four card types in the order the card window steps through them.
+// The four card types in the order the card window steps through them, and the one the program
+// starts with.
 inline constexpr std::array<const char*, 4> kCardTypes = {"S8", "12", "S12", "S14"};
+inline constexpr const char* kStartCardType = kCardTypes[3];
 
 // The profile row of a code (matched on its first four characters), or null.
 const CardProfile* FindCardProfile(const std::string& cardType);
@@ -56,7 +58,7 @@ std::string VoltageAccuracyText(int resolution);
 
 class CardModel {
  public:
-  std::string cardType = "S14";
+  std::string cardType = kStartCardType;
   CardProfile profile;      // built by the first LoadCardProfile
   int fullScale = 0;        // 2^resolution
   int highByteModulus = 0;  // 2^(resolution - 8)

@@ -8,28 +8,6 @@ namespace acquisition {
 
 namespace {
 
-struct DaPorts {
-  const char* code;
-  int resolution;
-  std::int16_t low;
-  std::int16_t high;
-};
-
-// The 8-bit card has its DA pair at base + 4 and base + 5 like the Super cards; its base port
-// is the input multiplexer.
-constexpr DaPorts kDaPorts[] = {
-    {"S8", 8, 372, 373},
-    {"12", 12, 638, 639},
-    {"S12", 12, 372, 373},
-    {"S14", 14, 372, 373},
-};
-
-const DaPorts* FindDaPorts(const std::string& cardType) {
-  for (const DaPorts& row : kDaPorts)
-    if (cardType.substr(0, 4) == row.code) return &row;
-  return nullptr;
-}
-
 // A computed byte value goes through its decimal text first, so that arithmetic noise such
 // as 255.49999999999997 is read as the 255.5 it stands for; halves round to even.
 int ByteValue(double value) {
@@ -59,7 +37,7 @@ void DaOutput::SetOutput(int channel, double volts) {
 }
 
 void DaOutput::WriteDaOutput(int channel) {
-  const DaPorts* row = FindDaPorts(card_.cardType);
+  const CardProfile* row = FindCardProfile(card_.cardType);
   if (!row || channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
   card_.profile.maxIoVoltage = MaxIoVoltageText(row->resolution);
   card_.profile.adDaVoltageAccuracy = VoltageAccuracyText(row->resolution);
@@ -70,8 +48,8 @@ void DaOutput::WriteDaOutput(int channel) {
   if (!(volts >= 0)) volts = 0;
   if (volts > top) volts = top;
   DaBytes bytes = ComputeDaBytes(volts, row->resolution);
-  ports_.agOutp(row->low, bytes.low);
-  ports_.agOutp(row->high, bytes.high);
+  ports_.agOutp(row->outputDaLowByteData, bytes.low);
+  ports_.agOutp(row->outputDaHighByteData, bytes.high);
   if (onWritten) onWritten(volts);
   if (onTraced) onTraced(channel, volts);
 }

@@ -4,14 +4,16 @@
 #include <QStringList>
 #include <string>
 
+#include "acquisition/CardModel.h"
+
 namespace app {
 
-// The simulated card's physical types, as --card sim:TYPE takes them.
-inline constexpr const char* kSimulatedCardTypes[] = {"S8", "12", "S12", "S14"};
+// The simulated card's physical types, as --card sim:TYPE takes them: the program's own.
+inline constexpr const auto& kSimulatedCardTypes = acquisition::kCardTypes;
 
 struct Options {
   enum class Card { Simulated, Ports } card = Card::Simulated;
-  std::string simulatedType = "S14";
+  std::string simulatedType = acquisition::kStartCardType;
   std::string logBase;              // the user's home when empty
   bool checkPorts = false;          // open the real ports, drop the capability, report and exit
   std::string screenshotDirectory;  // render every window there after start-up and exit

@@ -8,8 +8,8 @@
 namespace channels {
 
 ChannelTable::ChannelTable() {
-  channels[0].rangeReduction = 2;
-  channels[0].scaleMultiplicator = 81.25;
+  channels[0].rangeReduction = kChannel0StartReduction;
+  channels[0].scaleMultiplicator = kChannel0StartMultiplicator;
 }
 
 void ChannelTable::SetRawCounts(const acquisition::RawCounts& counts) {

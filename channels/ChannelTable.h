@@ -11,6 +11,10 @@
 
 namespace channels {
 
+// Channel 0 at start-up: a 2 V reduction and 81.25 units a volt, so 2..10 V reads 0..650.
+inline constexpr double kChannel0StartReduction = 2;
+inline constexpr double kChannel0StartMultiplicator = 81.25;
+
 struct Channel {
   int rawCount = 0;
   double unitOffset = 0;

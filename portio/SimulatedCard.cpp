@@ -8,6 +8,8 @@ namespace portio {
 
 namespace {
 
+// The hardware's own truth, kept apart from the program's card table on purpose: the simulated
+// card answers as a real one would, so it checks that table rather than repeating it.
 constexpr CardRegisterMap kCards[] = {
     // type  bits select clear lowData highData lowWait highWait waits  daLow daHigh
     {"S8", 8, 368, 368, 369, 368, 369, 368, 0, 0, 372, 373},

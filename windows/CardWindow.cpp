@@ -25,7 +25,7 @@ CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::I
 }
 
 void CardWindow::Start() {
-  card_.cardType = "S14";
+  card_.cardType = acquisition::kStartCardType;
   window_.Label2.SetText("14bit.");
   window_.Label5.SetText("&H170");
   window_.Label6.SetText("&H160");

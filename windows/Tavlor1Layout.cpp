@@ -1,6 +1,10 @@
 // The main window's layout.
 
+#include <string>
+
+#include "channels/ChannelTable.h"
 #include "core/ChannelCount.h"
+#include "core/NumberText.h"
 #include "forms/PictureNames.h"
 #include "windows/Layout.h"
 #include "windows/Tavlor1.h"
@@ -177,11 +181,15 @@ void AddChannelRow(forms::Form& form, int channel) {
   const int top = 720 + 240 * channel;
   const std::string number = std::to_string(channel);
   const std::string unit = "A/D " + number;
+  const std::string reduction =
+      core::NumberText(channel == 0 ? channels::kChannel0StartReduction : 0);
+  const std::string multiplicator =
+      core::NumberText(channel == 0 ? channels::kChannel0StartMultiplicator : 1);
   const ControlSpec row[] = {
       {L, names.number, 6360, top, 255, 255, number.c_str(), kYellow, BC},
       {L, names.volts, 6960, top, 855, 255, names.volts, kGrey, kBoxed},
-      {T, names.reduction, 8040, top, 615, 285, channel == 0 ? "2" : "0"},
-      {T, names.multiplicator, 8880, top, 855, 285, channel == 0 ? "81.25" : "1"},
+      {T, names.reduction, 8040, top, 615, 285, reduction.c_str()},
+      {T, names.multiplicator, 8880, top, 855, 285, multiplicator.c_str()},
       {T, names.offset, 9960, top, 495, channel == 7 ? 480 : 285, "0"},
       {L, names.unit, 10680, top, 1095, channel == 15 ? 240 : 255, unit.c_str(), kGrey, kBoxed},
   };
