@@ -5,24 +5,20 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPixmap>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
-#include <vector>
 
 #include "app/DaTrace.h"
 #include "app/Options.h"
 #include "app/Privileges.h"
-#include "app/ShutdownSignals.h"
+#include "app/Session.h"
 #include "app/SystemClock.h"
 #include "portio/DirectPortIo.h"
 #include "portio/SimulatedCard.h"
-#include "qt/FormView.h"
-#include "qt/QtDialogs.h"
-#include "windows/Program.h"
 
 namespace {
 
@@ -43,34 +39,6 @@ std::string RangeText(const portio::DirectPortIo::PortRange& range) {
   std::snprintf(text, sizeof text, "0x%03X..0x%03X", unsigned{range.first},
                 unsigned{range.first} + range.count - 1u);
   return text;
-}
-
-// Start-up's notices are answered at once: a screenshot run has nobody to close them.
-class SilentDialogs : public forms::Dialogs {
- public:
-  void MessageBox(const std::string&) override {}
-  std::optional<std::string> Prompt(const std::string&, const std::string&,
-                                    const std::string&) override {
-    return std::nullopt;
-  }
-  bool Ask(const std::string&) override { return false; }  // nothing changes unasked
-  void SetBusyPointer(bool) override {}
-};
-
-// --screenshots: every window as it stands now, shown or hidden, as DIR/<window>.png.
-int SaveScreenshots(const std::vector<std::unique_ptr<qtui::FormView>>& views,
-                    const std::string& directory) {
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  int failures = 0;
-  for (const auto& view : views) {
-    const std::string path = directory + "/" + view->Form().Name() + ".png";
-    if (!qtui::Render(*view).save(QString::fromStdString(path), "PNG")) {
-      std::cerr << "tavlor: cannot write " << path << "\n";
-      ++failures;
-    }
-  }
-  return failures == 0 ? 0 : 1;
 }
 
 // --check-ports, after the ports were granted and every capability dropped.
@@ -161,53 +129,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(TAVLOR_VERSION);
 
   app::SystemClock clock;
-  qtui::QtDialogs screenDialogs;
-  SilentDialogs silentDialogs;
-  forms::Dialogs& dialogs = screenshots ? static_cast<forms::Dialogs&>(silentDialogs)
-                                        : static_cast<forms::Dialogs&>(screenDialogs);
-  const std::string logBase =
-      options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase;
-  windows::Program program(clock, *ports, dialogs, logBase);
+  std::function<void(int, double)> traceOutput;
   if (daTrace)
-    program.WatchOutputs(
-        [&trace = *daTrace](int channel, double volts) { trace.Append(channel, volts); });
-
-  std::vector<std::unique_ptr<qtui::FormView>> views;
-  for (forms::Form* form : program.Windows())
-    views.push_back(std::make_unique<qtui::FormView>(*form));
-  screenDialogs.SetParent(views.front().get());
-
-  // A quit may come while start-up's notice box runs its own event loop: remember it, so that
-  // the main loop is not entered afterwards.
-  bool quitting = false;
-  auto quit = [&program, &quitting] {
-    quitting = true;
-    program.ZeroOutputs();
-    // A modal box has its own loop, which quit does not end; closing the box does.
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    // exit, not quit: quit first asks every window to close, and the windows that only hide
-    // would refuse it.
-    QApplication::exit(0);
-  };
-  program.SetQuitHandler(quit);
-  for (auto& view : views)
-    view->onCloseRequested = [&program, &view = *view] { program.CloseWindow(view.Form()); };
-  QObject::connect(&application, &QApplication::aboutToQuit, [&program] { program.ZeroOutputs(); });
-
-  // Logging or not, a signal zeroes both outputs and ends the program. Once main is left only
-  // the tear-down remains, which no signal may cut short.
-  app::ShutdownSignals shutdownSignals(quit, app::ShutdownSignals::Afterwards::Ignored);
-
-  program.Start();
-  if (screenshots) {
-    const int status = SaveScreenshots(views, options.screenshotDirectory);
-    program.ZeroOutputs();
-    return status;
-  }
-  if (quitting) {
-    // The rest of the start-up ran after the quit and wrote the output once more.
-    program.ZeroOutputs();
-    return 0;
-  }
-  return application.exec();
+    traceOutput = [&trace = *daTrace](int channel, double volts) { trace.Append(channel, volts); };
+  app::Session session(
+      {.clock = clock,
+       .ports = *ports,
+       .logBase = options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase,
+       .screenshotDirectory = options.screenshotDirectory,
+       .onOutput = std::move(traceOutput)});
+  return session.Run();
 }
