@@ -5,7 +5,6 @@
 // program logic lives here.
 
 #include <QMainWindow>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,9 +20,11 @@ namespace qtui {
 constexpr int Pixels(int twips) {
   return (twips + forms::kTwipsPerPixel / 2) / forms::kTwipsPerPixel;
 }
-constexpr double Twips(double pixels) { return pixels * 15.0; }
+constexpr double Twips(double pixels) { return pixels * forms::kTwipsPerPixel; }
 
 QColor ToQColor(forms::Color color);
+
+class Mirror;
 
 class FormView : public QMainWindow {
  public:
@@ -43,18 +44,21 @@ class FormView : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QWidget* CreateWidget(forms::Control& control, QWidget* parent);
-  void Update(forms::Control& control, forms::Property property);
+  QWidget* ParentWidgetOf(const forms::Control& control) const;
+  void MirrorControl(forms::Control& control);
+  QWidget* WidgetOf(const forms::Control& control) const;
+  // The mirror of a control, or null for one that shows nothing (an image strip).
+  Mirror* CreateMirror(forms::Control& control, QWidget* parent);
+  void Update(Mirror& mirror, forms::Property property);
   void UpdateForm(forms::FormProperty property);
   void BuildMenus();
   void SizeClientArea();
 
   forms::Form& form_;
   QWidget* client_;
-  std::map<const forms::Control*, QWidget*> widgets_;
+  std::map<const forms::Control*, Mirror*> mirrors_;
   std::map<std::string, QAction*> actions_;
-  std::map<const forms::Control*, std::unique_ptr<QTimer>> timers_;
-  bool updating_ = false;  // a widget change made by the form is no operator input
+  std::vector<std::unique_ptr<Mirror>> unseen_;  // mirrors without a widget; Qt owns the others
   // Where the first showing put the client area (the window system may place a first one
   // otherwise than a later move would), and whether the next showing goes there again.
   std::optional<QPoint> firstPlace_;

@@ -1,8 +1,9 @@
 #pragma once
-// The widgets that mirror one control each: mouse input goes to the control, a text field
-// holds an entry until it is confirmed, a scroll bar and a field report leaving them, a
-// picture draws its segments in its user scale, a label lays out its own caption. Only the
-// window mirror (FormView) builds them.
+// The mirrors of one control each: every one shows the properties of its control as they
+// change; mouse input goes to the control, a text field holds an entry until it is confirmed,
+// a scroll bar and a field report leaving them, a picture draws its segments in its user
+// scale, a label lays out its own caption, a timer runs a Qt timer. Only the window mirror
+// (FormView) builds them.
 
 #include <qdrawutil.h>
 
@@ -16,7 +17,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 #include <type_traits>
@@ -24,7 +27,10 @@
 
 #include "forms/Controls.h"
 #include "forms/Form.h"
+#include "forms/ListBox.h"
 #include "forms/Picture.h"
+#include "forms/ScrollBar.h"
+#include "forms/Timer.h"
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
 #include "qt/FormView.h"
@@ -34,13 +40,61 @@ namespace qtui {
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Mouse events of a widget go to its control: clicks, double clicks and moves in twips.
+// Shows one control: told that a property changed, it shows the property's new value.
+class Mirror {
+ public:
+  virtual ~Mirror() = default;
+  virtual void Apply(forms::Property property) = 0;
+  // The widget that shows the control; none for one that is not seen (a timer).
+  virtual QWidget* Widget() { return nullptr; }
+  // As in a window loaded anew: nothing of the last showing stays.
+  virtual void Reload() {}
+};
+
+// A widget that shows a control's common properties; mouse events of the widget go to the
+// control: clicks, double clicks and moves in twips.
 template <typename Base>
-class Mirrored : public Base {
+class Mirrored : public Base, public Mirror {
  public:
   Mirrored(forms::Control& control, QWidget* parent) : Base(parent), control_(control) {
     this->setMouseTracking(true);
   }
+
+  void Apply(forms::Property property) override {
+    using P = forms::Property;
+    switch (property) {
+      case P::Geometry:
+        ShowGeometry();
+        break;
+      case P::Text:
+        if constexpr (requires(Base & widget) { widget.setText(QString()); })
+          this->setText(Q(control_.Text()));
+        break;
+      case P::BackColor:
+      case P::Transparent:
+        ShowBackColor();
+        break;
+      case P::ForeColor:
+        ShowForeColor();
+        break;
+      case P::Font:
+        this->setFont(ControlFont(control_.Font()));
+        break;
+      case P::Visible:
+        this->setVisible(control_.Visible());
+        break;
+      case P::Enabled:
+        this->setEnabled(control_.Enabled());
+        break;
+      case P::Picture:
+      case P::Drawing:
+        this->update();
+        break;
+      default:
+        break;
+    }
+  }
+  QWidget* Widget() override { return this; }
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override {
@@ -68,6 +122,41 @@ class Mirrored : public Base {
   virtual void MouseAt(double x, double y) { control_.MouseMove(Twips(x), Twips(y)); }
 
   forms::Control& control_;
+
+ private:
+  // A control of no width or height still gets a widget of one pixel.
+  static constexpr int kLeastSide = 1;
+  // Only the role the widget paints its ground with, so children keep their own defaults.
+  static constexpr QPalette::ColorRole kGround =
+      std::is_base_of_v<QLineEdit, Base> || std::is_base_of_v<QListWidget, Base> ? QPalette::Base
+      : std::is_base_of_v<QPushButton, Base>                                     ? QPalette::Button
+                                                                                 : QPalette::Window;
+
+  void ShowGeometry() {
+    const forms::Geometry& g = control_.Geometry();
+    this->setGeometry(Pixels(g.left), Pixels(g.top), std::max(kLeastSide, Pixels(g.width)),
+                      std::max(kLeastSide, Pixels(g.height)));
+  }
+  void ShowBackColor() {
+    QPalette palette = this->palette();
+    palette.setColor(kGround, control_.BackColor() ? ToQColor(*control_.BackColor())
+                                                   : QApplication::palette(this).color(kGround));
+    this->setAutoFillBackground(kGround == QPalette::Window && !control_.Transparent());
+    this->setPalette(palette);
+    this->update();
+  }
+  // A disabled control keeps the standard grey text.
+  void ShowForeColor() {
+    QPalette palette = this->palette();
+    const QPalette standard = QApplication::palette(this);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, role,
+                         control_.ForeColor() && group != QPalette::Disabled
+                             ? ToQColor(*control_.ForeColor())
+                             : standard.color(group, role));
+    this->setPalette(palette);
+  }
 };
 
 // A text field holds the operator's entry until it is confirmed: Enter commits it, leaving the
@@ -76,6 +165,8 @@ class Mirrored : public Base {
 class LineEdit : public Mirrored<QLineEdit> {
  public:
   LineEdit(forms::TextBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
+    // The text sits at the top of a field, also of a tall one.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QObject::connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
     // Enter takes the entry: the field's rules run as on leaving it, and it keeps the focus.
     QObject::connect(this, &QLineEdit::returnPressed, this, [this] {
@@ -84,15 +175,16 @@ class LineEdit : public Mirrored<QLineEdit> {
     });
   }
 
-  bool Pending() const { return pending_; }
-  // The form's text replaces whatever the operator has typed so far.
-  void ShowFormText() {
-    SetPending(false);
-    const QString text = Q(box_.Text());
-    if (this->text() != text) setText(text);
+  void Apply(forms::Property property) override {
+    if (property == forms::Property::Text)
+      ShowFormText();
+    else if (property == forms::Property::Font)
+      ShowFont();
+    else
+      Mirrored::Apply(property);
   }
-  // As a field of a window loaded anew: the form's text, no entry, no selection, no undo.
-  void Reload() {
+  // The form's text, no entry, no selection, no undo.
+  void Reload() override {
     SetPending(false);
     setText(Q(box_.Text()));
   }
@@ -119,6 +211,18 @@ class LineEdit : public Mirrored<QLineEdit> {
   }
 
  private:
+  // The form's text replaces whatever the operator has typed so far.
+  void ShowFormText() {
+    SetPending(false);
+    const QString text = Q(box_.Text());
+    if (this->text() != text) setText(text);
+  }
+  // An entry not yet taken keeps its italics in the control's new font.
+  void ShowFont() {
+    QFont font = ControlFont(box_.Font());
+    font.setItalic(pending_);
+    setFont(font);
+  }
   void Edited() {
     if (box_.takesKeysAtOnce) {
       box_.SetText(text().toStdString());
@@ -150,11 +254,25 @@ class LineEdit : public Mirrored<QLineEdit> {
   bool pending_ = false;
 };
 
-// A scroll bar takes the focus when used, and leaving it is the control's leave event.
+// A scroll bar takes the focus when used, and leaving it is the control's leave event. A value
+// the form sets is no operator input.
 class ScrollBarWidget : public Mirrored<QScrollBar> {
  public:
-  ScrollBarWidget(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+  ScrollBarWidget(forms::ScrollBar& scroll, QWidget* parent)
+      : Mirrored(scroll, parent), scroll_(scroll) {
+    setOrientation(Qt::Vertical);
     setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(this, &QScrollBar::valueChanged, this, [this](int value) {
+      if (!applying_) scroll_.SetValue(value);
+    });
+  }
+
+  void Apply(forms::Property property) override {
+    const QScopedValueRollback applying(applying_, true);
+    if (property == forms::Property::Value || property == forms::Property::Range)
+      ShowRange();
+    else
+      Mirrored::Apply(property);
   }
 
  protected:
@@ -164,6 +282,19 @@ class ScrollBarWidget : public Mirrored<QScrollBar> {
       return;
     control_.Leave();
   }
+
+ private:
+  // A range from a larger Min to a smaller Max runs the bar upside down.
+  void ShowRange() {
+    setRange(std::min(scroll_.Min(), scroll_.Max()), std::max(scroll_.Min(), scroll_.Max()));
+    setSingleStep(scroll_.SmallChange());
+    setPageStep(scroll_.LargeChange());
+    setInvertedAppearance(scroll_.Min() > scroll_.Max());
+    setValue(scroll_.Value());
+  }
+
+  forms::ScrollBar& scroll_;
+  bool applying_ = false;
 };
 
 // A picture area: the named picture, then the line segments in the user coordinates.
@@ -207,8 +338,12 @@ class Panel : public Mirrored<QFrame> {
   Panel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
     setAutoFillBackground(true);
   }
-  void SetCaption(const QString& text) {
-    caption_ = text;
+  void Apply(forms::Property property) override {
+    if (property != forms::Property::Text) {
+      Mirrored::Apply(property);
+      return;
+    }
+    caption_ = Q(control_.Text());
     update();
   }
 
@@ -231,6 +366,17 @@ class CaptionLabel : public Mirrored<QLabel> {
  public:
   CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
     setTextFormat(Qt::PlainText);
+    // A click on a label leaves the field being typed in, as a click on a button does, so
+    // that an entry is taken before the label acts on it ("Add to Master").
+    setFocusPolicy(Qt::ClickFocus);
+  }
+  void Apply(forms::Property property) override {
+    if (property == forms::Property::Border)
+      setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    else if (property == forms::Property::Alignment)
+      setAlignment(Horizontal(control_.Alignment()) | Qt::AlignTop);
+    else
+      Mirrored::Apply(property);
   }
   CaptionLayout Layout() const {
     return LayOutCaption(text(), QFontMetricsF(font()), TextBox().size());
@@ -261,21 +407,15 @@ class CaptionLabel : public Mirrored<QLabel> {
   }
 
  private:
+  static Qt::Alignment Horizontal(forms::Alignment alignment) {
+    if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
+    return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
+  }
   // A boxed caption keeps one pixel off its border.
   QRectF TextBox() const {
     const double pad = frameWidth() > 0 ? 1.0 : 0.0;
     return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
   }
-};
-
-class ListWidget : public Mirrored<QListWidget> {
- public:
-  using Mirrored::Mirrored;
-};
-
-class PushButton : public Mirrored<QPushButton> {
- public:
-  using Mirrored::Mirrored;
 };
 
 // Brings the widget's rows to the form's items touching only the rows between the common
@@ -293,6 +433,60 @@ inline void SyncItems(QListWidget& list, const std::vector<std::string>& items) 
   for (int row = shown - tail - 1; row >= head; --row) delete list.takeItem(row);
   for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
 }
+
+// A list shows the form's items and selection; a row the form selects is no operator input.
+class ListWidget : public Mirrored<QListWidget> {
+ public:
+  ListWidget(forms::ListBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
+    QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (!applying_) box_.SetListIndex(row);
+    });
+  }
+
+  void Apply(forms::Property property) override {
+    const QScopedValueRollback applying(applying_, true);
+    if (property == forms::Property::Items) SyncItems(*this, box_.Items());
+    if (property == forms::Property::Items || property == forms::Property::ListIndex)
+      setCurrentRow(box_.ListIndex());
+    else
+      Mirrored::Apply(property);
+  }
+
+ private:
+  forms::ListBox& box_;
+  bool applying_ = false;
+};
+
+// A button's click is the control's click.
+class PushButton : public Mirrored<QPushButton> {
+ public:
+  PushButton(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+    QObject::connect(this, &QPushButton::clicked, this, [this] { control_.Click(); });
+  }
+};
+
+// A timer runs while its control is enabled with a positive interval.
+class TimerMirror : public Mirror {
+ public:
+  explicit TimerMirror(forms::Timer& timer) : timer_(timer) {
+    QObject::connect(&qtimer_, &QTimer::timeout, &qtimer_, [this] { timer_.Fire(); });
+  }
+
+  void Apply(forms::Property property) override {
+    if (property != forms::Property::Timer && property != forms::Property::Enabled) return;
+    // A new period takes effect from now on; no extra tick is run.
+    if (timer_.Enabled() && timer_.Interval() > 0) {
+      if (!qtimer_.isActive() || qtimer_.interval() != timer_.Interval())
+        qtimer_.start(timer_.Interval());
+    } else {
+      qtimer_.stop();
+    }
+  }
+
+ private:
+  forms::Timer& timer_;
+  QTimer qtimer_;
+};
 
 // The window's free area: a click on it, outside every control, goes to the form.
 class ClientArea : public QWidget {

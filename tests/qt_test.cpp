@@ -158,6 +158,35 @@ TEST(FormView, UsingTheScrollBarAndLeavingItReachTheForm) {
   EXPECT_EQ(leaves, 1);
 }
 
+TEST(FormView, ScrollBarsAndFieldsShowTheirOwnProperties) {
+  windows::Diagram1 form;
+  qtui::FormView view(form);
+  int changes = 0;
+  form.VScroll2.onChange = [&] { ++changes; };
+  form.VScroll2.SetRange(100, 10);
+  form.VScroll2.SetValue(40);
+  auto* bar = qobject_cast<QScrollBar*>(view.WidgetOf("VScroll2"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->minimum(), 10);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_TRUE(bar->invertedAppearance());
+  EXPECT_EQ(bar->value(), 40);
+  const int changesByTheForm = changes;
+  bar->setValue(60);  // the operator scrolls: one change
+  EXPECT_EQ(form.VScroll2.Value(), 60);
+  EXPECT_EQ(changes, changesByTheForm + 1);
+
+  windows::Tavlor1 main;
+  qtui::FormView mainView(main);
+  main.Text6.SetBackColor(0x000000FF);
+  QLineEdit* edit = EditOf(mainView, "Text6");
+  EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
+  TypeOver(edit, "5");
+  main.Text6.SetFont(forms::Font{12, true});
+  EXPECT_TRUE(edit->font().italic());  // still an entry not taken
+  EXPECT_TRUE(edit->font().bold());
+}
+
 TEST(FormView, KeysTypedIntoTheActiveDigitWindowReachItsHiddenField) {
   windows::Digi form;
   qtui::FormView view(form);
