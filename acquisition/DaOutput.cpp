@@ -36,6 +36,23 @@ void DaOutput::SetOutput(int channel, double volts) {
   WriteDaOutput(channel);
 }
 
+namespace {
+
+double TopVolts(int resolution) { return 10.0 - 10.0 / std::ldexp(1.0, resolution); }
+
+void FitInto(double& volts, double top) {
+  if (!(volts >= 0)) volts = 0;
+  if (volts > top) volts = top;
+}
+
+}  // namespace
+
+void DaOutput::FitToCard() {
+  const CardProfile* row = FindCardProfile(card_.cardType);
+  if (!row) return;
+  for (double& volts : daVolts) FitInto(volts, TopVolts(row->resolution));
+}
+
 void DaOutput::WriteDaOutput(int channel) {
   const CardProfile* row = FindCardProfile(card_.cardType);
   if (!row || channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
@@ -43,10 +60,8 @@ void DaOutput::WriteDaOutput(int channel) {
   card_.profile.adDaVoltageAccuracy = VoltageAccuracyText(row->resolution);
   countsPerVolt = std::ldexp(1.0, row->resolution) / 10.0;
   // A voltage set for another card type (its range was wider) goes out as this card's top.
-  const double top = 10.0 - 10.0 / std::ldexp(1.0, row->resolution);
   double& volts = daVolts[static_cast<std::size_t>(channel)];
-  if (!(volts >= 0)) volts = 0;
-  if (volts > top) volts = top;
+  FitInto(volts, TopVolts(row->resolution));
   DaBytes bytes = ComputeDaBytes(volts, row->resolution);
   ports_.agOutp(row->outputDaLowByteData, bytes.low);
   ports_.agOutp(row->outputDaHighByteData, bytes.high);

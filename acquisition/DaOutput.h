@@ -39,6 +39,9 @@ class DaOutput {
   void WriteDaOutput(int channel);
   // daVolts[channel] = volts, then WriteDaOutput.
   void SetOutput(int channel, double volts);
+  // Brings both outputs into the range of the selected card type, writing nothing: after the
+  // type changed, a voltage of a wider card stands as this card's top.
+  void FitToCard();
   // Told after every write, with the voltage written.
   std::function<void(double volts)> onWritten;
   // Also told after every write, with its channel: a trace of what the card is sent.

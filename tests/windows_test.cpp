@@ -254,6 +254,15 @@ TEST_F(ManualOutputTest, LockedWhileTheLinkIsOnOnly) {
   EXPECT_EQ(program.Output().daVolts[0], 7);
 }
 
+// A narrower card type takes the output at its top at once, not at the next write.
+TEST_F(ManualOutputTest, ANarrowerCardTypeHoldsTheOutputAtItsTop) {
+  program.MainForm().Text7.SetText("9.99");
+  for (int click = 0; click < 8 && program.Card().cardType != "S8"; ++click)
+    program.CardForm().Label2.Click();  // on through S12 and S14
+  ASSERT_EQ(program.Card().cardType, "S8");
+  EXPECT_EQ(program.Output().daVolts[0], 9.9609375);
+}
+
 TEST_F(ManualOutputTest, HelpFollowsTheLink) {
   windows::Tavlor1& w = program.MainForm();
   const std::string direct =

@@ -4,8 +4,9 @@
 
 namespace windows {
 
-CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan)
-    : window_(window), card_(card), scan_(scan) {
+CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan,
+                       acquisition::DaOutput& da)
+    : window_(window), card_(card), scan_(scan), da_(da) {
   card_.onProfileLoaded = [this] { FillRegisterTable(); };
   window_.Label1.onClick = [this] { NextCard(); };
   window_.Label2.onClick = [this] { NextCard(); };
@@ -38,6 +39,7 @@ void CardWindow::NextCard() {
     window_.Label2.SetText(titles->title);
     window_.Label5.SetText(titles->firstBaseAddress);
     window_.Label6.SetText(titles->secondBaseAddress);
+    da_.FitToCard();
   }
   scan_.Run();
   FillRegisterTable();

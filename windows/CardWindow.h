@@ -2,6 +2,7 @@
 // The card setup window: stepping through the card types, the register table and its help line.
 
 #include "acquisition/CardModel.h"
+#include "acquisition/DaOutput.h"
 #include "channels/InputScan.h"
 #include "windows/ADhard.h"
 
@@ -9,7 +10,8 @@ namespace windows {
 
 class CardWindow {
  public:
-  CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan);
+  CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan,
+             acquisition::DaOutput& da);
 
   // The start values: the 14-bit card's title and addresses.
   void Start();
@@ -21,6 +23,7 @@ class CardWindow {
   ADhard& window_;
   acquisition::CardModel& card_;
   channels::InputScan& scan_;
+  acquisition::DaOutput& da_;  // its range follows the card type
 };
 
 }  // namespace windows

@@ -149,7 +149,7 @@ class Program {
 
   // The areas, each bound to what it uses.
   HelpLine help_{tavlor1_.Label48};
-  windows::CardWindow cardWindow_{adhard_, card_, scan_};
+  windows::CardWindow cardWindow_{adhard_, card_, scan_, da_};
   MasterfileComposer composer_{tavlor1_, logs_.masterfile, clock_, dialogs_, help_};
   ValueListsView valueLists_{tavlor1_, logs_.lists, logs_.masterfile, global_, dialogs_, help_};
   LoggerControl loggerControl_{tavlor1_,        diagram1_, logs_.logger,
