@@ -25,7 +25,7 @@ void PlotInto(benchmark::State& state, bool reduced) {
   picture.SetGeometry({0, 0, 8655, 4695});
   windows::ColumnReducer columns(picture);
   columns.SetColumnWidth(graph.scale.scaleWidth / (8655 / forms::kTwipsPerPixel));
-  graph.onSegment = [&](const logging::PlotSegment& s) {
+  auto sink = [&](const logging::PlotSegment& s) {
     if (reduced)
       columns.Add(s);
     else
@@ -34,7 +34,7 @@ void PlotInto(benchmark::State& state, bool reduced) {
   for (auto _ : state) {
     picture.Clear();
     graph.scale.currentX = 0;
-    logging::FilePlot plot = graph.PlotFile(world.system.directory, "adc0.log", 1);
+    logging::FilePlot plot = graph.PlotFile(world.system.directory, "adc0.log", 1, sink);
     columns.Flush();
     benchmark::DoNotOptimize(plot.items);
   }

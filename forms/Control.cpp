@@ -77,20 +77,12 @@ void Control::RestoreDesign() {
   RestoreOwnDesign();
 }
 
-void Control::Leave() {
-  if (onLeave) onLeave();
-}
+void Control::Leave() { onLeave(); }
 
-void Control::Click() {
-  if (onClick) onClick();
-}
+void Control::Click() { onClick(); }
 
-void Control::DoubleClick() {
-  if (onDoubleClick) onDoubleClick();
-}
+void Control::DoubleClick() { onDoubleClick(); }
 
-void Control::MouseMove(double x, double y) {
-  if (onMouseMove) onMouseMove(x, y);
-}
+void Control::MouseMove(double x, double y) { onMouseMove(x, y); }
 
 }  // namespace forms

@@ -1,12 +1,15 @@
 #pragma once
 // A toolkit-free control: the state a window shows and the events an operator can raise.
 // Setting a property notifies the observer (the on-screen mirror); setting the text fires the
-// change event synchronously, and only when the text really changes.
+// change event synchronously, and only when the text really changes. Every event takes any
+// number of handlers.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "forms/Event.h"
 
 namespace forms {
 
@@ -112,11 +115,11 @@ class Control {
   // X and Y in the control's own units: twips, or a picture's user coordinates.
   void MouseMove(double x, double y);
 
-  std::function<void()> onChange;
-  std::function<void()> onLeave;
-  std::function<void()> onClick;
-  std::function<void()> onDoubleClick;
-  std::function<void(double x, double y)> onMouseMove;
+  Event<> onChange;
+  Event<> onLeave;
+  Event<> onClick;
+  Event<> onDoubleClick;
+  Event<double, double> onMouseMove;  // x, y
 
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
 

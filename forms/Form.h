@@ -82,10 +82,8 @@ class Form {
   void Unload();
 
   // A click on the window's free area, outside every control.
-  void Click() {
-    if (onClick) onClick();
-  }
-  std::function<void()> onClick;
+  void Click() { onClick(); }
+  Event<> onClick;
 
  private:
   void Adopt(std::unique_ptr<Control> control);

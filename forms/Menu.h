@@ -2,8 +2,9 @@
 // A menu entry: a caption with "&" before its access key, a click event, and its place in the
 // window's menu tree (the name of the entry it hangs under, empty for the menu bar).
 
-#include <functional>
 #include <string>
+
+#include "forms/Event.h"
 
 namespace forms {
 
@@ -20,10 +21,8 @@ class Menu {
   // The letter after "&", or 0 when the caption has none.
   char AccessKey() const;
 
-  void Click() {
-    if (onClick) onClick();
-  }
-  std::function<void()> onClick;
+  void Click() { onClick(); }
+  Event<> onClick;
 
  private:
   std::string name_;

@@ -10,7 +10,7 @@ void Timer::SetInterval(int milliseconds) {
 }
 
 void Timer::Fire() {
-  if (Enabled() && interval_ > 0 && onTimer) onTimer();
+  if (Enabled() && interval_ > 0) onTimer();
 }
 
 }  // namespace forms

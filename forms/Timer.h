@@ -2,7 +2,6 @@
 // A timer: fires its tick every Interval milliseconds while enabled (Enabled()). Who keeps time is
 // outside: a Qt timer on screen, the virtual clock in tests and scripts.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,7 +18,7 @@ class Timer : public Control {
   void SetInterval(int milliseconds);
   // One tick, when enabled with a positive interval.
   void Fire();
-  std::function<void()> onTimer;
+  Event<> onTimer;
 
  protected:
   void KeepOwnDesign() override { design_ = interval_; }

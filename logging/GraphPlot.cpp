@@ -48,10 +48,14 @@ void GraphPlot::PlotStep(double dx, double y) {
     ShowGraphScale();
   else
     shown_ = scale;
+  Advance(dx, y, onSegment);
+}
+
+void GraphPlot::Advance(double dx, double y, const SegmentSink& sink) {
   PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
   scale.currentX = segment.toX;
   scale.currentY = segment.toY;
-  if (onSegment) onSegment(segment);
+  if (sink) sink(segment);
 }
 
 void GraphPlot::Clear() {
@@ -82,7 +86,8 @@ void GraphPlot::LiveTrace(double dx, double y) {
   PlotStep(dx, y);
 }
 
-FilePlot GraphPlot::PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep) {
+FilePlot GraphPlot::PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep,
+                             const SegmentSink& sink) {
   constexpr std::size_t kNamedNotNumbers = 5;
   FilePlot plot;
   bool placed = false;
@@ -103,7 +108,8 @@ FilePlot GraphPlot::PlotFile(LogDirectory& directory, std::string_view fileName,
       placed = true;
       return;
     }
-    PlotStep(graphStep, *y);
+    shown_ = scale;  // what PlotStep's readout would have shown
+    Advance(graphStep, *y, sink);
   });
   return plot;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The graph's plot as data: its user scale and pen, the source it shows, and the two
-// routines the log step draws with. The graph window sets the hooks and draws what they say.
+// routines the log step draws with. The graph window sets the hooks and draws what they say;
+// a file plot hands its segments to a sink of its own.
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,8 @@ struct FilePlot {
 // StepSeconds divided by 10 until it is at most 99.
 double GraphStep(double stepSeconds);
 
+using SegmentSink = std::function<void(const PlotSegment&)>;
+
 class GraphPlot {
  public:
   PlotScale scale;
@@ -73,14 +76,19 @@ class GraphPlot {
   void LiveTrace(double dx, double y);
   // A file from its start: item 1 places the pen at the left edge, every later item is one
   // step of `graphStep` further; past the right edge the plot starts again at the left one.
-  FilePlot PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep);
+  // Its segments go to `sink` and it shows no readout (ShowLastReadout does, at the end).
+  FilePlot PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep,
+                    const SegmentSink& sink);
 
-  std::function<void(const PlotSegment&)> onSegment;
+  SegmentSink onSegment;
   std::function<void()> onClear;
   std::function<void(const ScaleReadout&)> onScaleShown;
   std::function<void()> onLoad;
 
  private:
+  // A segment from the pen to (pen x + dx, y), to `sink`; the pen ends there.
+  void Advance(double dx, double y, const SegmentSink& sink);
+
   // The scale as the readouts last showed it, or would have.
   PlotScale shown_;
 };

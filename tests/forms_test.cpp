@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "forms/Controls.h"
+#include "forms/Event.h"
 #include "forms/Form.h"
 #include "forms/ListBox.h"
 #include "forms/Picture.h"
@@ -17,7 +19,7 @@ namespace {
 TEST(ControlText, ChangeFiresOnlyOnARealChange) {
   forms::TextBox field("Text1");
   int changes = 0;
-  field.onChange = [&] { ++changes; };
+  auto changed = field.onChange.Connect([&] { ++changes; });
   field.SetText("5");
   field.SetText("5");
   field.SetText("");
@@ -27,10 +29,10 @@ TEST(ControlText, ChangeFiresOnlyOnARealChange) {
 TEST(ControlText, RepairingHandlerRunsAgainOnTheRepairedTextAndSettles) {
   forms::TextBox field("Text6");
   std::vector<std::string> seen;
-  field.onChange = [&] {
+  auto changed = field.onChange.Connect([&] {
     seen.push_back(field.Text());
     if (field.Text() == "1") field.SetText("2");  // below the limit: repaired
-  };
+  });
   field.SetText("1");
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(field.Text(), "2");
@@ -40,10 +42,10 @@ TEST(ControlText, RepairingHandlerRunsAgainOnTheRepairedTextAndSettles) {
 TEST(ControlText, AHandlerThatNeverSettlesIsCutOffInsteadOfOverflowingTheStack) {
   forms::TextBox field("Text4");
   int runs = 0;
-  field.onChange = [&] {
+  auto changed = field.onChange.Connect([&] {
     ++runs;
     field.SetText(field.Text() == "a" ? "b" : "a");
-  };
+  });
   field.SetText("a");
   EXPECT_EQ(runs, forms::Control::kMaxChangeNesting);
 }
@@ -64,12 +66,11 @@ TEST(ControlEvents, InputReachesItsSlotsAndMissingSlotsAreHarmless) {
   forms::Label label("Label2");
   label.Click();  // no slot bound
   std::string log;
-  label.onClick = [&] { log += "click "; };
-  label.onDoubleClick = [&] { log += "double "; };
-  label.onMouseMove = [&](double x, double y) {
-    log += std::to_string(int(x)) + "," + std::to_string(int(y));
-  };
-  label.onLeave = [&] { log += "leave "; };
+  auto clicked = label.onClick.Connect([&] { log += "click "; });
+  auto doubleClicked = label.onDoubleClick.Connect([&] { log += "double "; });
+  auto moved = label.onMouseMove.Connect(
+      [&](double x, double y) { log += std::to_string(int(x)) + "," + std::to_string(int(y)); });
+  auto left = label.onLeave.Connect([&] { log += "leave "; });
   label.Click();
   label.DoubleClick();
   label.Leave();
@@ -77,10 +78,79 @@ TEST(ControlEvents, InputReachesItsSlotsAndMissingSlotsAreHarmless) {
   EXPECT_EQ(log, "click double leave 15,30");
 }
 
+TEST(Event, HandlersRunInConnectionOrderWhileTheirConnectionsLive) {
+  forms::Event<int> event;
+  std::string log;
+  auto handler = [&](char name) {
+    return [&log, name](int n) { log += name + std::to_string(n); };
+  };
+  forms::Connection a = event.Connect(handler('a'));
+  EXPECT_TRUE(event);
+  {
+    forms::Connection b = event.Connect(handler('b'));
+    forms::Connection c = event.Connect(handler('c'));
+    event(1);
+    EXPECT_EQ(log, "a1b1c1");
+    a = std::move(c);  // a's handler goes, c's stays with the moved connection
+    event(2);
+    EXPECT_EQ(log, "a1b1c1b2c2");
+  }
+  event(3);
+  EXPECT_EQ(log, "a1b1c1b2c2c3");
+  a.Disconnect();
+  EXPECT_FALSE(event);
+  event(4);
+  EXPECT_EQ(log, "a1b1c1b2c2c3");
+}
+
+TEST(Event, HandlersMayDisconnectAndConnectDuringACall) {
+  forms::Event<> event;
+  std::string log;
+  forms::Connection first, second, third, late;
+  first = event.Connect([&] {
+    log += "1";
+    first.Disconnect();  // itself
+    second.Disconnect();
+    late = event.Connect([&] { log += "L"; });  // from the next call on
+  });
+  second = event.Connect([&] { log += "2"; });
+  third = event.Connect([&] { log += "3"; });
+  event();
+  EXPECT_EQ(log, "13");
+  event();
+  EXPECT_EQ(log, "133L");
+}
+
+TEST(Event, AConnectionOutlivesItsEventAndAHandlerMayEndTheEvent) {
+  forms::Connection kept;
+  auto event = std::make_unique<forms::Event<>>();
+  int runs = 0;
+  kept = event->Connect([&] {
+    ++runs;
+    event.reset();
+  });
+  forms::Connection after = event->Connect([&] { ++runs; });
+  (*event)();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(event, nullptr);
+  kept.Disconnect();  // the event is gone: nothing to do
+}
+
+TEST(Event, AHandlerThatThrowsLeavesTheEventWorking) {
+  forms::Event<> event;
+  int runs = 0;
+  forms::Connection throws = event.Connect([] { throw std::runtime_error("handler"); });
+  forms::Connection counts = event.Connect([&] { ++runs; });
+  EXPECT_THROW(event(), std::runtime_error);
+  throws.Disconnect();
+  event();
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(ListBox, SelectionFollowsItemsAndFiresOnRealChange) {
   forms::ListBox list("List1");
   int changes = 0;
-  list.onChange = [&] { ++changes; };
+  auto changed = list.onChange.Connect([&] { ++changes; });
   list.SetListIndex(0);  // nothing to select yet
   EXPECT_EQ(list.ListIndex(), -1);
   list.AddItem("1");
@@ -101,7 +171,7 @@ TEST(ListBox, SelectionFollowsItemsAndFiresOnRealChange) {
 TEST(ScrollBar, ValueStaysInRange) {
   forms::ScrollBar bar("VScroll2");
   std::vector<int> values;
-  bar.onChange = [&] { values.push_back(bar.Value()); };
+  auto changed = bar.onChange.Connect([&] { values.push_back(bar.Value()); });
   bar.SetRange(0, 100);
   bar.SetSmallChange(5);
   bar.SetLargeChange(25);
@@ -154,7 +224,7 @@ TEST(Batch, ManyChangesReachTheObserverOncePerProperty) {
   picture.SetObserver(record);
   list.SetObserver(record);
   int selections = 0;
-  list.onChange = [&] { ++selections; };
+  auto changed = list.onChange.Connect([&] { ++selections; });
   {
     forms::Control::Batch outer(list);
     for (int i = 0; i < 1000; ++i) {
@@ -178,7 +248,7 @@ TEST(Batch, ManyChangesReachTheObserverOncePerProperty) {
 TEST(Timer, FiresOnlyWhenEnabledWithAPeriod) {
   forms::Timer timer("Timer1");
   int ticks = 0;
-  timer.onTimer = [&] { ++ticks; };
+  auto ticked = timer.onTimer.Connect([&] { ++ticks; });
   timer.SetInterval(1000);
   timer.SetEnabled(false);
   timer.Fire();
@@ -240,8 +310,9 @@ TEST(Form, UnloadPutsEveryControlBackToItsDesignQuietly) {
   form.KeepDesign();
 
   int changes = 0;
+  std::vector<forms::Connection> changed;
   for (forms::Control* control : std::initializer_list<forms::Control*>{&label, &bar, &list})
-    control->onChange = [&] { ++changes; };
+    changed.push_back(control->onChange.Connect([&] { ++changes; }));
   form.Show();
   form.SetCaption("moved on");
   label.SetText("42");

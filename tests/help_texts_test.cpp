@@ -136,6 +136,13 @@ TEST_F(HelpTextsTest, TextsThatFollowTheState) {
   EXPECT_EQ(program.MainForm().Label64.Text(), "Manual");
 }
 
+TEST_F(HelpTextsTest, TheHelpAndTheAreaBothAnswerTheSameClick) {
+  windows::Tavlor1& w = program.MainForm();
+  w.Label64.SetText("(before)");
+  EXPECT_EQ(After("Label64", On::Click).substr(0, 20), "Input silnal in %  t");
+  EXPECT_EQ(w.Label64.Text(), "Manual");  // the gain mode's own click handler
+}
+
 TEST_F(HelpTextsTest, ChannelRowsNameTheirChannel) {
   windows::Tavlor1& w = program.MainForm();
   EXPECT_EQ(After(w.offsetField[13]->Name().c_str(), On::Hover), "Unit Offset channel 13.");

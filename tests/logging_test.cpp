@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cmath>
-
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -862,8 +861,8 @@ TEST_F(LoggerRun, TheLogStepTracesChannelZeroOnTheGraph) {
 
 TEST(GraphStep, StepSecondsCutByTensToAtMost99) {
   // A step time that is no finite number ends too, with the widest step.
-  const std::pair<double, double> cases[] = {{3600, 36}, {60, 60},       {100, 10},         {99, 99},
-                                             {2, 2},     {HUGE_VAL, 99}, {std::nan(""), 99}};
+  const std::pair<double, double> cases[] = {
+      {3600, 36}, {60, 60}, {100, 10}, {99, 99}, {2, 2}, {HUGE_VAL, 99}, {std::nan(""), 99}};
   for (auto [seconds, step] : cases) EXPECT_EQ(logging::GraphStep(seconds), step) << seconds;
 }
 
@@ -881,9 +880,9 @@ TEST(GraphPlot, AFileOfThirtyHourlyItemsWrapsBeforeItem27) {
   world.Write("adc0.log", file);
   std::vector<logging::PlotSegment> segments;
   int clears = 0;
-  graph.onSegment = [&](const logging::PlotSegment& segment) { segments.push_back(segment); };
+  auto sink = [&](const logging::PlotSegment& segment) { segments.push_back(segment); };
   graph.onClear = [&] { ++clears; };
-  logging::FilePlot plot = graph.PlotFile(world.system.directory, "adc0.log", 36);
+  logging::FilePlot plot = graph.PlotFile(world.system.directory, "adc0.log", 36, sink);
   EXPECT_EQ(plot.items, 30);
   ASSERT_EQ(segments.size(), 29u);
   EXPECT_EQ(segments[23].toX, 864);  // item 25 on the right edge
@@ -898,7 +897,7 @@ TEST(GraphPlot, AFileOfThirtyHourlyItemsWrapsBeforeItem27) {
     segments.clear();
     graph.scale.currentX = 0;
     world.Write("adc0.log", text);
-    EXPECT_EQ(graph.PlotFile(world.system.directory, "adc0.log", 36).items, drawn + 1);
+    EXPECT_EQ(graph.PlotFile(world.system.directory, "adc0.log", 36, sink).items, drawn + 1);
     ASSERT_EQ(segments.size(), drawn);
   }
   EXPECT_EQ(segments[0].fromX, 0);

@@ -305,12 +305,11 @@ TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
 }
 
 TEST_F(MainWindowTest, StepsInALogTimeAreWholeAndAtLeastTwo) {
+  // Every text the field takes, each one before its rules run on it.
   std::vector<std::string> seen;
-  auto rules = w.Text64.onChange;
-  w.Text64.onChange = [&] {
-    seen.push_back(w.Text64.Text());
-    rules();
-  };
+  w.Text64.SetObserver([&](forms::Control& field, forms::Property property) {
+    if (property == forms::Property::Text) seen.push_back(field.Text());
+  });
   w.Text64.SetText("1.7");
   EXPECT_EQ(seen, (std::vector<std::string>{"1.7", "1", "2 ", "2"}));
   EXPECT_EQ(program.Timing().stepsPerLogtime, 2);

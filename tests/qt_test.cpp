@@ -85,11 +85,11 @@ TEST(FormView, AnEntryReachesTheFormOnceWhenConfirmed) {
   std::vector<std::string> changes;
   int leaves = 0;
   form.Text6.SetText("6");
-  form.Text6.onChange = [&] {
+  auto changed = form.Text6.onChange.Connect([&] {
     changes.push_back(form.Text6.Text());
     if (form.Text6.Text() == "61") form.Text6.SetText("11");  // a repairing handler
-  };
-  form.Text6.onLeave = [&] { ++leaves; };
+  });
+  auto left = form.Text6.onLeave.Connect([&] { ++leaves; });
   QLineEdit* edit = EditOf(view, "Text6");
 
   QTest::keyClick(edit, Qt::Key_End);
@@ -135,7 +135,7 @@ TEST(FormView, AClickOnTheFreeAreaReachesTheFormAndOneOnAControlDoesNot) {
   qtui::FormView view(form);
   view.show();
   int clicks = 0;
-  form.onClick = [&] { ++clicks; };
+  auto clicked = form.onClick.Connect([&] { ++clicks; });
   QTest::mouseClick(view.WidgetOf("Picture1(3)"), Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseClick(view.WidgetOf("Panel3D1"), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(clicks, 0);
@@ -150,7 +150,7 @@ TEST(FormView, UsingTheScrollBarAndLeavingItReachTheForm) {
   view.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   int leaves = 0;
-  form.VScroll2.onLeave = [&] { ++leaves; };
+  auto left = form.VScroll2.onLeave.Connect([&] { ++leaves; });
   QWidget* bar = view.WidgetOf("VScroll2");
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 5));
   EXPECT_TRUE(bar->hasFocus());
@@ -162,7 +162,7 @@ TEST(FormView, ScrollBarsAndFieldsShowTheirOwnProperties) {
   windows::Diagram1 form;
   qtui::FormView view(form);
   int changes = 0;
-  form.VScroll2.onChange = [&] { ++changes; };
+  auto changed = form.VScroll2.onChange.Connect([&] { ++changes; });
   form.VScroll2.SetRange(100, 10);
   form.VScroll2.SetValue(40);
   auto* bar = qobject_cast<QScrollBar*>(view.WidgetOf("VScroll2"));
@@ -201,7 +201,7 @@ TEST(FormView, AFieldThatEchoesKeysTakesEachOne) {
   windows::Digi form;
   qtui::FormView view(form);
   std::vector<std::string> changes;
-  form.Text1.onChange = [&] { changes.push_back(form.Text1.Text()); };
+  auto changed = form.Text1.onChange.Connect([&] { changes.push_back(form.Text1.Text()); });
   QTest::keyClicks(EditOf(view, "Text1"), "ab");
   EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab"}));
 }
@@ -288,12 +288,12 @@ TEST(FormView, ClicksDoubleClicksMovesAndMenusReachTheForm) {
   qtui::FormView view(form);
   view.show();
   std::string log;
-  form.numberLabel[5]->onClick = [&] { log += "click "; };
-  form.numberLabel[5]->onDoubleClick = [&] { log += "double "; };
-  form.numberLabel[5]->onMouseMove = [&](double x, double y) {
+  auto clicked = form.numberLabel[5]->onClick.Connect([&] { log += "click "; });
+  auto doubleClicked = form.numberLabel[5]->onDoubleClick.Connect([&] { log += "double "; });
+  auto moved = form.numberLabel[5]->onMouseMove.Connect([&](double x, double y) {
     log += "move " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " ";
-  };
-  form.FindMenu("HardWare")->onClick = [&] { log += "menu"; };
+  });
+  auto menuClicked = form.FindMenu("HardWare")->onClick.Connect([&] { log += "menu"; });
   QWidget* label = view.WidgetOf("Label32");
   QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseDClick(label, Qt::LeftButton, {}, QPoint(5, 5));
@@ -335,7 +335,7 @@ TEST(FormView, ListsAndTimersFollowTheirControls) {
   EXPECT_EQ(list->item(2)->text(), "3");
 
   int ticks = 0;
-  form.Timer1.onTimer = [&] { ++ticks; };
+  auto ticked = form.Timer1.onTimer.Connect([&] { ++ticks; });
   form.Timer1.SetInterval(10);
   QTest::qWait(100);
   EXPECT_GT(ticks, 2);

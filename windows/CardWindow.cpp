@@ -8,9 +8,9 @@ CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::I
                        acquisition::DaOutput& da)
     : window_(window), card_(card), scan_(scan), da_(da) {
   card_.onProfileLoaded = [this] { FillRegisterTable(); };
-  window_.Label1.onClick = [this] { NextCard(); };
-  window_.Label2.onClick = [this] { NextCard(); };
-  window_.Command3D1.onClick = [this] { window_.Hide(); };
+  connections_.push_back(window_.Label1.onClick.Connect([this] { NextCard(); }));
+  connections_.push_back(window_.Label2.onClick.Connect([this] { NextCard(); }));
+  connections_.push_back(window_.Command3D1.onClick.Connect([this] { window_.Hide(); }));
 
   const std::pair<forms::Control*, const char*> help[] = {
       {&window_.Label1, "Click to get next card."}, {&window_.Label5, "1. Base Address."},
@@ -18,11 +18,12 @@ CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::I
       {&window_.Command3D1, "Exit Routine."},
   };
   for (auto [control, text] : help)
-    control->onMouseMove = [this, text = text](double, double) { window_.Label3.SetText(text); };
-  window_.Label2.onMouseMove = [this](double, double) {
+    connections_.push_back(control->onMouseMove.Connect(
+        [this, text = text](double, double) { window_.Label3.SetText(text); }));
+  connections_.push_back(window_.Label2.onMouseMove.Connect([this](double, double) {
     window_.Label3.SetText("Click to select next TavlorCard.");
     FillRegisterTable();
-  };
+  }));
 }
 
 void CardWindow::Start() {

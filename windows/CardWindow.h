@@ -1,9 +1,12 @@
 #pragma once
 // The card setup window: stepping through the card types, the register table and its help line.
 
+#include <vector>
+
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
 #include "channels/InputScan.h"
+#include "forms/Event.h"
 #include "windows/ADhard.h"
 
 namespace windows {
@@ -24,6 +27,7 @@ class CardWindow {
   acquisition::CardModel& card_;
   channels::InputScan& scan_;
   acquisition::DaOutput& da_;  // its range follows the card type
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

@@ -23,19 +23,20 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
     BindSettingField(i, *window_.reductionField[i], Setting::Reduction);
     BindSettingField(i, *window_.multiplicatorField[i], Setting::Multiplicator);
 
-    window_.numberLabel[i]->onClick = [this, i] {
+    connections_.push_back(window_.numberLabel[i]->onClick.Connect([this, i] {
       if (global_.loggerRunning) return;
       table_.SelectLogChannel(i);
       ShowLogChoice();
-    };
-    window_.unitLabel[i]->onClick = [this, i] { digits_.FollowInput(i); };
+    }));
+    connections_.push_back(
+        window_.unitLabel[i]->onClick.Connect([this, i] { digits_.FollowInput(i); }));
     // Channels whose digit window shows the unit text; the others show the value itself.
     const bool showsUnitText = i == 0 || (i >= 9 && i <= 12);
-    window_.unitLabel[i]->onChange = [this, i, showsUnitText] {
+    connections_.push_back(window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {
       const channels::Channel& channel = table_.channels[i];
       digits_.InputChanged(i, showsUnitText ? channel.unitText.Display()
                                             : core::ValueText(channel.unitValue, global_.digits));
-    };
+    }));
   }
 }
 
@@ -59,9 +60,9 @@ void ChannelGrid::BindSettingField(int channel, forms::TextBox& field, Setting s
                                                               channel == 14 || channel == 15);
   auto check = [this, channel, &field, setting] { CheckSetting(channel, field, setting); };
   if (everyEdit)
-    field.onChange = check;
+    connections_.push_back(field.onChange.Connect(check));
   else
-    field.onLeave = check;
+    connections_.push_back(field.onLeave.Connect(check));
 }
 
 void ChannelGrid::CheckSetting(int i, forms::TextBox& field, Setting setting) {

@@ -2,9 +2,12 @@
 // The channel grid of the main window: the scaling fields, the volts and unit labels, the
 // choice of logged channels and the link of a channel to the digit window.
 
+#include <vector>
+
 #include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/DigitWindow.h"
 #include "windows/ScaleWindow.h"
 #include "windows/Tavlor1.h"
@@ -35,6 +38,7 @@ class ChannelGrid {
   const acquisition::DaOutput& da_;
   ScaleWindow& scales_;
   DigitWindow& digits_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

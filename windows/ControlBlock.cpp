@@ -18,25 +18,25 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
                            const channels::GlobalState& global, const channels::ChannelTable& table,
                            acquisition::DaOutput& da, const acquisition::CardModel& card)
     : window_(window), control_(control), global_(global), table_(table), da_(da), card_(card) {
-  window_.Text5.onLeave = [this] { UpdateHysteresis(); };
-  window_.Text9.onChange = [this] { UpdateDaOffset(); };
-  window_.Text8.onChange = [this] { SetpointEntry(); };
-  window_.Label137.onClick = [this] {
+  connections_.push_back(window_.Text5.onLeave.Connect([this] { UpdateHysteresis(); }));
+  connections_.push_back(window_.Text9.onChange.Connect([this] { UpdateDaOffset(); }));
+  connections_.push_back(window_.Text8.onChange.Connect([this] { SetpointEntry(); }));
+  connections_.push_back(window_.Label137.onClick.Connect([this] {
     channels::ClickDirection(control_);
     window_.Label137.SetText(control_.invertMode == 1 ? "Invert" : "Normal");
-  };
-  window_.Label142.onClick = [this] {
+  }));
+  connections_.push_back(window_.Label142.onClick.Connect([this] {
     channels::ClickOffsetMode(control_);
     window_.Label142.SetText(control_.autoOffset ? "Auto Offset" : "Manual");
-  };
-  window_.Label54.onClick = [this] {
+  }));
+  connections_.push_back(window_.Label54.onClick.Connect([this] {
     channels::ClickLink(control_, global_.loggerRunning);
     ShowLink();
-  };
-  window_.Label64.onClick = [this] {
+  }));
+  connections_.push_back(window_.Label64.onClick.Connect([this] {
     if (control_.gainManual == 1) window_.Label64.SetText("Manual");
-  };
-  window_.Label135.onClick = [] {};  // the law is linear only
+  }));
+  connections_.push_back(window_.Label135.onClick.Connect([] {}));  // the law is linear only
 }
 
 double ControlBlock::MaxVoltage() const { return core::LeadingNumber(card_.profile.maxIoVoltage); }
@@ -94,8 +94,8 @@ void ControlBlock::SetpointEntry() {
   forms::TextBox& setpoint = window_.Text8;
   std::optional<double> value = ReadNumber(setpoint.Text());
   const channels::Channel& channel0 = table_.channels[0];
-  if (!value || !channels::SetpointFits(*value, channel0.unitText.Number(),
-                                        channel0.scaleMultiplicator)) {
+  if (!value ||
+      !channels::SetpointFits(*value, channel0.unitText.Number(), channel0.scaleMultiplicator)) {
     setpoint.SetText(NumberText(control_.masterSetpoint));
     return;
   }

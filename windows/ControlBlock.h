@@ -2,11 +2,14 @@
 // The output settings of the main window: hysteresis and gain, offset, direction, the link
 // between input 0 and output 0, the setpoint, and the control law that ties them together.
 
+#include <vector>
+
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -36,6 +39,7 @@ class ControlBlock {
   const channels::ChannelTable& table_;
   acquisition::DaOutput& da_;
   const acquisition::CardModel& card_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

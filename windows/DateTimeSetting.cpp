@@ -20,8 +20,8 @@ constexpr const char* kTimeSet = "SystemTime now is ";
 
 DateTimeSetting::DateTimeSetting(forms::Dialogs& dialogs, core::Clock& clock, Tavlor1& main)
     : dialogs_(dialogs), clock_(clock) {
-  main.FindMenu("New_Date")->onClick = [this] { SetSystemDate(); };
-  main.FindMenu("New_Time")->onClick = [this] { SetSystemTime(); };
+  connections_.push_back(main.FindMenu("New_Date")->onClick.Connect([this] { SetSystemDate(); }));
+  connections_.push_back(main.FindMenu("New_Time")->onClick.Connect([this] { SetSystemTime(); }));
 }
 
 void DateTimeSetting::SetSystemDate() {

@@ -3,8 +3,11 @@
 // of day through a prompt, and a message box tells what the clock now holds or that the
 // answer was wrong.
 
+#include <vector>
+
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
+#include "forms/Event.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -22,6 +25,7 @@ class DateTimeSetting {
  private:
   forms::Dialogs& dialogs_;
   core::Clock& clock_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

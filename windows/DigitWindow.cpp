@@ -29,8 +29,8 @@ int CellOf(char c) {
 }  // namespace
 
 DigitWindow::DigitWindow(Digi& window, channels::DigitLink& link) : window_(window), link_(link) {
-  window_.Text1.onChange = [this] { RenderDigits(); };
-  window_.onClick = [this] { Unload(); };
+  connections_.push_back(window_.Text1.onChange.Connect([this] { RenderDigits(); }));
+  connections_.push_back(window_.onClick.Connect([this] { Unload(); }));
   RenderDigits();
 }
 

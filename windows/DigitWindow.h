@@ -3,8 +3,10 @@
 // twelve seven-segment cells.
 
 #include <string>
+#include <vector>
 
 #include "channels/DigitLink.h"
+#include "forms/Event.h"
 #include "windows/Digi.h"
 
 namespace windows {
@@ -30,6 +32,7 @@ class DigitWindow {
  private:
   Digi& window_;
   channels::DigitLink& link_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

@@ -8,12 +8,12 @@ namespace windows {
 
 DigitsField::DigitsField(forms::TextBox& field, channels::GlobalState& global)
     : field_(field), global_(global) {
-  field_.onChange = [this] { Entry(); };
+  connections_.push_back(field_.onChange.Connect([this] { Entry(); }));
   // Leaving the field removes the decimals from its text.
-  field_.onLeave = [this] {
+  connections_.push_back(field_.onLeave.Connect([this] {
     std::optional<double> value = core::ReadNumber(field_.Text());
     if (value) field_.SetText(core::NumberText(std::floor(*value)));
-  };
+  }));
 }
 
 void DigitsField::Entry() {

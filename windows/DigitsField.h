@@ -1,8 +1,11 @@
 #pragma once
 // The Digits field: how many characters a value keeps when it becomes text.
 
+#include <vector>
+
 #include "channels/GlobalState.h"
 #include "forms/Controls.h"
+#include "forms/Event.h"
 
 namespace windows {
 
@@ -16,6 +19,7 @@ class DigitsField {
 
   forms::TextBox& field_;
   channels::GlobalState& global_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

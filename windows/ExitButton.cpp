@@ -15,7 +15,7 @@ ExitButton::ExitButton(Tavlor1& window, const channels::GlobalState& global, Out
       output_(output),
       help_(help),
       endProgram_(std::move(endProgram)) {
-  window_.Command3D1.onClick = [this] { Request(); };
+  connections_.push_back(window_.Command3D1.onClick.Connect([this] { Request(); }));
 }
 
 bool ExitButton::Request() {

@@ -3,8 +3,10 @@
 // program ends. Closing the main window through the window system is the same request.
 
 #include <functional>
+#include <vector>
 
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/HelpLine.h"
 #include "windows/OutputBlock.h"
 #include "windows/Tavlor1.h"
@@ -25,6 +27,7 @@ class ExitButton {
   OutputBlock& output_;
   HelpLine& help_;
   std::function<void()> endProgram_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

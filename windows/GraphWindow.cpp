@@ -116,36 +116,43 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
   graph_.onScaleShown = [this](const logging::ScaleReadout& readout) { ShowScale(readout); };
 
   auto zoom = [this](const char* button, double height, double width) {
-    window_.Get<forms::Button>(button).onClick = [this, height, width] { Zoom(height, width); };
+    connections_.push_back(window_.Get<forms::Button>(button).onClick.Connect(
+        [this, height, width] { Zoom(height, width); }));
   };
   zoom("Command1", 0.5, 1);  // vertical "+": half the range, the top edge stays
   zoom("Command2", 2, 1);
   zoom("Command6", 1, 0.5);
   zoom("Command5", 1, 2);
-  window_.VScroll2.onChange = [this] {
+  connections_.push_back(window_.VScroll2.onChange.Connect([this] {
     if (!placingBar_) ScrollTo(window_.VScroll2.Value());
-  };
-  window_.VScroll2.onLeave = [this] { RedrawFromList(); };
-  window_.Picture1.onMouseMove = [this](double x, double y) {
+  }));
+  connections_.push_back(window_.VScroll2.onLeave.Connect([this] { RedrawFromList(); }));
+  connections_.push_back(window_.Picture1.onMouseMove.Connect([this](double x, double y) {
     const logging::PlotSegment at = FromPicture({x, y, x, y});
     window_.Get<forms::Label>("Label2").SetText(core::NumberText(std::floor(at.toX)));
     window_.Get<forms::Label>("Label4").SetText(core::NumberText(std::floor(at.toY)));
-  };
-  window_.Label19.onClick = [this] {
+  }));
+  connections_.push_back(window_.Label19.onClick.Connect([this] {
     const bool logFile = !graph_.graphSource;
     window_.Label19.SetText(logFile ? "AD(0) Loggdata" : kMasterCaption);
     PlotSelected(logFile);
-  };
-  window_.Get<forms::Button>("Command3D3").onClick = [this] {  // "Init"
-    SetupGraphScale();
+  }));
+  connections_.push_back(
+      window_.Get<forms::Button>("Command3D3").onClick.Connect([this] {  // "Init"
+        SetupGraphScale();
+        PlotSelected(graph_.graphSource);
+      }));
+  connections_.push_back(window_.Get<forms::Button>("Command3D2").onClick.Connect([this] {
     PlotSelected(graph_.graphSource);
-  };
-  window_.Get<forms::Button>("Command3D2").onClick = [this] { PlotSelected(graph_.graphSource); };
-  window_.Get<forms::Button>("Command3D1").onClick = [this] { window_.Hide(); };
-  window_.FindMenu("Close")->onClick = [this] { window_.Hide(); };
-  window_.FindMenu("Load_Masterfile")->onClick = [this] { PlotSelected(false); };
-  window_.FindMenu("Load_Loggfile")->onClick = [this] { PlotSelected(true); };
-  window_.FindMenu("Index")->onClick = [] {};
+  }));
+  connections_.push_back(
+      window_.Get<forms::Button>("Command3D1").onClick.Connect([this] { window_.Hide(); }));
+  connections_.push_back(window_.FindMenu("Close")->onClick.Connect([this] { window_.Hide(); }));
+  connections_.push_back(
+      window_.FindMenu("Load_Masterfile")->onClick.Connect([this] { PlotSelected(false); }));
+  connections_.push_back(
+      window_.FindMenu("Load_Loggfile")->onClick.Connect([this] { PlotSelected(true); }));
+  connections_.push_back(window_.FindMenu("Index")->onClick.Connect([] {}));
 }
 
 void GraphWindow::Open() {
@@ -246,16 +253,11 @@ void GraphWindow::PlotSelected(bool logFile) {
   if (!guard.Empty()) {
     // One action: the picture is mirrored once, the readouts are shown once, at the end.
     forms::Control::Batch batch(window_.Picture1);
-    auto readout = std::move(graph_.onScaleShown);
-    auto live = graph_.onSegment;
-    graph_.onSegment = [this](const logging::PlotSegment& segment) {
-      columns_.Add(ToPicture(segment));
-    };
     const std::string fileName(logFile ? logging::kChannel0LogFile : logging::kMasterFile);
-    logging::FilePlot plot = graph_.PlotFile(logs_.directory, fileName, step);
+    logging::FilePlot plot =
+        graph_.PlotFile(logs_.directory, fileName, step,
+                        [this](const logging::PlotSegment& s) { columns_.Add(ToPicture(s)); });
     columns_.Flush();
-    graph_.onSegment = std::move(live);
-    graph_.onScaleShown = std::move(readout);
     graph_.ShowLastReadout();  // as the last step showed it: the pen before that step
     window_.Get<forms::Label>("Label16").SetText(std::to_string(plot.items));
     if (plot.failure)

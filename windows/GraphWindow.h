@@ -4,12 +4,14 @@
 // shown or hidden.
 
 #include <cstdint>
+#include <vector>
 
 #include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "forms/Dialogs.h"
+#include "forms/Event.h"
 #include "logging/LogSystem.h"
 #include "windows/Diagram1.h"
 #include "windows/HelpLine.h"
@@ -90,6 +92,7 @@ class GraphWindow {
   HelpLine& help_;
   ColumnReducer columns_;
   bool placingBar_ = false;  // the program moving the scroll bar is no scroll
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

@@ -201,22 +201,16 @@ void HelpTexts::Bind(const std::string& name, Event event) {
   auto show = [this, name, event] {
     if (std::optional<std::string> text = TextFor(name, event)) help_.Show(*text);
   };
-  // The help comes first; an area's own action on the same event follows it.
+  // A handler of its own beside the area's: the help line is the only thing it changes.
   switch (event) {
     case Event::MouseOver:
-      control.onMouseMove = [show](double, double) { show(); };
+      connections_.push_back(control.onMouseMove.Connect([show](double, double) { show(); }));
       break;
     case Event::Click:
-      control.onClick = [show, action = control.onClick] {
-        show();
-        if (action) action();
-      };
+      connections_.push_back(control.onClick.Connect(show));
       break;
     case Event::Leave:
-      control.onLeave = [show, action = control.onLeave] {
-        show();
-        if (action) action();
-      };
+      connections_.push_back(control.onLeave.Connect(show));
       break;
   }
 }

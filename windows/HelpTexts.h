@@ -11,6 +11,7 @@
 
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
@@ -27,7 +28,6 @@ class HelpTexts {
     const char* text;
   };
 
-  // Built after the areas: a click or leave that an area handles shows its help first.
   HelpTexts(Tavlor1& window, HelpLine& help, const channels::GlobalState& global,
             const channels::ControlState& control);
 
@@ -48,6 +48,7 @@ class HelpTexts {
   const channels::GlobalState& global_;
   const channels::ControlState& control_;
   std::map<std::pair<std::string, Event>, std::vector<Choice>> rows_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

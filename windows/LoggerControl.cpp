@@ -20,14 +20,16 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
       clock_(clock),
       dialogs_(dialogs),
       help_(help) {
-  window_.FindMenu("Start_logger")->onClick = [this] { StartLogger(); };
-  window_.FindMenu("Stop_logger")->onClick = [this] { StopLogger(); };
+  connections_.push_back(
+      window_.FindMenu("Start_logger")->onClick.Connect([this] { StartLogger(); }));
+  connections_.push_back(
+      window_.FindMenu("Stop_logger")->onClick.Connect([this] { StopLogger(); }));
   for (int i = 0; i < core::kChannelCount; ++i) {
     // The choice as the label shows it, from the log flags (channel 0 is forced while logging).
-    window_.numberLabel[i]->onMouseMove = [this, i](double, double) {
+    connections_.push_back(window_.numberLabel[i]->onMouseMove.Connect([this, i](double, double) {
       help_.Show(logging::ChannelLabelHelp(i, table_.IsChosen(i), global_.loggerRunning,
                                            directory_.Path()));
-    };
+    }));
   }
 }
 

@@ -3,10 +3,13 @@
 // its share of every tick (the clocks, the mode colours, the Masterfile start, the step) and
 // the status texts of the channel number labels.
 
+#include <vector>
+
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
+#include "forms/Event.h"
 #include "logging/LogDirectory.h"
 #include "logging/Logger.h"
 #include "windows/Diagram1.h"
@@ -45,6 +48,7 @@ class LoggerControl {
   core::Clock& clock_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

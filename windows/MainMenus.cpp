@@ -7,22 +7,25 @@ MainMenus::MainMenus(Windows windows, const channels::GlobalState& global, Digit
     : windows_(windows), global_(global), graph_(graph), help_(help) {
   Tavlor1& main = windows_.main;
   auto show = [](forms::Form& form) { return [&form] { form.Show(); }; };
-  main.FindMenu("HardWare")->onClick = show(windows_.card);
-  main.FindMenu("ScaleAD")->onClick = show(windows_.scales);
-  main.FindMenu("About_the_program")->onClick = show(windows_.about);
-  main.FindMenu("TreePhase")->onClick = show(windows_.outputStage);
-  main.FindMenu("Digit")->onClick = [&digits] { digits.ShowTestNumbers(); };
-  main.FindMenu("Diagram")->onClick = [this] { ShowDiagram(); };
+  connections_.push_back(main.FindMenu("HardWare")->onClick.Connect(show(windows_.card)));
+  connections_.push_back(main.FindMenu("ScaleAD")->onClick.Connect(show(windows_.scales)));
+  connections_.push_back(main.FindMenu("About_the_program")->onClick.Connect(show(windows_.about)));
+  connections_.push_back(main.FindMenu("TreePhase")->onClick.Connect(show(windows_.outputStage)));
+  connections_.push_back(
+      main.FindMenu("Digit")->onClick.Connect([&digits] { digits.ShowTestNumbers(); }));
+  connections_.push_back(main.FindMenu("Diagram")->onClick.Connect([this] { ShowDiagram(); }));
   // Kept in the menu bar as the operators know it; they do nothing.
-  main.FindMenu("Mscomm")->onClick = [] {};
-  main.FindMenu("Index")->onClick = [] {};
+  connections_.push_back(main.FindMenu("Mscomm")->onClick.Connect([] {}));
+  connections_.push_back(main.FindMenu("Index")->onClick.Connect([] {}));
 
-  windows_.about.Command1.onClick = [this] {
+  connections_.push_back(windows_.about.Command1.onClick.Connect([this] {
     windows_.about.Hide();
     windows_.main.Show();
-  };
-  windows_.outputStage.Command3D1.onClick = [this] { windows_.outputStage.Hide(); };
-  windows_.graph.FindMenu("About_Prog")->onClick = show(windows_.about);
+  }));
+  connections_.push_back(
+      windows_.outputStage.Command3D1.onClick.Connect([this] { windows_.outputStage.Hide(); }));
+  connections_.push_back(
+      windows_.graph.FindMenu("About_Prog")->onClick.Connect(show(windows_.about)));
 }
 
 void MainMenus::ShowDiagram() {

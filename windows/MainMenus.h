@@ -1,8 +1,11 @@
 #pragma once
 // The menus of the main window and the buttons that only open or close a window.
 
+#include <vector>
+
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/ADhard.h"
 #include "windows/Diagram1.h"
 #include "windows/DigitWindow.h"
@@ -34,6 +37,7 @@ class MainMenus {
   const channels::GlobalState& global_;
   GraphWindow& graph_;
   HelpLine& help_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

@@ -13,27 +13,28 @@ MasterfileComposer::MasterfileComposer(Tavlor1& window, logging::Masterfile& mas
   forms::TextBox& nextDate = window_.Get<forms::TextBox>("Text10");
   forms::TextBox& nextTime = window_.Get<forms::TextBox>("Text11");
   forms::TextBox& nextValue = window_.Get<forms::TextBox>("Text12");
-  startDate.onLeave = [this, &startDate] {
+  connections_.push_back(startDate.onLeave.Connect([this, &startDate] {
     Apply(startDate, masterfile_.LeaveStartDate(startDate.Text(), clock_.Now()));
-  };
-  startTime.onLeave = [this, &startTime] {
+  }));
+  connections_.push_back(startTime.onLeave.Connect([this, &startTime] {
     Apply(startTime, masterfile_.LeaveStartTime(startTime.Text(), clock_.Now()));
-  };
-  startValue.onLeave = [this, &startValue] {
+  }));
+  connections_.push_back(startValue.onLeave.Connect([this, &startValue] {
     Apply(startValue, masterfile_.LeaveStartUnitValue(startValue.Text()));
-  };
-  nextDate.onLeave = [this, &nextDate] {
+  }));
+  connections_.push_back(nextDate.onLeave.Connect([this, &nextDate] {
     Apply(nextDate, masterfile_.LeaveNextDate(nextDate.Text(), clock_.Now()));
-  };
-  nextTime.onLeave = [this, &nextTime] {
+  }));
+  connections_.push_back(nextTime.onLeave.Connect([this, &nextTime] {
     Apply(nextTime, masterfile_.LeaveNextTime(nextTime.Text(), clock_.Now()));
-  };
+  }));
   // Taken after every edit; a rewritten text runs the rule again and settles.
-  nextValue.onChange = [this, &nextValue] {
-    Apply(nextValue, masterfile_.EditNextUnitValue(nextValue.Text()));
-  };
-  window_.Get<forms::Label>("Label76").onClick = [this] { ActivateInitial(); };
-  window_.Get<forms::Label>("Label62").onClick = [this] { AddToMaster(); };
+  connections_.push_back(nextValue.onChange.Connect(
+      [this, &nextValue] { Apply(nextValue, masterfile_.EditNextUnitValue(nextValue.Text())); }));
+  connections_.push_back(
+      window_.Get<forms::Label>("Label76").onClick.Connect([this] { ActivateInitial(); }));
+  connections_.push_back(
+      window_.Get<forms::Label>("Label62").onClick.Connect([this] { AddToMaster(); }));
 }
 
 void MasterfileComposer::Apply(forms::TextBox& field, const logging::FieldUpdate& update) {
@@ -91,8 +92,8 @@ std::string MasterfileComposer::FinishedRunQuestion(const logging::FinishedRun& 
   const logging::LogDirectory& directory = masterfile_.Directory();
   return "The log directory " + directory.Path() + " holds " + std::to_string(run.files.size()) +
          (run.files.size() == 1 ? " log file" : " log files") + " of an earlier run (" +
-         std::to_string(run.lines) + (run.lines == 1 ? " line" : " lines") +
-         ").\nMove them to " + logging::ArchiveDirectoryOf(directory) + " and start a new Masterfile?";
+         std::to_string(run.lines) + (run.lines == 1 ? " line" : " lines") + ").\nMove them to " +
+         logging::ArchiveDirectoryOf(directory) + " and start a new Masterfile?";
 }
 
 void MasterfileComposer::AddToMaster() {

@@ -2,10 +2,12 @@
 // The Masterfile composer of the main window: the initial settings with "Activate Initial ",
 // the last point reached, and the next point with "Add to Master".
 
+#include <string>
+#include <vector>
+
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
-#include <string>
-
+#include "forms/Event.h"
 #include "logging/Masterfile.h"
 #include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
@@ -36,6 +38,7 @@ class MasterfileComposer {
   core::Clock& clock_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

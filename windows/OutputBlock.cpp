@@ -10,20 +10,14 @@ namespace windows {
 OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
                          const acquisition::CardModel& card, const channels::GlobalState& global,
                          const channels::ControlState& control, DigitWindow& digits)
-    : window_(window),
-      da_(da),
-      card_(card),
-      global_(global),
-      control_(control),
-      digits_(digits) {
+    : window_(window), da_(da), card_(card), global_(global), control_(control), digits_(digits) {
   da_.onWritten = [this](double volts) {
     window_.Label46.SetText(acquisition::DaDisplayText(volts, global_.digits));
   };
-  window_.Label46.onClick = [this] { digits_.FollowOutput(); };
-  window_.Label46.onChange = [this] {
-    digits_.OutputChanged(core::Cut(window_.Label46.Text(), global_.digits));
-  };
-  window_.Text7.onChange = [this] { ManualEntry(); };
+  connections_.push_back(window_.Label46.onClick.Connect([this] { digits_.FollowOutput(); }));
+  connections_.push_back(window_.Label46.onChange.Connect(
+      [this] { digits_.OutputChanged(core::Cut(window_.Label46.Text(), global_.digits)); }));
+  connections_.push_back(window_.Text7.onChange.Connect([this] { ManualEntry(); }));
 }
 
 void OutputBlock::ManualEntry() {

@@ -1,10 +1,13 @@
 #pragma once
 // The output block of the main window: the manual output field and the DA value display.
 
+#include <vector>
+
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/DigitWindow.h"
 #include "windows/Tavlor1.h"
 
@@ -32,6 +35,7 @@ class OutputBlock {
   const channels::ControlState& control_;
   DigitWindow& digits_;
   bool reverting_ = false;  // putting the stored output back is no new entry
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

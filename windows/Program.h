@@ -147,8 +147,10 @@ class Program {
   windows::ABoutad aboutad_;
   windows::Aboutad2 aboutad2_;
 
-  // The areas, each bound to what it uses.
+  // The areas, each bound to what it uses. Each connects its own handlers, so their order
+  // here is only that of their lifetimes: an area comes after what it refers to.
   HelpLine help_{tavlor1_.Label48};
+  HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
   windows::CardWindow cardWindow_{adhard_, card_, scan_, da_};
   MasterfileComposer composer_{tavlor1_, logs_.masterfile, clock_, dialogs_, help_};
   ValueListsView valueLists_{tavlor1_, logs_.lists, logs_.masterfile, global_, dialogs_, help_};
@@ -171,7 +173,6 @@ class Program {
                    help_};
   DateTimeSetting dateTime_{dialogs_, clock_, tavlor1_};
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
-  HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
   TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,         da_,
                        timingFields_, grid_,    controlBlock_, loggerControl_};
   StartUp startUp_{dialogs_,

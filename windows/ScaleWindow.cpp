@@ -30,18 +30,20 @@ constexpr FieldHelp kHelp[] = {
 ScaleWindow::ScaleWindow(Scales& window, Tavlor1& main, channels::ChannelTable& table,
                          const channels::GlobalState& global)
     : window_(window), main_(main), table_(table), global_(global) {
-  window_.Text1.onLeave = [this] { window_.Text1.SetText("10"); };
-  window_.Text2.onLeave = [this] { ReductionEntry(); };
-  window_.Text3.onLeave = [this] { MaximumEntry(); };
-  window_.Text4.onLeave = [this] { OffsetEntry(); };
+  connections_.push_back(window_.Text1.onLeave.Connect([this] { window_.Text1.SetText("10"); }));
+  connections_.push_back(window_.Text2.onLeave.Connect([this] { ReductionEntry(); }));
+  connections_.push_back(window_.Text3.onLeave.Connect([this] { MaximumEntry(); }));
+  connections_.push_back(window_.Text4.onLeave.Connect([this] { OffsetEntry(); }));
   for (const FieldHelp& help : kHelp) {
     const char* text = help.text;
-    window_.Get<forms::Control>(help.field).onMouseMove = [this, text](double, double) {
-      window_.Label4.SetText(text);
-    };
+    connections_.push_back(
+        window_.Get<forms::Control>(help.field).onMouseMove.Connect([this, text](double, double) {
+          window_.Label4.SetText(text);
+        }));
   }
-  window_.Command3D1.onClick = [this] { window_.Hide(); };
-  window_.Command3D2.onClick = [] {};  // kept for the operators; it has nothing to update
+  connections_.push_back(window_.Command3D1.onClick.Connect([this] { window_.Hide(); }));
+  connections_.push_back(window_.Command3D2.onClick.Connect(
+      [] {}));  // kept for the operators; it has nothing to update
 }
 
 void ScaleWindow::Load() {

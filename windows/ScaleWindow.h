@@ -4,9 +4,11 @@
 // channel grid's channel-0 fields.
 
 #include <string>
+#include <vector>
 
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
+#include "forms/Event.h"
 #include "windows/Scales.h"
 #include "windows/Tavlor1.h"
 
@@ -40,6 +42,7 @@ class ScaleWindow {
   Tavlor1& main_;
   channels::ChannelTable& table_;
   const channels::GlobalState& global_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

@@ -7,7 +7,7 @@ TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
                      acquisition::DaOutput& da, TimingFields& timing, ChannelGrid& grid,
                      ControlBlock& control, LoggerControl& logger) {
   using acquisition::TickStep;
-  window.Timer1.onTimer = [&tick] { tick.Run(); };
+  timer_ = window.Timer1.onTimer.Connect([&tick] { tick.Run(); });
   tick.Set(TickStep::MasterCaption, [&window, &global] {
     window.Label19.SetText(global.masterStepCount == 1 ? "Start Unit Value" : "Last Unit Value");
   });

@@ -6,6 +6,7 @@
 #include "acquisition/SamplingTick.h"
 #include "channels/GlobalState.h"
 #include "channels/InputScan.h"
+#include "forms/Event.h"
 #include "windows/ChannelGrid.h"
 #include "windows/ControlBlock.h"
 #include "windows/LoggerControl.h"
@@ -19,6 +20,9 @@ class TickSteps {
   TickSteps(acquisition::SamplingTick& tick, Tavlor1& window, const channels::GlobalState& global,
             channels::InputScan& scan, acquisition::DaOutput& da, TimingFields& timing,
             ChannelGrid& grid, ControlBlock& control, LoggerControl& logger);
+
+ private:
+  forms::Connection timer_;
 };
 
 }  // namespace windows

@@ -18,10 +18,10 @@ TimingFields::TimingFields(Tavlor1& window, channels::TimingState& timing,
                            const channels::GlobalState& global,
                            const logging::ValueList& masterList)
     : window_(window), timing_(timing), global_(global), masterList_(masterList) {
-  window_.Text63.onChange = [this] { SampleRateEntry(); };
-  window_.Text4.onChange = [this] { StepTimeEntry(); };
-  window_.Label44.onClick = [this] { StepUnitClick(); };
-  window_.Text64.onChange = [this] { StepsPerLogtimeEntry(); };
+  connections_.push_back(window_.Text63.onChange.Connect([this] { SampleRateEntry(); }));
+  connections_.push_back(window_.Text4.onChange.Connect([this] { StepTimeEntry(); }));
+  connections_.push_back(window_.Label44.onClick.Connect([this] { StepUnitClick(); }));
+  connections_.push_back(window_.Text64.onChange.Connect([this] { StepsPerLogtimeEntry(); }));
 }
 
 void TimingFields::SetSampleRate(int milliseconds) {

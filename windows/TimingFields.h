@@ -3,8 +3,11 @@
 // Each field repairs its own text; the repaired text runs the field's rules again, so a
 // handler stops where it repairs.
 
+#include <vector>
+
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
+#include "forms/Event.h"
 #include "logging/ValueList.h"
 #include "windows/Tavlor1.h"
 
@@ -41,6 +44,7 @@ class TimingFields {
   const channels::GlobalState& global_;
   // While the Masterfile list holds entries the step timing is locked.
   const logging::ValueList& masterList_;
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows

@@ -45,13 +45,13 @@ void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int n
     }
     mirroring_ = false;
   };
-  box.onChange = [this, &list, &box] {
+  connections_.push_back(box.onChange.Connect([this, &list, &box] {
     if (!mirroring_) list.Select(box.ListIndex());
-  };
-  box.onDoubleClick = [this, number] { DoubleClick(number); };
-  box.onMouseMove = [this, &list, number](double, double) {
+  }));
+  connections_.push_back(box.onDoubleClick.Connect([this, number] { DoubleClick(number); }));
+  connections_.push_back(box.onMouseMove.Connect([this, &list, number](double, double) {
     help_.Show(logging::ValueListHelp(number, list.Count(), global_.loggerRunning));
-  };
+  }));
 }
 
 void ValueListsView::DoubleClick(int number) {

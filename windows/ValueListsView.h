@@ -2,8 +2,11 @@
 // The four value lists of the main window as the logger fills them: each list control mirrors
 // its list in the domain, change by change; double clicks and the help line's texts.
 
+#include <vector>
+
 #include "channels/GlobalState.h"
 #include "forms/Dialogs.h"
+#include "forms/Event.h"
 #include "logging/Masterfile.h"
 #include "logging/ValueList.h"
 #include "windows/HelpLine.h"
@@ -27,6 +30,7 @@ class ValueListsView {
   forms::Dialogs& dialogs_;
   HelpLine& help_;
   bool mirroring_ = false;  // a selection the domain made is no operator's choice
+  std::vector<forms::Connection> connections_;
 };
 
 }  // namespace windows
