@@ -1,5 +1,7 @@
 #include "channels/Timing.h"
 
+#include <cmath>
+
 namespace channels {
 
 namespace {
@@ -18,7 +20,7 @@ void TimingState::NextStepUnit() { stepUnitCounter = stepUnitCounter % 3 + 1; }
 bool ScheduleFits(double stepTimeNumber, double stepsPerLogtime) {
   constexpr double kLongestUnit = 3600;
   const double logTime = stepTimeNumber * kLongestUnit * stepsPerLogtime;
-  return logTime <= kMaxScheduleSeconds;  // false for infinity and NaN too
+  return std::fabs(logTime) <= kMaxScheduleSeconds;  // false for infinity and NaN too
 }
 
 double MinimumStepTime(int timerIntervalMilliseconds) {

@@ -9,7 +9,13 @@
 
 namespace logging {
 
-std::int64_t MicrosOf(double seconds) { return std::llround(seconds * 1e6); }
+std::int64_t MicrosOf(double seconds) {
+  // Held to what 64-bit microseconds can count (about 292,000 years), so that sums stay defined.
+  constexpr double kLimit = 9e12;
+  if (!(seconds > -kLimit)) seconds = -kLimit;  // also NaN
+  if (seconds > kLimit) seconds = kLimit;
+  return std::llround(seconds * 1e6);
+}
 
 std::string ChannelsRecord(core::TimePoint tickTime, const std::string& masterValueText,
                            const channels::ChannelTable& table, int lastChannel) {

@@ -246,10 +246,10 @@ ComposeResult Masterfile::ComposeMasterfile() {
   const std::int64_t stepMicros = MicrosOf(timing_.stepSeconds);
   if (stepMicros <= 0 || spanMicros < stepMicros) return result;
   const std::int64_t count = spanMicros / stepMicros;
-  if (count > std::numeric_limits<int>::max() - global_.masterStepCount) {
+  if (count > kMaxMasterfileEntries - global_.masterStepCount) {
     result.helpText = "Cannot add " + std::to_string(count) +
                       " items: MasterAD.log holds at most " +
-                      std::to_string(std::numeric_limits<int>::max()) + " values.";
+                      std::to_string(kMaxMasterfileEntries) + " values.";
     return result;
   }
   ZeroOutput();

@@ -63,6 +63,10 @@ struct ReloadResult {
   std::optional<std::string> helpText;
 };
 
+// The most entries a Masterfile takes: four months of 1 s steps, written in a few seconds; a
+// ramp beyond it would hold the program up for minutes and fill the disk.
+inline constexpr int kMaxMasterfileEntries = 10'000'000;
+
 class Masterfile {
  public:
   Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists& lists, LoggerState& state,

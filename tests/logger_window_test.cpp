@@ -135,6 +135,18 @@ std::string Contents(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// While logging the steps in a log time are locked: the field shows the count in force, and
+// the log time the tick computes from it stays a time.
+TEST_F(LoggerWindowTest, WhileLoggingTheLockedStepsShowTheCountInForce) {
+  Compose();
+  w.FindMenu("Start_logger")->Click();
+  Tick();
+  Enter("Text64", "-99999999999999999999");
+  EXPECT_EQ(w.Text64.Text(), "2");
+  Tick();
+  EXPECT_EQ(program.StateValue("LogTimeSeconds"), "20");
+}
+
 class SecondMasterfileTest : public LoggerWindowTest {
  protected:
   // The run of the first Masterfile to its end, then a new start time whose start the

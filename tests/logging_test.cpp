@@ -477,6 +477,16 @@ TEST_F(Composer, RampEntriesCarryNoArithmeticNoise) {
   }
 }
 
+// A ramp beyond what a Masterfile takes is refused at once rather than written for minutes.
+TEST_F(Composer, ARampBeyondTheLargestMasterfileIsRefused) {
+  Activate("10:00:00 AM", "20", 1);
+  ComposeResult result = Compose("12/31/96", "10:00:00 AM", "30");  // 19 million steps
+  EXPECT_EQ(result.added, 0);
+  EXPECT_EQ(result.helpText->substr(0, 11), "Cannot add ");
+  EXPECT_EQ(world.global.masterStepCount, 1);
+  EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n");
+}
+
 // A Masterfile saved by hand without its last line end: the ramp starts on a line of its own.
 TEST_F(Composer, ARampIsNeverGluedToAnEntryWithoutItsLineEnd) {
   Activate("10:00:00 AM", "20", 60);

@@ -45,6 +45,16 @@ TEST_F(ScaleWindowTest, CornerValuesSetTheScaling) {
   EXPECT_EQ(s.Text1.Text(), "10");
 }
 
+// Passing through the maximum field without a new entry leaves the multiplicator as it is,
+// however many digits it has.
+TEST_F(ScaleWindowTest, TheMaximumAsShownIsNoNewEntry) {
+  Enter(*w.multiplicatorField[0], "-104.7936085219728");
+  Enter(s.Text2, "9.22");
+  const double multiplicator = channel0.scaleMultiplicator;
+  for (int pass = 0; pass < 5; ++pass) s.Text3.Leave();
+  EXPECT_EQ(channel0.scaleMultiplicator, multiplicator);
+}
+
 TEST_F(ScaleWindowTest, RefusedEntriesGetTheStoredValuesBack) {
   Enter(s.Text2, "abc");
   EXPECT_EQ(s.Text2.Text(), "2");

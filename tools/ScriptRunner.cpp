@@ -692,7 +692,8 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
     // An expect without a value takes the following lines up to "end".
     std::vector<std::string> block;
     const bool multiLine =
-        (args[0] == "expect" && (args.size() == 2 || args.size() == 2 + ValueArguments(args[1]))) ||
+        (args[0] == "expect" && args.size() >= 2 &&
+         (args.size() == 2 || args.size() == 2 + ValueArguments(args[1]))) ||
         (args[0] == "put" && args.size() == 2);
     if (multiLine) {
       std::size_t j = i + 1;

@@ -98,6 +98,8 @@ void ScaleWindow::CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
 
 void ScaleWindow::MaximumEntry() {
   channels::Channel& channel = table_.channels[0];
+  // The maximum as shown is no new entry: taking it again would round the multiplicator anew.
+  if (!global_.loggerRunning && window_.Text3.Text() == NumberText(table_.MaxUnitValue0())) return;
   forms::TextBox& mainField = *main_.multiplicatorField[0];
   std::optional<double> maximum = ReadNumber(window_.Text3.Text());
   // A zero span (a reduction of 10 V) has no multiplicator that reaches the maximum.

@@ -108,7 +108,9 @@ void TimingFields::StepsPerLogtimeEntry() {
     return;
   }
   if (!masterList_.Empty() || !(timing_.stepSeconds > 0)) {
+    // Locked: the tick reads this field, so it shows the count in force.
     field.SetBackColor(color::kGrey);
+    field.SetText(NumberText(timing_.stepsPerLogtime));
     return;
   }
   field.SetBackColor(color::kWhite);
