@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds into build/: the given targets, or everything.
+# Configures and builds into build/: the given targets, or everything. With --sanitize first,
+# into build-sanitize/ instead, with the address and undefined behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tree=build
+options=()
+if [ "${1:-}" = --sanitize ]; then
+  shift
+  tree=build-sanitize
+  options=(-DTAVLOR_SANITIZE=ON -DTAVLOR_BUILD_BENCH=OFF)
+fi
+cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 if [ $# -gt 0 ]; then
-  cmake --build build --parallel --target "$@"
+  cmake --build "$tree" --parallel --target "$@"
 else
-  cmake --build build --parallel
+  cmake --build "$tree" --parallel
 fi
