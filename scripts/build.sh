@@ -11,7 +11,8 @@ if [ "${1:-}" = --sanitize ]; then
   tree=build-sanitize
   options=(-DTAVLOR_SANITIZE=ON -DTAVLOR_BUILD_BENCH=OFF)
 fi
-cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLOR_WERROR=ON \
+  "${options[@]}" >/dev/null
 if [ $# -gt 0 ]; then
   cmake --build "$tree" --parallel --target "$@"
 else
