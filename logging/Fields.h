@@ -1,12 +1,8 @@
 #pragma once
-// The fields whose colour shows whether the logging state lets them be edited, named by what
-// they hold, with the control each is shown in.
+// The fields the logging state locks or opens for editing, named by what they hold.
 
-#include <array>
-#include <string_view>
+#include <cstddef>
 #include <vector>
-
-#include "logging/Colours.h"
 
 namespace logging {
 
@@ -27,26 +23,19 @@ enum class Field {
 };
 inline constexpr std::size_t kFieldCount = 13;
 
-inline constexpr std::array<std::string_view, kFieldCount> kFieldControls = {
-    "Text1", "Text2", "Text3", "Text4",  "Label44", "Text64", "Text6",
-    "Text7", "Text8", "Text9", "Text10", "Text11",  "Text12"};
-
-inline std::string_view ControlOf(Field field) {
-  return kFieldControls[static_cast<std::size_t>(field)];
-}
-
-struct FieldColour {
+// Whether the mode lets the operator edit a field.
+struct FieldLock {
   Field field = Field::StartDate;
-  Colour colour = kWhite;
-  bool operator==(const FieldColour&) const = default;
+  bool locked = false;
+  bool operator==(const FieldLock&) const = default;
 };
 
-// What the mode colours of a tick show.
-struct ModeColours {
-  std::vector<FieldColour> fields;
-  bool activateCaptionEmptied = false;  // Label76 loses its caption
-  bool channelZeroForced = false;       // logging past the start: Label27 green, Text13/29/45 grey
-  bool daValueGrey = false;             // stopped: Label46 grey
+// What the mode of a tick locks and shows.
+struct ModeLocks {
+  std::vector<FieldLock> fields;
+  bool activateHidden = false;     // the activate button loses its caption (Label76)
+  bool channelZeroForced = false;  // logging past the start: channel 0 chosen and locked
+  bool outputLocked = false;       // stopped: the DA value (Label46) is locked
 };
 
 }  // namespace logging

@@ -57,8 +57,7 @@ class GraphPlot {
   PlotScale scale;
   // GraphSource: true plots the channel-0 log, false the Masterfile.
   bool graphSource = false;
-  std::string sourceLabel = "Label19";  // the caption naming the plotted source
-  bool loaded = false;                  // the window's plot area exists
+  bool loaded = false;  // the window's plot area exists
 
   // Readouts of the pen and the scale.
   ScaleReadout ShowGraphScale();

@@ -38,7 +38,7 @@ LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState&
   // The scheduled time of this step plus one log time.
   state.nextLogTime = state.nextStepTime.Time().PlusMicros(MicrosOf(timing_.logTimeSeconds) -
                                                            MicrosOf(timing_.stepSeconds));
-  event.nextLogCaption = core::TimeText(state.nextLogTime.Floor());
+  event.nextLogTime = state.nextLogTime.Floor();
   event.files.Add(directory_.AppendLine(kMasterValueLogFile, state.masterValueText));
   lists_.list3.Add(state.masterValueText);
   const channels::Channel& channel0 = table_.channels[0];

@@ -19,9 +19,9 @@
 namespace logging {
 
 struct LogEvent {
-  bool due = false;            // a log was due and this event wrote it
-  std::string nextLogCaption;  // Label67: NextLogTime as TimeText, when due
-  FileReport files;            // the lines that could not be written
+  bool due = false;             // a log was due and this event wrote it
+  core::TimePoint nextLogTime;  // NextLogTime in whole seconds, when due (shown in Label67)
+  FileReport files;             // the lines that could not be written
 };
 
 class LogRecordWriter {

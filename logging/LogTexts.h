@@ -18,15 +18,6 @@ inline constexpr std::string_view kInitValueMissingText =
     "Init Unit_value is missing.\nRun Init_Masterfile section before adding data to the "
     "Masterfile.";
 
-// Captions and labels the logging state sets.
-inline constexpr std::string_view kListlogModeText = "Listlog Mode";
-inline constexpr std::string_view kManualModeText = "Manual Mode";
-inline constexpr std::string_view kLinkOnText = "On";
-inline constexpr std::string_view kGraphLogSourceText = "ADC0.log";
-inline constexpr std::string_view kActivateInitialCaption = "Activate Initial ";
-inline constexpr std::string_view kNewStarttimeCaption = "New Starttime";
-inline constexpr std::string_view kAddToMasterCaption = "Add to Master";
-
 // "10 items has been added to the MasterAD.log." and "MasterAD.log is now updated.".
 std::string ItemsAddedText(std::int64_t count);
 // The reminder when the Masterfile is used up, naming the log directory.

@@ -12,19 +12,20 @@ namespace logging {
 
 namespace {
 
+// Which groups a mode locks: true is locked.
 struct ModeRow {
-  Colour start;   // start date and time
-  Colour locked;  // the settings a Masterfile fixes
-  Colour next;    // the next point
-  bool emptyActivateCaption;
+  bool start;     // start date and time
+  bool settings;  // the settings a Masterfile fixes
+  bool next;      // the next point
+  bool hideActivate;
 };
 
 // Logging; stopped with no Masterfile, with its start entry only, with composed entries.
 constexpr std::array<ModeRow, 4> kModeRows = {{
-    {kGrey, kGrey, kWhite, true},
-    {kWhite, kWhite, kGrey, false},
-    {kGrey, kGrey, kWhite, true},
-    {kWhite, kGrey, kWhite, false},
+    {true, true, false, true},
+    {false, false, true, false},
+    {true, true, false, true},
+    {false, true, false, false},
 }};
 
 constexpr std::array<Field, 2> kStartFields = {Field::StartDate, Field::StartTime};
@@ -57,15 +58,13 @@ StartResult Logger::StartLogger() {
   if (global_.masterStepCount <= 1) return result;
   result.started = true;
   graph_.graphSource = true;
-  graph_.sourceLabel = kGraphLogSourceText;
-  result.graphSource = graph_.sourceLabel;
   lists_.list2.SetEnabled(true);
   lists_.list3.SetEnabled(true);
   lists_.list4.SetEnabled(true);
-  result.mode = {std::string(kListlogModeText), kLightCyan};
+  result.mode = LoggerMode::Listlog;
   result.helpText = kLoggerActivatedText;
   control_.linkOn = 1;
-  result.linkText = kLinkOnText;
+  result.linkOn = true;
   if (!global_.loggerRunning) {
     global_.loggerRunning = true;
     if (!lists_.list1.Empty()) {
@@ -84,7 +83,7 @@ StopResult Logger::StopLogger() {
   global_.loggerRunning = false;
   lists_.list1.SetBackground(kGrey);
   lists_.list2.SetBackground(kGrey);
-  return {{std::string(kManualModeText), kLightYellow}, {{Field::Setpoint, kWhite}}};
+  return {LoggerMode::Manual, {{Field::Setpoint, false}}};
 }
 
 bool Logger::StartReached(const core::LocalDateTime& now) {
@@ -102,11 +101,11 @@ StepInterval Logger::CurrentInterval() const {
 
 TickResult Logger::LoggerTick(const core::LocalDateTime& now, bool running) {
   TickResult result;
-  result.nextStepCaption = core::TimeText(state_.nextStepTime.Time().Floor());
+  result.nextStepTime = state_.nextStepTime.Time().Floor();
   const core::TimePoint tickTime = core::TimePoint::FromLocal(now);
-  result.currentTimeCaption = core::TimeText(tickTime);
+  result.currentTime = tickTime;
   if (!state_.startReached) {
-    result.daValueBackground = kLavender;
+    result.output = OutputState::AwaitingStart;
     return result;
   }
   if (!running) return result;
@@ -120,7 +119,7 @@ TickResult Logger::LoggerTick(const core::LocalDateTime& now, bool running) {
     result.step = Step(state_.stepNumber, tickTime);
     ++state_.stepNumber;
   }
-  result.daValueBackground = kGrey;
+  result.output = OutputState::Locked;
   return result;
 }
 
@@ -139,10 +138,10 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
     case MasterEntry::Kind::Exhausted:
       outcome.kind = StepOutcome::Kind::Exhausted;
       lists_.SetBackground(kGrey);
-      outcome.fields = {{Field::Setpoint, kWhite},
-                        {Field::NextDate, kGrey},
-                        {Field::NextTime, kGrey},
-                        {Field::NextUnitValue, kGrey}};
+      outcome.fields = {{Field::Setpoint, false},
+                        {Field::NextDate, true},
+                        {Field::NextTime, true},
+                        {Field::NextUnitValue, true}};
       outcome.helpText = BackupReminderText(directory_.Path());
       return outcome;
     case MasterEntry::Kind::Entry:
@@ -159,8 +158,8 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   if (std::optional<double> setpoint = UsableSetpoint(entry.text)) {
     control_.masterSetpoint = *setpoint;
   } else {
-    help.push_back(UnusableEntryText(directory_.PathOf(kMasterFile), n, entry.text,
-                                     control_.masterSetpoint));
+    help.push_back(
+        UnusableEntryText(directory_.PathOf(kMasterFile), n, entry.text, control_.masterSetpoint));
   }
   if (!outcome.log.files.Ok()) {
     outcome.files.Add(outcome.log.files);
@@ -174,24 +173,24 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   return outcome;
 }
 
-ModeColours Logger::ApplyModeColours(bool running) {
+ModeLocks Logger::ApplyModeColours(bool running) {
   const int count = global_.masterStepCount;
   const ModeRow& row = kModeRows[running ? 0 : count <= 0 ? 1 : count == 1 ? 2 : 3];
-  ModeColours colours;
-  for (Field field : kStartFields) colours.fields.push_back({field, row.start});
+  ModeLocks locks;
+  for (Field field : kStartFields) locks.fields.push_back({field, row.start});
   for (Field field : kLockedFields) {
     // The next "Activate Initial " starts a new Masterfile from the start value typed now.
     const bool open = field == Field::StartUnitValue && masterfile_.StartsNewMasterfile();
-    colours.fields.push_back({field, open ? kWhite : row.locked});
+    locks.fields.push_back({field, !open && row.settings});
   }
-  for (Field field : kNextFields) colours.fields.push_back({field, row.next});
-  if (row.emptyActivateCaption) {
-    masterfile_.activateCaption.clear();
-    colours.activateCaptionEmptied = true;
+  for (Field field : kNextFields) locks.fields.push_back({field, row.next});
+  if (row.hideActivate) {
+    masterfile_.activateAction = ActivateAction::Hidden;
+    locks.activateHidden = true;
   }
-  colours.channelZeroForced = running && state_.startReached;
-  colours.daValueGrey = !running;
-  return colours;
+  locks.channelZeroForced = running && state_.startReached;
+  locks.outputLocked = !running;
+  return locks;
 }
 
 }  // namespace logging

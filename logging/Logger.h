@@ -1,7 +1,7 @@
 #pragma once
 // The logger: starting and stopping it, its share of every sampling tick (the Masterfile
-// start, one step at most per tick, the log event of the step), and the colours that show
-// which fields the current mode lets the operator edit.
+// start, one step at most per tick, the log event of the step), and which fields the current
+// mode lets the operator edit.
 
 #include <optional>
 #include <string>
@@ -12,7 +12,6 @@
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
-#include "logging/Colours.h"
 #include "logging/Fields.h"
 #include "logging/GraphPlot.h"
 #include "logging/LogDirectory.h"
@@ -23,42 +22,40 @@
 
 namespace logging {
 
-// The mode label (Label77) and the setpoint caption beside it (Label139), in one colour.
-struct ModeDisplay {
-  std::string text;
-  Colour colour = kWhite;
-};
+// What the logger does with the setpoint: follows the Masterfile, or leaves it to the operator.
+enum class LoggerMode { Listlog, Manual };
+
+// The DA value while the Masterfile runs: waiting for its start, or set by the logger.
+enum class OutputState { AwaitingStart, Locked };
 
 struct StartResult {
   bool started = false;  // false: no Masterfile steps yet; nothing happened
   bool busy = false;     // the lists were emptied under the busy pointer
   std::string helpText;
-  ModeDisplay mode;
-  std::string linkText;     // Label54, grey
-  std::string graphSource;  // the graph's source caption (Label19)
+  LoggerMode mode = LoggerMode::Listlog;
+  bool linkOn = false;  // the link forced on and locked
 };
 
 struct StopResult {
-  ModeDisplay mode;
-  std::vector<FieldColour> fields;  // the setpoint editable again; Label54 white too
+  LoggerMode mode = LoggerMode::Manual;
+  std::vector<FieldLock> fields;  // the setpoint editable again; the link too
 };
 
 struct StepOutcome {
   enum class Kind { None, Empty, Exhausted, Entry };
   Kind kind = Kind::None;
-  std::string masterValueText;          // Entry: the setpoint field (Text8) shows it
+  std::string masterValueText;          // Entry: the setpoint field shows it
   std::optional<std::string> helpText;  // the backup reminder, or what failed
-  std::vector<FieldColour> fields;      // Exhausted: setpoint white, next point grey
+  std::vector<FieldLock> fields;        // Exhausted: setpoint open, next point locked
   LogEvent log;                         // Entry: the log event of the step
   FileReport files;
 };
 
 struct TickResult {
-  std::string nextStepCaption;     // Label130
-  std::string currentTimeCaption;  // Label132
-  // Label46: lavender while the start is not reached, grey after a tick past it.
-  std::optional<Colour> daValueBackground;
-  bool channelZeroForced = false;  // LogFlag(0) set: Label27 green, Text13/29/45 grey
+  core::TimePoint nextStepTime;  // NextStepTime, whole seconds
+  core::TimePoint currentTime;   // the tick's time
+  std::optional<OutputState> output;
+  bool channelZeroForced = false;  // LogFlag(0) set: channel 0 chosen and locked
   StepOutcome step;
 };
 
@@ -87,8 +84,8 @@ class Logger {
   bool StartReached(const core::LocalDateTime& now);
   // The logger's share of a tick; `running` is LoggerRunning.
   TickResult LoggerTick(const core::LocalDateTime& now, bool running);
-  // The colours of the mode; empties the activate caption where the mode says so.
-  ModeColours ApplyModeColours(bool running);
+  // The fields the mode locks; hides the activate button where the mode says so.
+  ModeLocks ApplyModeColours(bool running);
 
  private:
   StepOutcome Step(std::int64_t n, core::TimePoint tickTime);

@@ -94,7 +94,8 @@ FieldUpdate Masterfile::LeaveStartTime(std::string_view text, const core::LocalD
 FieldUpdate Masterfile::LeaveStartUnitValue(std::string_view text) {
   if (!StartsNewMasterfile()) return {core::NumberText(startUnitValue), kGrey, std::nullopt};
   std::optional<double> value = core::ReadNumber(text);
-  if (!value || !std::isfinite(*value)) return {core::NumberText(startUnitValue), kWhite, std::nullopt};
+  if (!value || !std::isfinite(*value))
+    return {core::NumberText(startUnitValue), kWhite, std::nullopt};
   startUnitValue = *value;
   return {std::string(text), kWhite, std::nullopt};
 }
@@ -189,11 +190,11 @@ ActivateResult Masterfile::ActivateInitial(const core::LocalDateTime& now) {
       return result;
     }
     global_.masterStepCount = 1;
-    addCaption = kAddToMasterCaption;
+    addShown = true;
     lists_.list1.SetBackground(kLightYellow);
     lists_.list1.Add(core::NumberText(startUnitValue));
     lastValue = startUnitValue;
-    result.nextLogCaption = core::TimeText(takeStart());
+    result.nextLogTime = takeStart();
     result.kind = ActivateResult::Kind::NewMasterfile;
     if (!result.files.Ok()) result.helpText = result.files.Text();
     return result;
@@ -232,7 +233,7 @@ ComposeResult Masterfile::ComposeMasterfile() {
     return result;
   }
   result.busy = true;
-  activateCaption = kNewStarttimeCaption;
+  activateAction = ActivateAction::NewStarttime;
   const double last = core::ReadNumber(LastValueText()).value_or(lastValue);
   const double next = nextValue;
   const double difference = next - last;

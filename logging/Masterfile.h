@@ -31,6 +31,9 @@ struct FieldUpdate {
   std::optional<std::string> nextDateText;  // the next date field is reset too
 };
 
+// What the activate button does next; hidden while the mode gives it nothing to do.
+enum class ActivateAction { Initial, NewStarttime, Hidden };
+
 struct ActivateResult {
   enum class Kind {
     Ignored,        // the logger runs
@@ -41,9 +44,9 @@ struct ActivateResult {
   };
   Kind kind = Kind::Ignored;
   bool busy = false;
-  std::optional<std::string> nextLogCaption;  // Label67
-  std::optional<std::string> nextDateText;    // Text10
-  std::optional<std::string> nextTimeText;    // Text11
+  std::optional<core::TimePoint> nextLogTime;  // NextLogTime, whole seconds
+  std::optional<std::string> nextDateText;     // Text10
+  std::optional<std::string> nextTimeText;     // Text11
   FileReport files;
   std::optional<std::string> helpText;  // what failed, when something did
   std::string archiveFolder;            // where the finished run's log files went, if anywhere
@@ -84,9 +87,9 @@ class Masterfile {
   std::int64_t nextTime;      // Text11
   double nextValue = 0;       // Text12
   // Time between two steps, from the last composition that appended entries.
-  std::optional<StepInterval> stepInterval;          // StepInterval
-  std::string activateCaption{kActivateInitialCaption};  // Label76
-  std::string addCaption;                            // Label62
+  std::optional<StepInterval> stepInterval;                 // StepInterval
+  ActivateAction activateAction = ActivateAction::Initial;  // Label76
+  bool addShown = false;  // "Add to Master" offered: a Masterfile exists (Label62)
 
   // The program's start: every date and time of the schedule, and the next step and log
   // times, at `now`.

@@ -1,5 +1,6 @@
 # Fails when a source file includes a header of a folder its own folder may not use, or a Qt
-# header outside the folders that render or start Qt. Dependencies point down only.
+# header outside the folders that render or start Qt, or when code below the windows names a
+# control or a window (comments may). Dependencies point down only.
 #   cmake -DROOT=<tree> -P scripts/check-layers.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -23,6 +24,12 @@ set(uses_tools core forms portio acquisition channels logging windows)
 set(layers core forms portio acquisition channels logging windows qt app tools)
 # Folders that may include Qt headers.
 set(qt_folders qt app)
+# Folders that return facts and leave controls, captions and colours to the windows.
+set(fact_folders core portio acquisition channels logging)
+# A control is one of these kinds followed by digits; a window goes by its own name.
+set(word_edge "[^A-Za-z0-9_]")
+set(control_name "(Text|Label|List|Picture|Command|Timer)[0-9]+")
+set(window_name "(Tavlor1|Diagram1|Scales|Digi|ADhard|ABoutad|Aboutad2)${word_edge}")
 
 set(faults "")
 foreach(layer IN LISTS layers)
@@ -42,6 +49,18 @@ foreach(layer IN LISTS layers)
         endif()
       endif()
     endforeach()
+    if(layer IN_LIST fact_folders)
+      file(READ "${source}" code)
+      string(REPLACE ";" " " code "${code}")  # keeps each match one list item
+      # Comments may say where a value is shown; the code may not.
+      string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " code "${code}")
+      string(REGEX REPLACE "//[^\n]*" "" code "${code}")
+      string(REGEX MATCHALL "${word_edge}(${control_name}|${window_name})" named "\n${code}\n")
+      foreach(match IN LISTS named)
+        string(REGEX REPLACE "^${word_edge}([A-Za-z0-9]+).*" "\\1" name "${match}")
+        list(APPEND faults "${shown}: ${layer}/ names a control or window (${name})")
+      endforeach()
+    endif()
   endforeach()
 endforeach()
 
@@ -49,4 +68,4 @@ if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "Layering faults:\n  ${text}")
 endif()
-message(STATUS "Layering: every include points down")
+message(STATUS "Layering: every include points down; no control is named below the windows")

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -295,7 +296,7 @@ TEST_F(Composer, ARampFillsOneEntryPerStep) {
   EXPECT_EQ(masterfile().LastDateText(), "5/20/96");
   EXPECT_EQ(masterfile().LastTimeText(), "10:10:00 AM");
   EXPECT_EQ(masterfile().LastValueText(), "30");
-  EXPECT_EQ(masterfile().activateCaption, "New Starttime");
+  EXPECT_EQ(masterfile().activateAction, logging::ActivateAction::NewStarttime);
   EXPECT_EQ(world.daWrites, std::vector<double>{0});  // the output waits at 0 V
   EXPECT_EQ(world.system.lists.list1.Background(), logging::kLightYellow);
   EXPECT_EQ(world.system.lists.list1.Entries(), std::deque<std::string>{"20"});
@@ -316,7 +317,7 @@ TEST_F(Composer, ASpanShorterThanAStepAppendsNothing) {
   EXPECT_EQ(result.helpText, "The program is updating MasterAD.log .");
   EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n");
   EXPECT_EQ(world.global.masterStepCount, 1);
-  EXPECT_EQ(masterfile().activateCaption, "New Starttime");
+  EXPECT_EQ(masterfile().activateAction, logging::ActivateAction::NewStarttime);
   // A next point before the last one appends nothing either.
   EXPECT_EQ(Compose("5/20/96", "9:30:00 AM", "30").added, 0);
 }
@@ -360,7 +361,8 @@ TEST_F(Composer, ANewMasterfileEmptiesTheLogDirectory) {
   world.global.loggerRunning = false;
   ActivateResult result = masterfile().ActivateInitial(now);
   EXPECT_EQ(result.kind, ActivateResult::Kind::NewMasterfile);
-  EXPECT_EQ(result.nextLogCaption, "5/20/96 10:00:00 AM");
+  ASSERT_TRUE(result.nextLogTime);
+  EXPECT_EQ(core::TimeText(*result.nextLogTime), "5/20/96 10:00:00 AM");
   EXPECT_EQ(world.Read("notes.txt"), "");
   EXPECT_EQ(world.Read(kChannel0LogFile), "");
   EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n");
@@ -567,13 +569,13 @@ TEST_F(LoggerRun, BeforeTheStartTheOutputWaitsInLavender) {
   ElevenEntries();
   Start();
   TickResult early = Tick(At(9, 30, 0));
-  EXPECT_EQ(early.daValueBackground, logging::kLavender);
-  EXPECT_EQ(early.currentTimeCaption, "5/20/96 9:30:00 AM");
-  EXPECT_EQ(early.nextStepCaption, "5/20/96 10:00:00 AM");
+  EXPECT_EQ(early.output, logging::OutputState::AwaitingStart);
+  EXPECT_EQ(core::TimeText(early.currentTime), "5/20/96 9:30:00 AM");
+  EXPECT_EQ(core::TimeText(early.nextStepTime), "5/20/96 10:00:00 AM");
   EXPECT_EQ(early.step.kind, StepOutcome::Kind::None);
   EXPECT_FALSE(early.channelZeroForced);
   TickResult started = Tick(At(10, 0, 1));
-  EXPECT_EQ(started.daValueBackground, logging::kGrey);
+  EXPECT_EQ(started.output, logging::OutputState::Locked);
   EXPECT_TRUE(started.channelZeroForced);
   EXPECT_EQ(world.table.logFlag[0], 1);
 }
@@ -696,12 +698,10 @@ TEST_F(LoggerRun, StartForcesTheLinkAndEmptiesTheStepLists) {
   EXPECT_TRUE(result.busy);
   EXPECT_EQ(result.helpText,
             "Interactive mode is now activated. MasterAD.log is the Main_control element.");
-  EXPECT_EQ(result.mode.text, "Listlog Mode");
-  EXPECT_EQ(result.mode.colour, logging::kLightCyan);
-  EXPECT_EQ(result.linkText, "On");
+  EXPECT_EQ(result.mode, logging::LoggerMode::Listlog);
+  EXPECT_TRUE(result.linkOn);
   EXPECT_EQ(world.control.linkOn, 1);
   EXPECT_TRUE(world.system.graph.graphSource);
-  EXPECT_EQ(world.system.graph.sourceLabel, "ADC0.log");
   EXPECT_TRUE(world.system.lists.list1.Empty());
   EXPECT_TRUE(world.system.lists.list4.Enabled());
   // Again while running: only the first steps repeat.
@@ -713,8 +713,7 @@ TEST_F(LoggerRun, StopAndStartAgainContinuesWithTheNextEntry) {
   Start();
   RunSeconds(At(10, 0, 0), At(10, 1, 0));
   logging::StopResult stopped = world.system.logger.StopLogger();
-  EXPECT_EQ(stopped.mode.text, "Manual Mode");
-  EXPECT_EQ(stopped.mode.colour, logging::kLightYellow);
+  EXPECT_EQ(stopped.mode, logging::LoggerMode::Manual);
   EXPECT_FALSE(world.global.loggerRunning);
   EXPECT_EQ(world.system.lists.list1.Count(), 2u);
   EXPECT_EQ(RunSeconds(At(10, 1, 1), At(10, 2, 30)), Steps{});
@@ -807,42 +806,40 @@ TEST_F(LoggerRun, TheStateByName) {
   EXPECT_EQ(logging::LogStateNames().size(), 9u);
 }
 
-TEST_F(LoggerRun, ModeColoursByState) {
+TEST_F(LoggerRun, ModeLocksByState) {
   struct Case {
     bool running;
     int count;
-    logging::Colour startDate, stepTime, setpoint, nextDate;
-    bool captionEmptied;
+    bool startDate, stepTime, setpoint, nextDate;  // locked
+    bool activateHidden;
   };
-  using logging::kGrey;
-  using logging::kWhite;
   const Case cases[] = {
-      {true, 11, kGrey, kGrey, kGrey, kWhite, true},
-      {false, 0, kWhite, kWhite, kWhite, kGrey, false},
-      {false, 1, kGrey, kGrey, kGrey, kWhite, true},
-      {false, 11, kWhite, kGrey, kGrey, kWhite, false},
+      {true, 11, true, true, true, false, true},
+      {false, 0, false, false, false, true, false},
+      {false, 1, true, true, true, false, true},
+      {false, 11, false, true, true, false, false},
   };
   for (const Case& c : cases) {
     world.global.loggerRunning = c.running;
     world.global.masterStepCount = c.count;
-    masterfile().activateCaption = "New Starttime";
-    logging::ModeColours colours = world.system.logger.ApplyModeColours(c.running);
-    auto colourOf = [&](Field field) {
-      for (const logging::FieldColour& fc : colours.fields)
-        if (fc.field == field) return fc.colour;
-      return logging::Colour{1};
+    masterfile().activateAction = logging::ActivateAction::NewStarttime;
+    logging::ModeLocks locks = world.system.logger.ApplyModeColours(c.running);
+    auto lockOf = [&](Field field) -> std::optional<bool> {
+      for (const logging::FieldLock& fl : locks.fields)
+        if (fl.field == field) return fl.locked;
+      return std::nullopt;
     };
-    EXPECT_EQ(colours.fields.size(), logging::kFieldCount);
-    EXPECT_EQ(colourOf(Field::StartDate), c.startDate);
-    EXPECT_EQ(colourOf(Field::StartTime), c.startDate);
-    EXPECT_EQ(colourOf(Field::StepTime), c.stepTime);
-    EXPECT_EQ(colourOf(Field::StepUnit), c.stepTime);
-    EXPECT_EQ(colourOf(Field::Setpoint), c.setpoint);
-    EXPECT_EQ(colourOf(Field::NextDate), c.nextDate);
-    EXPECT_EQ(colourOf(Field::NextUnitValue), c.nextDate);
-    EXPECT_EQ(colours.activateCaptionEmptied, c.captionEmptied);
-    EXPECT_EQ(masterfile().activateCaption.empty(), c.captionEmptied);
-    EXPECT_EQ(colours.daValueGrey, !c.running);
+    EXPECT_EQ(locks.fields.size(), logging::kFieldCount);
+    EXPECT_EQ(lockOf(Field::StartDate), c.startDate);
+    EXPECT_EQ(lockOf(Field::StartTime), c.startDate);
+    EXPECT_EQ(lockOf(Field::StepTime), c.stepTime);
+    EXPECT_EQ(lockOf(Field::StepUnit), c.stepTime);
+    EXPECT_EQ(lockOf(Field::Setpoint), c.setpoint);
+    EXPECT_EQ(lockOf(Field::NextDate), c.nextDate);
+    EXPECT_EQ(lockOf(Field::NextUnitValue), c.nextDate);
+    EXPECT_EQ(locks.activateHidden, c.activateHidden);
+    EXPECT_EQ(masterfile().activateAction == logging::ActivateAction::Hidden, c.activateHidden);
+    EXPECT_EQ(locks.outputLocked, !c.running);
   }
 }
 

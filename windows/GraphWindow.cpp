@@ -7,12 +7,11 @@
 #include "core/NumberText.h"
 #include "logging/LogDirectory.h"
 #include "logging/LogTexts.h"
+#include "windows/GraphPresenter.h"
 
 namespace windows {
 
 namespace {
-
-constexpr const char* kMasterCaption = "Masterfile";
 
 // "Item 12 of adc0.log is no number and was left out." and the like.
 std::string NotNumbersText(const logging::FilePlot& plot, const std::string& path) {
@@ -134,7 +133,8 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
   }));
   connections_.push_back(window_.Label19.onClick.Connect([this] {
     const bool logFile = !graph_.graphSource;
-    window_.Label19.SetText(logFile ? "AD(0) Loggdata" : kMasterCaption);
+    window_.Label19.SetText(std::string(
+        SourceCaption(logFile ? GraphSourceView::ChosenLog : GraphSourceView::Masterfile)));
     PlotSelected(logFile);
   }));
   connections_.push_back(
@@ -265,7 +265,8 @@ void GraphWindow::PlotSelected(bool logFile) {
     else if (plot.notNumberCount > 0)
       help_.Show(NotNumbersText(plot, logs_.directory.PathOf(fileName)));
   }
-  window_.Label19.SetText(logFile ? std::string(logging::kGraphLogSourceText) : kMasterCaption);
+  window_.Label19.SetText(std::string(
+      SourceCaption(logFile ? GraphSourceView::PlottedLog : GraphSourceView::Masterfile)));
   dialogs_.SetBusyPointer(false);
 }
 

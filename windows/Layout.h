@@ -20,6 +20,7 @@ inline constexpr forms::Color kBrightYellow = 0x0000FFFF;
 inline constexpr forms::Color kPaleCyan = 0x00FFFFC0;
 inline constexpr forms::Color kLightCyan = 0x00FFFF80;
 inline constexpr forms::Color kLightGreen = 0x0080FF80;
+inline constexpr forms::Color kLavender = 0x00FFC0C0;
 inline constexpr forms::Color kPaleGreen = 0x00C0FFC0;
 inline constexpr forms::Color kSalmon = 0x008080FF;
 inline constexpr forms::Color kOrange = 0x0080C0FF;

@@ -1,8 +1,11 @@
 #include "windows/LoggerControl.h"
 
 #include "core/ChannelCount.h"
+#include "core/TimeText.h"
 #include "logging/LogTexts.h"
+#include "windows/GraphPresenter.h"
 #include "windows/Layout.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
@@ -38,16 +41,17 @@ void LoggerControl::Start(const std::optional<logging::FileFailure>& directoryFa
   if (directoryFailure) help_.Show(directoryFailure->Text());
 }
 
-void LoggerControl::ShowMode(const logging::ModeDisplay& mode) {
-  window_.Get<forms::Label>("Label77").SetText(mode.text);
-  window_.Get<forms::Label>("Label77").SetBackColor(mode.colour);
-  window_.Get<forms::Label>("Label139").SetBackColor(mode.colour);
+void LoggerControl::ShowMode(logging::LoggerMode mode) {
+  const ModeLook look = LookOf(mode);
+  window_.Get<forms::Label>("Label77").SetText(std::string(look.text));
+  window_.Get<forms::Label>("Label77").SetBackColor(look.colour);
+  window_.Get<forms::Label>("Label139").SetBackColor(look.colour);
 }
 
-void LoggerControl::ShowFieldColours(const std::vector<logging::FieldColour>& fields) {
-  for (const logging::FieldColour& field : fields)
-    window_.Get<forms::Control>(std::string(logging::ControlOf(field.field)))
-        .SetBackColor(field.colour);
+void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
+  for (const logging::FieldLock& field : fields)
+    window_.Get<forms::Control>(std::string(FieldControl(field.field)))
+        .SetBackColor(LockColour(field.locked));
 }
 
 void LoggerControl::ForceChannelZero() {
@@ -61,45 +65,48 @@ void LoggerControl::StartLogger() {
   logging::StartResult result = logger_.StartLogger();
   if (!result.started) return;
   if (result.busy) dialogs_.SetBusyPointer(true);
-  graph_.Label19.SetText(result.graphSource);
+  graph_.Label19.SetText(std::string(SourceCaption(GraphSourceView::PlottedLog)));
   ShowMode(result.mode);
   help_.Show(result.helpText);
-  window_.Label54.SetText(result.linkText);
-  window_.Label54.SetBackColor(color::kGrey);
+  if (result.linkOn) {
+    window_.Label54.SetText(std::string(kLinkOnText));
+    window_.Label54.SetBackColor(LockColour(true));
+  }
   if (result.busy) dialogs_.SetBusyPointer(false);
 }
 
 void LoggerControl::StopLogger() {
   logging::StopResult result = logger_.StopLogger();
-  window_.Label54.SetBackColor(color::kWhite);
-  ShowFieldColours(result.fields);
+  window_.Label54.SetBackColor(LockColour(false));
+  ShowFieldLocks(result.fields);
   ShowMode(result.mode);
 }
 
 void LoggerControl::ApplyModeColours() {
-  logging::ModeColours colours = logger_.ApplyModeColours(global_.loggerRunning);
-  ShowFieldColours(colours.fields);
-  if (colours.activateCaptionEmptied) window_.Get<forms::Label>("Label76").SetText("");
-  if (colours.channelZeroForced) ForceChannelZero();
-  if (colours.daValueGrey) window_.Label46.SetBackColor(color::kGrey);
+  logging::ModeLocks locks = logger_.ApplyModeColours(global_.loggerRunning);
+  ShowFieldLocks(locks.fields);
+  if (locks.activateHidden) window_.Get<forms::Label>("Label76").SetText("");
+  if (locks.channelZeroForced) ForceChannelZero();
+  if (locks.outputLocked) window_.Label46.SetBackColor(LockColour(true));
 }
 
 void LoggerControl::StartReached() { logger_.StartReached(clock_.Now()); }
 
 void LoggerControl::LoggerTick() {
   logging::TickResult result = logger_.LoggerTick(clock_.Now(), global_.loggerRunning);
-  window_.Get<forms::Label>("Label130").SetText(result.nextStepCaption);
-  window_.Get<forms::Label>("Label132").SetText(result.currentTimeCaption);
+  window_.Get<forms::Label>("Label130").SetText(core::TimeText(result.nextStepTime));
+  window_.Get<forms::Label>("Label132").SetText(core::TimeText(result.currentTime));
   if (result.channelZeroForced) ForceChannelZero();
   const logging::StepOutcome& step = result.step;
   if (step.kind == logging::StepOutcome::Kind::Entry) {
     // The setpoint field's own rules run on the entry, as for a typed one.
     window_.Text8.SetText(step.masterValueText);
-    if (step.log.due) window_.Get<forms::Label>("Label67").SetText(step.log.nextLogCaption);
+    if (step.log.due)
+      window_.Get<forms::Label>("Label67").SetText(core::TimeText(step.log.nextLogTime));
   }
-  ShowFieldColours(step.fields);
+  ShowFieldLocks(step.fields);
   if (step.helpText) help_.Show(*step.helpText);
-  if (result.daValueBackground) window_.Label46.SetBackColor(*result.daValueBackground);
+  if (result.output) window_.Label46.SetBackColor(OutputColour(*result.output));
 }
 
 }  // namespace windows

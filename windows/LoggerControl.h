@@ -35,8 +35,8 @@ class LoggerControl {
  private:
   void StartLogger();
   void StopLogger();
-  void ShowMode(const logging::ModeDisplay& mode);
-  void ShowFieldColours(const std::vector<logging::FieldColour>& fields);
+  void ShowMode(logging::LoggerMode mode);
+  void ShowFieldLocks(const std::vector<logging::FieldLock>& fields);
   void ForceChannelZero();
 
   Tavlor1& window_;

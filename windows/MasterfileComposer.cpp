@@ -1,6 +1,7 @@
 #include "windows/MasterfileComposer.h"
 
 #include "core/TimeText.h"
+#include "windows/ComposerPresenter.h"
 
 namespace windows {
 
@@ -63,8 +64,9 @@ void MasterfileComposer::ShowLastPoint() {
   window_.Get<forms::Label>("Label73").SetText(masterfile_.LastDateText());
   window_.Get<forms::Label>("Label74").SetText(masterfile_.LastTimeText());
   window_.Get<forms::Label>("Label75").SetText(masterfile_.LastValueText());
-  window_.Get<forms::Label>("Label76").SetText(masterfile_.activateCaption);
-  window_.Get<forms::Label>("Label62").SetText(masterfile_.addCaption);
+  window_.Get<forms::Label>("Label76").SetText(
+      std::string(ActivateCaption(masterfile_.activateAction)));
+  window_.Get<forms::Label>("Label62").SetText(std::string(AddCaption(masterfile_.addShown)));
 }
 
 void MasterfileComposer::ActivateInitial() {
@@ -76,7 +78,8 @@ void MasterfileComposer::ActivateInitial() {
   logging::ActivateResult result = masterfile_.ActivateInitial(clock_.Now());
   if (result.kind == logging::ActivateResult::Kind::Ignored) return;
   if (result.busy) dialogs_.SetBusyPointer(true);
-  if (result.nextLogCaption) window_.Get<forms::Label>("Label67").SetText(*result.nextLogCaption);
+  if (result.nextLogTime)
+    window_.Get<forms::Label>("Label67").SetText(core::TimeText(*result.nextLogTime));
   if (result.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*result.nextDateText);
   if (result.nextTimeText) window_.Get<forms::TextBox>("Text11").SetText(*result.nextTimeText);
   ShowLastPoint();

@@ -1,0 +1,38 @@
+#include "windows/LoggerPresenter.h"
+
+#include <array>
+#include <cstddef>
+
+#include "windows/Layout.h"
+
+namespace windows {
+
+namespace {
+
+constexpr std::array<std::string_view, logging::kFieldCount> kFieldControls = {
+    "Text1", "Text2", "Text3", "Text4",  "Label44", "Text64", "Text6",
+    "Text7", "Text8", "Text9", "Text10", "Text11",  "Text12"};
+
+}  // namespace
+
+std::string_view FieldControl(logging::Field field) {
+  return kFieldControls[static_cast<std::size_t>(field)];
+}
+
+forms::Color LockColour(bool locked) { return locked ? color::kGrey : color::kWhite; }
+
+ModeLook LookOf(logging::LoggerMode mode) {
+  switch (mode) {
+    case logging::LoggerMode::Listlog:
+      return {"Listlog Mode", color::kPaleCyan};
+    case logging::LoggerMode::Manual:
+      break;
+  }
+  return {"Manual Mode", color::kLightYellow};
+}
+
+forms::Color OutputColour(logging::OutputState output) {
+  return output == logging::OutputState::AwaitingStart ? color::kLavender : color::kGrey;
+}
+
+}  // namespace windows

@@ -1,0 +1,29 @@
+#pragma once
+// How the main window shows the logger's facts: the control of each field, the colour of a
+// locked or open field, the mode label, the link label and the DA value's background.
+
+#include <string_view>
+
+#include "forms/Form.h"
+#include "logging/Fields.h"
+#include "logging/Logger.h"
+
+namespace windows {
+
+struct ModeLook {
+  std::string_view text;  // the mode label's caption
+  forms::Color colour;    // the mode label and the setpoint caption beside it
+  bool operator==(const ModeLook&) const = default;
+};
+
+// The control that shows `field`.
+std::string_view FieldControl(logging::Field field);
+// A locked field is grey, an open one white.
+forms::Color LockColour(bool locked);
+ModeLook LookOf(logging::LoggerMode mode);
+// The link label's caption while the logger forces the link on.
+inline constexpr std::string_view kLinkOnText = "On";
+// The DA value's background: lavender while it waits for the start, grey while locked.
+forms::Color OutputColour(logging::OutputState output);
+
+}  // namespace windows
