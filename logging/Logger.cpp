@@ -73,16 +73,16 @@ StartResult Logger::StartLogger() {
       lists_.list1.Clear();
       lists_.list2.Clear();
     }
-    lists_.list1.SetBackground(kGrey);
-    lists_.list2.SetBackground(kGrey);
+    lists_.list1.SetData(ListData::None);
+    lists_.list2.SetData(ListData::None);
   }
   return result;
 }
 
 StopResult Logger::StopLogger() {
   global_.loggerRunning = false;
-  lists_.list1.SetBackground(kGrey);
-  lists_.list2.SetBackground(kGrey);
+  lists_.list1.SetData(ListData::None);
+  lists_.list2.SetData(ListData::None);
   return {LoggerMode::Manual, {{Field::Setpoint, false}}};
 }
 
@@ -129,7 +129,7 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   switch (entry.kind) {
     case MasterEntry::Kind::Empty:
       outcome.kind = StepOutcome::Kind::Empty;
-      lists_.SetBackground(kGrey);
+      lists_.SetData(ListData::None);
       if (entry.failure) {
         outcome.files.Add(entry.failure);
         outcome.helpText = outcome.files.Text();
@@ -137,7 +137,7 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
       return outcome;
     case MasterEntry::Kind::Exhausted:
       outcome.kind = StepOutcome::Kind::Exhausted;
-      lists_.SetBackground(kGrey);
+      lists_.SetData(ListData::None);
       outcome.fields = {{Field::Setpoint, false},
                         {Field::NextDate, true},
                         {Field::NextTime, true},
@@ -153,7 +153,7 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   lists_.list1.Add(entry.text);
   lists_.list2.Add(table_.channels[0].unitText.Display());
   outcome.log = records_.WriteLogRecords(tickTime, state_);
-  lists_.SetBackground(kLightCyan);
+  lists_.SetData(ListData::Stepped);
   std::vector<std::string> help;
   if (std::optional<double> setpoint = UsableSetpoint(entry.text)) {
     control_.masterSetpoint = *setpoint;

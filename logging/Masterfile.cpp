@@ -68,10 +68,10 @@ std::string Masterfile::LastValueText() const { return core::NumberText(lastValu
 FieldUpdate Masterfile::LeaveStartDate(std::string_view text, const core::LocalDateTime& now) {
   if (global_.loggerRunning) {
     startDate = state_.storedStartDate;
-    return {core::DateText(startDate), kGrey, std::nullopt};
+    return {core::DateText(startDate), true, std::nullopt};
   }
   const std::int64_t today = core::DayOf(now);
-  FieldUpdate update{{}, kWhite, std::nullopt};
+  FieldUpdate update{{}, false, std::nullopt};
   std::optional<std::int64_t> date = core::ReadDate(text);
   if (!date) {
     nextDate = today;
@@ -85,19 +85,19 @@ FieldUpdate Masterfile::LeaveStartDate(std::string_view text, const core::LocalD
 FieldUpdate Masterfile::LeaveStartTime(std::string_view text, const core::LocalDateTime& now) {
   if (global_.loggerRunning) {
     startTime = state_.storedStartTime;
-    return {core::TimeOfDayText(startTime), kGrey, std::nullopt};
+    return {core::TimeOfDayText(startTime), true, std::nullopt};
   }
   startTime = core::ReadTimeOfDay(text).value_or(core::SecondOfDay(now));
-  return {core::TimeOfDayText(startTime), kWhite, std::nullopt};
+  return {core::TimeOfDayText(startTime), false, std::nullopt};
 }
 
 FieldUpdate Masterfile::LeaveStartUnitValue(std::string_view text) {
-  if (!StartsNewMasterfile()) return {core::NumberText(startUnitValue), kGrey, std::nullopt};
+  if (!StartsNewMasterfile()) return {core::NumberText(startUnitValue), true, std::nullopt};
   std::optional<double> value = core::ReadNumber(text);
   if (!value || !std::isfinite(*value))
-    return {core::NumberText(startUnitValue), kWhite, std::nullopt};
+    return {core::NumberText(startUnitValue), false, std::nullopt};
   startUnitValue = *value;
-  return {std::string(text), kWhite, std::nullopt};
+  return {std::string(text), false, std::nullopt};
 }
 
 FieldUpdate Masterfile::LeaveNextDate(std::string_view text, const core::LocalDateTime& now) {
@@ -191,7 +191,7 @@ ActivateResult Masterfile::ActivateInitial(const core::LocalDateTime& now) {
     }
     global_.masterStepCount = 1;
     addShown = true;
-    lists_.list1.SetBackground(kLightYellow);
+    lists_.list1.SetData(ListData::Composed);
     lists_.list1.Add(core::NumberText(startUnitValue));
     lastValue = startUnitValue;
     result.nextLogTime = takeStart();
@@ -268,7 +268,7 @@ ComposeResult Masterfile::ComposeMasterfile() {
   lastDate = nextDate;
   lastTime = nextTime;
   lastValue = next;
-  lists_.list1.SetBackground(kLightYellow);
+  lists_.list1.SetData(ListData::Composed);
   return result;
 }
 

@@ -12,7 +12,6 @@
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
-#include "logging/Colours.h"
 #include "logging/FileReport.h"
 #include "logging/LogArchive.h"
 #include "logging/LogDirectory.h"
@@ -27,7 +26,7 @@ namespace logging {
 // A field's text after its rules ran on an entry.
 struct FieldUpdate {
   std::string text;
-  std::optional<Colour> background;
+  std::optional<bool> locked;  // the field is locked (true) or open (false), when the rule says
   std::optional<std::string> nextDateText;  // the next date field is reset too
 };
 

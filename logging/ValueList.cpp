@@ -34,10 +34,10 @@ void ValueList::SetEnabled(bool enabled) {
   Tell({ListChange::Kind::Enabled, {}, enabled ? 1 : 0});
 }
 
-void ValueList::SetBackground(Colour colour) {
-  if (colour == background_) return;
-  background_ = colour;
-  Tell({ListChange::Kind::Background, {}, static_cast<int>(colour)});
+void ValueList::SetData(ListData data) {
+  if (data == data_) return;
+  data_ = data;
+  Tell({ListChange::Kind::Data, {}, static_cast<int>(data)});
 }
 
 void TrimList(ValueList& list) {
@@ -47,8 +47,8 @@ void TrimList(ValueList& list) {
   list.Select(static_cast<int>(list.Count()) - 1);
 }
 
-void ValueLists::SetBackground(Colour colour) {
-  for (ValueList* list : {&list1, &list2, &list3, &list4}) list->SetBackground(colour);
+void ValueLists::SetData(ListData data) {
+  for (ValueList* list : {&list1, &list2, &list3, &list4}) list->SetData(data);
 }
 
 void ValueLists::FollowSelection(const ValueList& clicked, ValueList& other) {

@@ -1,18 +1,23 @@
 #pragma once
 // One of the four value lists of the main window as data: its entries (newest last), the
-// selected entry, whether it is enabled and its background. A window mirrors it through
+// selected entry, whether it is enabled and what its data is. A window mirrors it through
 // onChange, which tells every change as it happens.
 
 #include <deque>
 #include <functional>
 #include <string>
 
-#include "logging/Colours.h"
-
 namespace logging {
 
+// What a list's data stands for, which its look shows.
+enum class ListData {
+  None,      // no data from the Masterfile: at start, after a stop, empty or used up
+  Stepped,   // the last step took an entry
+  Composed,  // the Masterfile list after a composition
+};
+
 struct ListChange {
-  enum class Kind { Added, RemovedFirst, Cleared, Selected, Background, Enabled };
+  enum class Kind { Added, RemovedFirst, Cleared, Selected, Data, Enabled };
   Kind kind = Kind::Added;
   std::string text;  // Added: the entry
   int index = -1;    // Selected: the entry, -1 for none
@@ -28,7 +33,7 @@ class ValueList {
   bool Empty() const { return entries_.empty(); }
   int Selected() const { return selected_; }
   bool Enabled() const { return enabled_; }
-  Colour Background() const { return background_; }
+  ListData Data() const { return data_; }
 
   // TrimList, then the entry goes last.
   void Add(std::string text);
@@ -37,7 +42,7 @@ class ValueList {
   // -1 for none; an index outside the list selects nothing.
   void Select(int index);
   void SetEnabled(bool enabled);
-  void SetBackground(Colour colour);
+  void SetData(ListData data);
 
   std::function<void(const ListChange&)> onChange;
 
@@ -49,7 +54,7 @@ class ValueList {
   std::deque<std::string> entries_;
   int selected_ = -1;
   bool enabled_ = false;
-  Colour background_ = kGrey;
+  ListData data_ = ListData::None;
 };
 
 // With more than 1000 entries: select the first, remove it, select the one now last.
@@ -63,7 +68,7 @@ struct ValueLists {
   ValueList list3;
   ValueList list4;
 
-  void SetBackground(Colour colour);
+  void SetData(ListData data);
   // A double click on a list of a pair selects the same index in the other one, when both
   // hold as many entries.
   static void FollowSelection(const ValueList& clicked, ValueList& other);

@@ -298,7 +298,7 @@ TEST_F(Composer, ARampFillsOneEntryPerStep) {
   EXPECT_EQ(masterfile().LastValueText(), "30");
   EXPECT_EQ(masterfile().activateAction, logging::ActivateAction::NewStarttime);
   EXPECT_EQ(world.daWrites, std::vector<double>{0});  // the output waits at 0 V
-  EXPECT_EQ(world.system.lists.list1.Background(), logging::kLightYellow);
+  EXPECT_EQ(world.system.lists.list1.Data(), logging::ListData::Composed);
   EXPECT_EQ(world.system.lists.list1.Entries(), std::deque<std::string>{"20"});
 }
 
@@ -419,11 +419,11 @@ TEST_F(Composer, StartDateRules) {
   for (const FieldCase& c : cases) {
     logging::FieldUpdate update = masterfile().LeaveStartDate(c.text, now);
     EXPECT_EQ(update.text, c.shown) << c.text;
-    EXPECT_EQ(update.background, logging::kWhite);
+    EXPECT_EQ(update.locked, false);
     EXPECT_EQ(update.nextDateText.has_value(), std::string(c.text) == "garbage");
   }
   world.global.loggerRunning = true;
-  EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).background, logging::kGrey);
+  EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).locked, true);
   EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).text, "5/20/96");  // the stored date
 }
 
@@ -444,7 +444,7 @@ TEST_F(Composer, TimeAndValueFieldRules) {
   EXPECT_EQ(masterfile().LeaveNextTime("11:00", now).text, "9:00:00 AM");
   EXPECT_EQ(masterfile().EditNextUnitValue("7").text, "0");
   Activate("10:00:00 AM", "20", 60);
-  EXPECT_EQ(masterfile().LeaveStartUnitValue("5").background, logging::kGrey);
+  EXPECT_EQ(masterfile().LeaveStartUnitValue("5").locked, true);
   EXPECT_EQ(masterfile().LeaveNextDate("5/30/96", now).text, "5/30/96");
   EXPECT_EQ(masterfile().LeaveNextDate("never", now).text, "5/30/96");
   EXPECT_EQ(masterfile().LeaveNextDate("1/1/00", now).text, "1/1/00");
@@ -594,7 +594,7 @@ TEST_F(LoggerRun, AUsedUpMasterfileAsksForABackup) {
                   world.system.directory.Path() +
                   " \nExit Program and use a file manager to move these logfiles.\nExamine files "
                   "in a spreadsheet or another analysing program.");
-    EXPECT_EQ(world.system.lists.list3.Background(), logging::kGrey);
+    EXPECT_EQ(world.system.lists.list3.Data(), logging::ListData::None);
   }
   EXPECT_EQ(world.control.masterSetpoint, 30);
   EXPECT_EQ(world.system.state.masterValueText, "30");
@@ -732,7 +732,7 @@ TEST_F(LoggerRun, AMasterfileEmptiedOrDeletedWhileLoggingGivesEmptySteps) {
   TickResult emptied = Tick(At(10, 1, 0));
   EXPECT_EQ(emptied.step.kind, StepOutcome::Kind::Empty);
   EXPECT_FALSE(emptied.step.helpText);
-  EXPECT_EQ(world.system.lists.list1.Background(), logging::kGrey);
+  EXPECT_EQ(world.system.lists.list1.Data(), logging::ListData::None);
   std::remove(world.system.directory.PathOf(kMasterFile).c_str());
   TickResult deleted = Tick(At(10, 2, 0));
   EXPECT_EQ(deleted.step.kind, StepOutcome::Kind::Empty);

@@ -56,6 +56,12 @@ TEST(LoggerPresenter, OutputBackgrounds) {
   EXPECT_EQ(windows::OutputColour(logging::OutputState::Locked), 0x00C0C0C0u);
 }
 
+TEST(LoggerPresenter, ListBackgrounds) {
+  EXPECT_EQ(windows::ListColour(logging::ListData::None), 0x00C0C0C0u);
+  EXPECT_EQ(windows::ListColour(logging::ListData::Stepped), 0x00FFFFC0u);
+  EXPECT_EQ(windows::ListColour(logging::ListData::Composed), 0x00C0FFFFu);
+}
+
 TEST(ComposerPresenter, ButtonCaptions) {
   struct Case {
     logging::ActivateAction action;

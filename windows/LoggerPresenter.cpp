@@ -35,4 +35,16 @@ forms::Color OutputColour(logging::OutputState output) {
   return output == logging::OutputState::AwaitingStart ? color::kLavender : color::kGrey;
 }
 
+forms::Color ListColour(logging::ListData data) {
+  switch (data) {
+    case logging::ListData::None:
+      return color::kGrey;
+    case logging::ListData::Stepped:
+      return color::kPaleCyan;
+    case logging::ListData::Composed:
+      return color::kLightYellow;
+  }
+  return color::kGrey;
+}
+
 }  // namespace windows

@@ -25,5 +25,8 @@ ModeLook LookOf(logging::LoggerMode mode);
 inline constexpr std::string_view kLinkOnText = "On";
 // The DA value's background: lavender while it waits for the start, grey while locked.
 forms::Color OutputColour(logging::OutputState output);
+// A value list's background: grey without Masterfile data, pale cyan when the last step took an
+// entry, light yellow for a composed Masterfile.
+forms::Color ListColour(logging::ListData data);
 
 }  // namespace windows

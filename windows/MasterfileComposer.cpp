@@ -2,6 +2,7 @@
 
 #include "core/TimeText.h"
 #include "windows/ComposerPresenter.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
@@ -39,7 +40,7 @@ MasterfileComposer::MasterfileComposer(Tavlor1& window, logging::Masterfile& mas
 }
 
 void MasterfileComposer::Apply(forms::TextBox& field, const logging::FieldUpdate& update) {
-  if (update.background) field.SetBackColor(*update.background);
+  if (update.locked) field.SetBackColor(LockColour(*update.locked));
   if (update.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*update.nextDateText);
   field.SetText(update.text);
 }

@@ -1,6 +1,7 @@
 #include "windows/ValueListsView.h"
 
 #include "logging/LogTexts.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
@@ -36,8 +37,8 @@ void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int n
       case Kind::Selected:
         box.SetListIndex(change.index);
         break;
-      case Kind::Background:
-        box.SetBackColor(list.Background());
+      case Kind::Data:
+        box.SetBackColor(ListColour(list.Data()));
         break;
       case Kind::Enabled:
         box.SetEnabled(list.Enabled());
