@@ -5,14 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 tree=build
-options=()
+# Warnings are errors in the plain tree; the sanitizers make g++ warn falsely inside the
+# standard library (maybe-uninitialized in <regex>), so there they stay warnings.
+options=(-DTAVLOR_WERROR=ON)
 if [ "${1:-}" = --sanitize ]; then
   shift
   tree=build-sanitize
-  options=(-DTAVLOR_SANITIZE=ON -DTAVLOR_BUILD_BENCH=OFF)
+  options=(-DTAVLOR_WERROR=OFF -DTAVLOR_SANITIZE=ON -DTAVLOR_BUILD_BENCH=OFF)
 fi
-cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLOR_WERROR=ON \
-  "${options[@]}" >/dev/null
+cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 if [ $# -gt 0 ]; then
   cmake --build "$tree" --parallel --target "$@"
 else
