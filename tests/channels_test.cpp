@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
+#include "channels/FieldRules.h"
 #include "channels/Timing.h"
 #include "channels/UnitText.h"
 #include "core/ChannelCount.h"
+#include "core/NumberText.h"
 
 namespace channels {
 void PrintTo(const UnitText& text, std::ostream* out) {
@@ -185,6 +190,143 @@ TEST(Timing, StepUnitCycleAndMinimumStepTime) {
   EXPECT_EQ(channels::MinimumStepTime(1000), 2);
   EXPECT_EQ(channels::MinimumStepTime(700), 2);
   EXPECT_EQ(channels::MinimumStepTime(11000), 22);
+}
+
+// A field rule's answer for one text: what the field shows (null: nothing new) and what is stored.
+struct RuleCase {
+  const char* text;
+  const char* shown;
+  std::optional<double> stored;
+};
+
+void ExpectRule(const RuleCase& c, const channels::FieldResult& result) {
+  EXPECT_EQ(result.show.value_or("(none)"), c.shown ? c.shown : "(none)") << c.text;
+  EXPECT_EQ(result.store, c.stored) << c.text;
+}
+
+TEST(FieldRules, ClampedPutsBackClampsOrStores) {
+  const channels::FieldLimit low{0, "0.00"}, high{10, "10"};
+  const struct {
+    std::optional<double> value;
+    RuleCase expected;
+  } cases[] = {
+      {std::nullopt, {"(no number)", "7.5", std::nullopt}},
+      {-1, {"-1", "0.00", std::nullopt}},
+      {11, {"11", "10", std::nullopt}},
+      {0, {"0", nullptr, 0}},
+      {10, {"10", nullptr, 10}},
+      {3.25, {"3.25", nullptr, 3.25}},
+  };
+  for (const auto& c : cases) ExpectRule(c.expected, channels::Clamped(c.value, 7.5, low, high));
+}
+
+TEST(FieldRules, DigitsEntry) {
+  const RuleCase cases[] = {
+      {"abc", "4", std::nullopt}, {"", "4", std::nullopt},       {"1.9", "2", std::nullopt},
+      {"12", "11", std::nullopt}, {"1e400", "11", std::nullopt}, {"2", nullptr, 2},
+      {"11", nullptr, 11},        {"7.8", nullptr, 7},           {" 9 ", nullptr, 9},
+  };
+  for (const RuleCase& c : cases) ExpectRule(c, channels::DigitsEntry(c.text, 4));
+}
+
+TEST(FieldRules, DigitsLeave) {
+  const RuleCase cases[] = {
+      {"7.8", "7", std::nullopt}, {"7", "7", std::nullopt}, {"x", nullptr, std::nullopt}};
+  for (const RuleCase& c : cases) ExpectRule(c, channels::DigitsLeave(c.text));
+}
+
+TEST(FieldRules, HysteresisEntry) {
+  channels::ControlState control;
+  control.hysteresis = 5;
+  // Taken on leaving, so a limit shown is stored at once.
+  const RuleCase cases[] = {
+      {"x", "5", std::nullopt}, {"250", "100", 100},     {"0.001", "0.01", 0.01},
+      {"-3", "0.01", 0.01},     {"12.5", nullptr, 12.5}, {"100", nullptr, 100},
+  };
+  for (const RuleCase& c : cases) {
+    channels::FieldResult result = channels::HysteresisEntry(c.text, control);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, false) << c.text;
+  }
+  control.gainManual = 0;
+  channels::FieldResult locked = channels::HysteresisEntry("12.5", control);
+  ExpectRule({"12.5", "5", std::nullopt}, locked);
+  EXPECT_EQ(locked.locked, true);
+}
+
+TEST(FieldRules, DaOffsetEntry) {
+  channels::ControlState control;
+  const RuleCase manual[] = {
+      {"1.5", nullptr, 1.5}, {"2.5V", nullptr, 2.5}, {"x", nullptr, 0}, {"1e400", nullptr, 0}};
+  for (const RuleCase& c : manual) {
+    channels::FieldResult result = channels::DaOffsetEntry(c.text, control, 9.99);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, false) << c.text;
+  }
+  control.autoOffset = true;
+  const double offset = channels::AutoDaOffset(control.hysteresis, 9.99);
+  const std::string shown = core::NumberText(offset);
+  channels::FieldResult automatic = channels::DaOffsetEntry("1.5", control, 9.99);
+  ExpectRule({"1.5", shown.c_str(), offset}, automatic);
+  EXPECT_EQ(automatic.locked, true);
+}
+
+TEST(FieldRules, SetpointEntry) {
+  channels::ControlState control;
+  control.masterSetpoint = 40;
+  const RuleCase cases[] = {
+      {"x", "40", std::nullopt}, {"1e305", "40", std::nullopt}, {"-2", "0", std::nullopt},
+      {"0", nullptr, 0},         {"125.5", nullptr, 125.5},
+  };
+  for (const RuleCase& c : cases) ExpectRule(c, channels::SetpointEntry(c.text, control, 20, 1));
+}
+
+TEST(FieldRules, ManualOutputEntry) {
+  channels::ControlState control;
+  // 12 bits: the top is 10 - 10 / 4096 = 9.99755859375, shown cut to 8 characters; a limit shown
+  // is written at once and again by its own entry.
+  const RuleCase cases[] = {
+      {"x", "1.25", std::nullopt}, {"12", "9.997558", 9.997558},
+      {"-1", "0.00", 0},           {"9.9975", nullptr, 9.9975},
+      {"0", nullptr, 0},           {"3.3", nullptr, 3.3},
+  };
+  for (const RuleCase& c : cases) {
+    channels::FieldResult result = channels::ManualOutputEntry(c.text, control, 1.25, 6, 12);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, false) << c.text;
+  }
+  control.linkOn = 1;
+  channels::FieldResult locked = channels::ManualOutputEntry("3.3", control, 1.2345678, 4, 12);
+  ExpectRule({"3.3", "1.23", std::nullopt}, locked);
+  EXPECT_EQ(locked.locked, true);
+}
+
+TEST(FieldRules, StepsPerLogtimeEntry) {
+  channels::TimingState timing;
+  timing.stepsPerLogtime = 3;
+  const RuleCase putBack[] = {{"x", "3", std::nullopt}, {"1e400", "3", std::nullopt}};
+  for (const RuleCase& c : putBack) {
+    channels::FieldResult result = channels::StepsPerLogtimeEntry(c.text, timing, false);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, std::nullopt) << c.text;
+  }
+  // "2 " is not its number's text, so the rule settles on "2" when it runs again.
+  const RuleCase open[] = {
+      {"4.5", "4", std::nullopt},
+      {"1", "2 ", std::nullopt},
+      {"2 ", "2", std::nullopt},
+      {"5", nullptr, 5},
+  };
+  for (const RuleCase& c : open) {
+    channels::FieldResult result = channels::StepsPerLogtimeEntry(c.text, timing, false);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, false) << c.text;
+  }
+  channels::FieldResult locked = channels::StepsPerLogtimeEntry("5", timing, true);
+  ExpectRule({"5", "3", std::nullopt}, locked);
+  EXPECT_EQ(locked.locked, true);
+  timing.stepSeconds = 0;
+  EXPECT_EQ(channels::StepsPerLogtimeEntry("5", timing, false).locked, true);
 }
 
 }  // namespace

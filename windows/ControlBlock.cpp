@@ -1,7 +1,5 @@
 #include "windows/ControlBlock.h"
 
-#include <cmath>
-
 #include "core/NumberText.h"
 #include "windows/Layout.h"
 
@@ -10,7 +8,6 @@ namespace windows {
 namespace {
 
 using core::NumberText;
-using core::ReadNumber;
 
 }  // namespace
 
@@ -41,39 +38,24 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
 
 double ControlBlock::MaxVoltage() const { return core::LeadingNumber(card_.profile.maxIoVoltage); }
 
+void ControlBlock::Apply(forms::TextBox& field, const channels::FieldResult& result) {
+  if (result.locked) field.SetBackColor(*result.locked ? color::kGrey : color::kWhite);
+  if (result.show) field.SetText(*result.show);  // runs the field's rule again on the shown text
+}
+
 void ControlBlock::UpdateHysteresis() {
-  forms::TextBox& field = window_.Text5;
-  if (control_.gainManual != 1) {
-    field.SetBackColor(color::kGrey);
-    field.SetText(NumberText(control_.hysteresis));
-    return;
-  }
-  field.SetBackColor(color::kWhite);
-  std::optional<double> value = ReadNumber(field.Text());
-  if (!value) {
-    field.SetText(NumberText(control_.hysteresis));
-    return;
-  }
-  if (*value > 100)
-    field.SetText("100");
-  else if (*value < 0.01)
-    field.SetText("0.01");
-  control_.hysteresis = ReadNumber(field.Text()).value_or(control_.hysteresis);
+  channels::FieldResult result = channels::HysteresisEntry(window_.Text5.Text(), control_);
+  Apply(window_.Text5, result);
+  if (!result.store) return;
+  control_.hysteresis = *result.store;
   window_.Label151.SetText(NumberText(channels::GainDisplay(control_.hysteresis)));
 }
 
 void ControlBlock::UpdateDaOffset() {
-  forms::TextBox& field = window_.Text9;
-  if (!control_.autoOffset) {
-    field.SetBackColor(color::kWhite);
-    // An offset too large for a number counts as none, like a text that is no number.
-    const double offset = core::LeadingNumber(field.Text());
-    control_.daOffset = std::isfinite(offset) ? offset : 0;
-    return;
-  }
-  field.SetBackColor(color::kGrey);
-  control_.daOffset = channels::AutoDaOffset(control_.hysteresis, MaxVoltage());
-  field.SetText(NumberText(control_.daOffset));
+  channels::FieldResult result =
+      channels::DaOffsetEntry(window_.Text9.Text(), control_, MaxVoltage());
+  if (result.store) control_.daOffset = *result.store;
+  Apply(window_.Text9, result);
 }
 
 void ControlBlock::ApplyControlLaw() {
@@ -91,19 +73,11 @@ void ControlBlock::ApplyControlLaw() {
 }
 
 void ControlBlock::SetpointEntry() {
-  forms::TextBox& setpoint = window_.Text8;
-  std::optional<double> value = ReadNumber(setpoint.Text());
   const channels::Channel& channel0 = table_.channels[0];
-  if (!value ||
-      !channels::SetpointFits(*value, channel0.unitText.Number(), channel0.scaleMultiplicator)) {
-    setpoint.SetText(NumberText(control_.masterSetpoint));
-    return;
-  }
-  if (*value < 0) {
-    setpoint.SetText("0");
-    return;
-  }
-  control_.masterSetpoint = *value;
+  channels::FieldResult result = channels::SetpointEntry(
+      window_.Text8.Text(), control_, channel0.unitText.Number(), channel0.scaleMultiplicator);
+  Apply(window_.Text8, result);
+  if (result.store) control_.masterSetpoint = *result.store;
 }
 
 void ControlBlock::ShowLink() {

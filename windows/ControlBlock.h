@@ -8,6 +8,7 @@
 #include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
+#include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
 #include "forms/Event.h"
 #include "windows/Tavlor1.h"
@@ -28,6 +29,8 @@ class ControlBlock {
   void ApplyControlLaw();
 
  private:
+  // The rule's lock as the field's colour, then its text.
+  void Apply(forms::TextBox& field, const channels::FieldResult& result);
   void SetpointEntry();
   void ShowLink();
   // The card's "Max I/O Voltage" as a number.

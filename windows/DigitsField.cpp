@@ -1,37 +1,22 @@
 #include "windows/DigitsField.h"
 
-#include <cmath>
-
-#include "core/NumberText.h"
+#include "channels/FieldRules.h"
 
 namespace windows {
 
 DigitsField::DigitsField(forms::TextBox& field, channels::GlobalState& global)
     : field_(field), global_(global) {
   connections_.push_back(field_.onChange.Connect([this] { Entry(); }));
-  // Leaving the field removes the decimals from its text.
   connections_.push_back(field_.onLeave.Connect([this] {
-    std::optional<double> value = core::ReadNumber(field_.Text());
-    if (value) field_.SetText(core::NumberText(std::floor(*value)));
+    channels::FieldResult result = channels::DigitsLeave(field_.Text());
+    if (result.show) field_.SetText(*result.show);
   }));
 }
 
 void DigitsField::Entry() {
-  std::optional<double> value = core::ReadNumber(field_.Text());
-  if (!value) {
-    field_.SetText(std::to_string(global_.digits));
-    return;
-  }
-  const double whole = std::floor(*value);
-  if (whole < 2) {
-    field_.SetText("2");
-    return;
-  }
-  if (whole > 11) {
-    field_.SetText("11");
-    return;
-  }
-  global_.digits = static_cast<int>(whole);
+  channels::FieldResult result = channels::DigitsEntry(field_.Text(), global_.digits);
+  if (result.show) field_.SetText(*result.show);  // runs this rule again on the shown text
+  if (result.store) global_.digits = static_cast<int>(*result.store);
 }
 
 }  // namespace windows

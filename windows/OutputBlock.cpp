@@ -1,7 +1,6 @@
 #include "windows/OutputBlock.h"
 
-#include <cmath>
-
+#include "channels/FieldRules.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
 
@@ -23,31 +22,19 @@ OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da,
 void OutputBlock::ManualEntry() {
   if (reverting_) return;
   forms::TextBox& field = window_.Text7;
-  const std::string current = core::NumberText(da_.daVolts[da_.daChannel]);
-  if (control_.linkOn == 1) {
-    // Locked: the output as the D/A display shows it.
-    field.SetBackColor(color::kGrey);
-    field.SetText(acquisition::DaDisplayText(da_.daVolts[da_.daChannel], global_.digits));
-    return;
-  }
-  field.SetBackColor(color::kWhite);
-  std::optional<double> volts = core::ReadNumber(field.Text());
-  if (!volts) {
-    reverting_ = true;
-    field.SetText(current);
-    reverting_ = false;
-    return;
-  }
   // The field works with the resolution of the selected card type.
   const acquisition::CardProfile* profile = acquisition::FindCardProfile(card_.cardType);
-  const double top = 10.0 - 10.0 / std::ldexp(1.0, profile ? profile->resolution : 12);
-  // A repaired text runs this handler again, which writes the repaired value.
-  if (*volts > top)
-    field.SetText(core::ValueText(top, 8));
-  else if (*volts < 0)
-    field.SetText("0.00");
-  // The text as it stands now, after any repair.
-  da_.SetOutput(da_.daChannel, core::ReadNumber(field.Text()).value_or(0));
+  channels::FieldResult result =
+      channels::ManualOutputEntry(field.Text(), control_, da_.daVolts[da_.daChannel],
+                                  global_.digits, profile ? profile->resolution : 12);
+  if (result.locked) field.SetBackColor(*result.locked ? color::kGrey : color::kWhite);
+  if (result.show) {
+    // A text shown without a value is the output put back, no new entry.
+    reverting_ = !result.store;
+    field.SetText(*result.show);
+    reverting_ = false;
+  }
+  if (result.store) da_.SetOutput(da_.daChannel, *result.store);
 }
 
 void OutputBlock::Start() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "channels/FieldRules.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
 
@@ -101,29 +102,12 @@ void TimingFields::StepUnitClick() {
 
 void TimingFields::StepsPerLogtimeEntry() {
   forms::TextBox& field = window_.Text64;
-  std::optional<double> number = ReadNumber(field.Text());
-  // The tick reads this field: a text that is no number gets the stored count back.
-  if (!number || !channels::ScheduleFits(timing_.stepTimeNumber, std::floor(*number))) {
-    field.SetText(NumberText(timing_.stepsPerLogtime));
-    return;
-  }
-  if (!masterList_.Empty() || !(timing_.stepSeconds > 0)) {
-    // Locked: the tick reads this field, so it shows the count in force.
-    field.SetBackColor(color::kGrey);
-    field.SetText(NumberText(timing_.stepsPerLogtime));
-    return;
-  }
-  field.SetBackColor(color::kWhite);
-  const double whole = std::floor(*number);
-  if (NumberText(whole) != field.Text()) {
-    field.SetText(NumberText(whole));
-    return;
-  }
-  if (whole < 2) {
-    field.SetText("2 ");
-    return;
-  }
-  timing_.stepsPerLogtime = whole;
+  channels::FieldResult result =
+      channels::StepsPerLogtimeEntry(field.Text(), timing_, !masterList_.Empty());
+  if (result.locked) field.SetBackColor(*result.locked ? color::kGrey : color::kWhite);
+  if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
+  if (!result.store) return;
+  timing_.stepsPerLogtime = *result.store;
   timing_.logTimeSeconds = timing_.stepTimeNumber * timing_.Unit().factor * timing_.stepsPerLogtime;
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }

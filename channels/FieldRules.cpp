@@ -1,0 +1,98 @@
+#include "channels/FieldRules.h"
+
+#include <cmath>
+#include <limits>
+
+#include "acquisition/DaOutput.h"
+#include "core/NumberText.h"
+
+namespace channels {
+
+namespace {
+
+using core::NumberText;
+using core::ReadNumber;
+
+// The limit shown is stored at once too, not only when the rule runs on it.
+void StoreShownLimit(std::optional<double> value, FieldResult& result) {
+  if (value && result.show) result.store = ReadNumber(*result.show);
+}
+
+}  // namespace
+
+FieldResult Clamped(std::optional<double> value, double stored, const FieldLimit& low,
+                    const FieldLimit& high) {
+  if (!value) return {NumberText(stored), {}, {}};
+  if (*value > high.value) return {high.text, {}, {}};
+  if (*value < low.value) return {low.text, {}, {}};
+  return {{}, *value, {}};
+}
+
+FieldResult DigitsEntry(std::string_view text, int digits) {
+  std::optional<double> value = ReadNumber(text);
+  if (value) value = std::floor(*value);
+  return Clamped(value, digits, {2, "2"}, {11, "11"});
+}
+
+FieldResult DigitsLeave(std::string_view text) {
+  std::optional<double> value = ReadNumber(text);
+  if (!value) return {};
+  return {NumberText(std::floor(*value)), {}, {}};
+}
+
+FieldResult HysteresisEntry(std::string_view text, const ControlState& control) {
+  if (control.gainManual != 1) return {NumberText(control.hysteresis), {}, true};
+  std::optional<double> value = ReadNumber(text);
+  FieldResult result = Clamped(value, control.hysteresis, {0.01, "0.01"}, {100, "100"});
+  // Taken on leaving: showing the limit does not run the rule again.
+  StoreShownLimit(value, result);
+  result.locked = false;
+  return result;
+}
+
+FieldResult DaOffsetEntry(std::string_view text, const ControlState& control, double maxVoltage) {
+  if (!control.autoOffset) {
+    // An offset too large for a number counts as none, like a text that is no number.
+    const double offset = core::LeadingNumber(text);
+    return {{}, std::isfinite(offset) ? offset : 0, false};
+  }
+  const double offset = AutoDaOffset(control.hysteresis, maxVoltage);
+  return {NumberText(offset), offset, true};
+}
+
+FieldResult SetpointEntry(std::string_view text, const ControlState& control, double processValue,
+                          double multiplicator0) {
+  std::optional<double> value = ReadNumber(text);
+  if (value && !SetpointFits(*value, processValue, multiplicator0)) value.reset();
+  return Clamped(value, control.masterSetpoint, {0, "0"},
+                 {std::numeric_limits<double>::infinity(), ""});
+}
+
+FieldResult ManualOutputEntry(std::string_view text, const ControlState& control, double volts,
+                              int digits, int resolution) {
+  if (control.linkOn == 1) return {acquisition::DaDisplayText(volts, digits), {}, true};
+  const double top = 10.0 - 10.0 / std::ldexp(1.0, resolution);
+  std::optional<double> value = ReadNumber(text);
+  FieldResult result = Clamped(value, volts, {0, "0.00"}, {top, core::ValueText(top, 8)});
+  // The limit shown is written by its own entry and then once more, as the field reads it.
+  StoreShownLimit(value, result);
+  result.locked = false;
+  return result;
+}
+
+FieldResult StepsPerLogtimeEntry(std::string_view text, const TimingState& timing,
+                                 bool masterHasEntries) {
+  std::optional<double> number = ReadNumber(text);
+  // The tick reads this field: a text that is no number gets the stored count back.
+  if (!number || !ScheduleFits(timing.stepTimeNumber, std::floor(*number)))
+    return {NumberText(timing.stepsPerLogtime), {}, {}};
+  // Locked: the field shows the count in force.
+  if (masterHasEntries || !(timing.stepSeconds > 0))
+    return {NumberText(timing.stepsPerLogtime), {}, true};
+  const double whole = std::floor(*number);
+  if (NumberText(whole) != text) return {NumberText(whole), {}, false};
+  if (whole < 2) return {"2 ", {}, false};
+  return {{}, whole, false};
+}
+
+}  // namespace channels

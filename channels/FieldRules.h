@@ -1,0 +1,56 @@
+#pragma once
+// The rules of the control and output fields: each takes the confirmed text and the state it
+// depends on and says what the field shows and what is stored. Showing a text the field does not
+// hold runs the field's rule again on that text, so a rule that repairs settles at a fixed point.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "channels/ControlLaw.h"
+#include "channels/Timing.h"
+
+namespace channels {
+
+struct FieldResult {
+  std::optional<std::string> show;  // the field's new text, when it gets one
+  std::optional<double> store;      // the value taken, when one is
+  std::optional<bool> locked;       // locked (true) or open (false), when the rule says
+};
+
+// One end of a field's range: the value and the text shown for it.
+struct FieldLimit {
+  double value;
+  std::string text;
+};
+
+// Read, put back, clamp, store: no number shows `stored` again; a value beyond a limit shows that
+// limit's text, which the rule stores when it runs on it; any other value is stored.
+FieldResult Clamped(std::optional<double> value, double stored, const FieldLimit& low,
+                    const FieldLimit& high);
+
+// The number of characters a value keeps: a whole number 2..11.
+FieldResult DigitsEntry(std::string_view text, int digits);
+// Leaving the Digits field drops the decimals of its text.
+FieldResult DigitsLeave(std::string_view text);
+
+// The band of the control law in per cent, 0.01..100, editable only while the gain is manual.
+FieldResult HysteresisEntry(std::string_view text, const ControlState& control);
+// The offset of the control law: typed while manual (a text that is no number or too large
+// counts as 0), else computed and shown.
+FieldResult DaOffsetEntry(std::string_view text, const ControlState& control, double maxVoltage);
+// The setpoint: a number the law can take, at least 0.
+FieldResult SetpointEntry(std::string_view text, const ControlState& control, double processValue,
+                          double multiplicator0);
+
+// The manual output in volts, 0 to the top of the card's resolution; while the link is on the
+// field is locked and shows the output as the D/A display does.
+FieldResult ManualOutputEntry(std::string_view text, const ControlState& control, double volts,
+                              int digits, int resolution);
+
+// The steps in a log time: a whole number of at least 2 that keeps the schedule in range, its
+// text exactly the number; locked while the Masterfile has entries or there is no step time.
+FieldResult StepsPerLogtimeEntry(std::string_view text, const TimingState& timing,
+                                 bool masterHasEntries);
+
+}  // namespace channels
