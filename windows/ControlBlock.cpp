@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "windows/Layout.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
@@ -39,7 +40,7 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
 double ControlBlock::MaxVoltage() const { return core::LeadingNumber(card_.profile.maxIoVoltage); }
 
 void ControlBlock::Apply(forms::TextBox& field, const channels::FieldResult& result) {
-  if (result.locked) field.SetBackColor(*result.locked ? color::kGrey : color::kWhite);
+  if (result.locked) field.SetBackColor(LockColour(*result.locked));
   if (result.show) field.SetText(*result.show);  // runs the field's rule again on the shown text
 }
 

@@ -3,6 +3,7 @@
 #include "channels/FieldRules.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
@@ -27,7 +28,7 @@ void OutputBlock::ManualEntry() {
   channels::FieldResult result =
       channels::ManualOutputEntry(field.Text(), control_, da_.daVolts[da_.daChannel],
                                   global_.digits, profile ? profile->resolution : 12);
-  if (result.locked) field.SetBackColor(*result.locked ? color::kGrey : color::kWhite);
+  if (result.locked) field.SetBackColor(LockColour(*result.locked));
   if (result.show) {
     // A text shown without a value is the output put back, no new entry.
     reverting_ = !result.store;
