@@ -95,4 +95,54 @@ FieldResult StepsPerLogtimeEntry(std::string_view text, const TimingState& timin
   return {{}, whole, false};
 }
 
+FieldResult SampleRateEntry(std::string_view text, std::string_view stepTimeText,
+                            const TimingState& timing, bool loggerRunning) {
+  std::optional<double> seconds = ReadNumber(text);
+  if (!seconds || !std::isfinite(*seconds))
+    return {NumberText(timing.sampleRateMilliseconds / 1000.0), {}, {}};
+  FieldResult result;
+  if (loggerRunning) {
+    // The step time is compared as it stands, without its unit factor.
+    if (*seconds > timing.stepTimeNumber / 2)
+      return {NumberText(timing.stepTimeNumber / 2), {}, {}};
+  } else if (core::LeadingNumber(stepTimeText) < 2 * *seconds) {
+    // The whole-number minimum the step time field itself keeps, so that it settles there.
+    result.stepTimeFirst = NumberText(std::ceil(2 * *seconds));
+  }
+  if (*seconds < kMinSampleRate) {
+    result.show = "0.2";
+  } else if (*seconds > kMaxSampleRate) {
+    result.show = "11";
+  } else {
+    result.store = static_cast<double>(std::llround(*seconds * 1000));
+  }
+  return result;
+}
+
+FieldResult StepTimeEntry(std::string_view text, const TimingState& timing, bool masterHasEntries) {
+  if (masterHasEntries) return {NumberText(timing.stepTimeNumber), {}, true, {}};
+  std::optional<double> number = ReadNumber(text);
+  if (!number) return {{}, {}, false, {}};  // left as typed until it reads as a number
+  if (!ScheduleFits(std::floor(*number), timing.stepsPerLogtime))
+    return {NumberText(timing.stepTimeNumber), {}, false, {}};
+  // At least twice the sampling period, as a whole number, so that the field settles
+  // also for periods whose double is not whole.
+  if (*number < 2 * timing.sampleRateMilliseconds / 1000.0)
+    return {NumberText(MinimumStepTime(timing.sampleRateMilliseconds)), {}, false, {}};
+  const double whole = std::floor(*number);
+  if (NumberText(whole) != text) return {NumberText(whole), {}, false, {}};
+  TimingState taken = timing;
+  taken.stepTimeNumber = whole;
+  taken.stepSeconds = whole * taken.Unit().factor;
+  taken.logTimeSeconds = taken.stepSeconds * taken.stepsPerLogtime;
+  return {{}, whole, false, taken};
+}
+
+FieldResult StepUnitClick(const TimingState& timing, bool masterHasEntries) {
+  if (masterHasEntries) return {{}, {}, true, {}};
+  TimingState next = timing;
+  next.NextStepUnit();
+  return {next.Unit().caption, {}, false, next};
+}
+
 }  // namespace channels

@@ -1,7 +1,8 @@
 #pragma once
-// The rules of the control and output fields: each takes the confirmed text and the state it
-// depends on and says what the field shows and what is stored. Showing a text the field does not
-// hold runs the field's rule again on that text, so a rule that repairs settles at a fixed point.
+// The rules of the control, output and timing fields: each takes the confirmed text and the
+// state it depends on and says what the field shows and what is stored. Showing a text the field
+// does not hold runs the field's rule again on that text, so a rule that repairs settles at a
+// fixed point.
 
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ struct FieldResult {
   std::optional<std::string> show;  // the field's new text, when it gets one
   std::optional<double> store;      // the value taken, when one is
   std::optional<bool> locked;       // locked (true) or open (false), when the rule says
+  // The timing values in force after the rule, when it takes more than the one value stored.
+  std::optional<TimingState> timing = {};
+  // A text written into the step time field before this field shows or stores anything.
+  std::optional<std::string> stepTimeFirst = {};
 };
 
 // One end of a field's range: the value and the text shown for it.
@@ -52,5 +57,17 @@ FieldResult ManualOutputEntry(std::string_view text, const ControlState& control
 // text exactly the number; locked while the Masterfile has entries or there is no step time.
 FieldResult StepsPerLogtimeEntry(std::string_view text, const TimingState& timing,
                                  bool masterHasEntries);
+
+// The sampling period in seconds, 0.2..11, stored in whole milliseconds. While the logger runs it
+// is at most half the step time; else a step time field below twice the period gets the whole
+// number at or above it first.
+FieldResult SampleRateEntry(std::string_view text, std::string_view stepTimeText,
+                            const TimingState& timing, bool loggerRunning);
+// The step time in its unit: a whole number, at least twice the sampling period, whose schedule
+// stays in range, its text exactly the number; a text that is no number is left as typed. Storing
+// it sets the step seconds and the log time too. Locked while the Masterfile has entries.
+FieldResult StepTimeEntry(std::string_view text, const TimingState& timing, bool masterHasEntries);
+// A click on the step unit label shows the next unit; locked while the Masterfile has entries.
+FieldResult StepUnitClick(const TimingState& timing, bool masterHasEntries);
 
 }  // namespace channels

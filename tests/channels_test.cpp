@@ -329,4 +329,104 @@ TEST(FieldRules, StepsPerLogtimeEntry) {
   EXPECT_EQ(channels::StepsPerLogtimeEntry("5", timing, false).locked, true);
 }
 
+TEST(FieldRules, SampleRateEntry) {
+  channels::TimingState timing;
+  timing.sampleRateMilliseconds = 1500;
+  timing.stepTimeNumber = 5;
+  // The logger stopped: a step time below twice the period is raised first, whatever the period
+  // then shows or stores.
+  const struct {
+    const char* stepTime;
+    RuleCase expected;
+    const char* stepTimeFirst;
+  } stopped[] = {
+      {"5", {"x", "1.5", std::nullopt}, nullptr},
+      {"5", {"1e400", "1.5", std::nullopt}, nullptr},
+      {"5", {"0.1", "0.2", std::nullopt}, nullptr},
+      {"5", {"12", "11", std::nullopt}, "24"},
+      {"5", {"2.5", nullptr, 2500}, nullptr},
+      {"5", {"0.2004", nullptr, 200}, nullptr},
+      {"5", {"2.6", nullptr, 2600}, "6"},
+      {"4 s", {"2.25", nullptr, 2250}, "5"},
+      {"x", {"1", nullptr, 1000}, "2"},
+  };
+  for (const auto& c : stopped) {
+    channels::FieldResult result =
+        channels::SampleRateEntry(c.expected.text, c.stepTime, timing, false);
+    ExpectRule(c.expected, result);
+    EXPECT_EQ(result.stepTimeFirst.value_or("(none)"), c.stepTimeFirst ? c.stepTimeFirst : "(none)")
+        << c.expected.text;
+  }
+  // The logger running: at most half the step time as it stands; the step time is not touched.
+  const RuleCase running[] = {
+      {"x", "1.5", std::nullopt}, {"3", "2.5", std::nullopt}, {"0.1", "0.2", std::nullopt},
+      {"2.5", nullptr, 2500},     {"1", nullptr, 1000},
+  };
+  for (const RuleCase& c : running) {
+    channels::FieldResult result = channels::SampleRateEntry(c.text, "1", timing, true);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.stepTimeFirst, std::nullopt) << c.text;
+  }
+}
+
+TEST(FieldRules, StepTimeEntry) {
+  channels::TimingState timing;
+  timing.sampleRateMilliseconds = 1500;
+  timing.stepTimeNumber = 7;
+  timing.stepsPerLogtime = 3;
+  // Twice 1.5 s is 3; 2.5 is below it and shows the whole minimum.
+  const RuleCase cases[] = {
+      {"x", nullptr, std::nullopt},
+      {"", nullptr, std::nullopt},
+      {"1e400", "7", std::nullopt},
+      {"2.5", "3", std::nullopt},
+      {"4.5", "4", std::nullopt},
+      {" 4", "4", std::nullopt},
+      {"3", nullptr, 3},
+      {"12", nullptr, 12},
+  };
+  for (const RuleCase& c : cases) {
+    channels::FieldResult result = channels::StepTimeEntry(c.text, timing, false);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, false) << c.text;
+    EXPECT_EQ(result.timing.has_value(), c.stored.has_value()) << c.text;
+  }
+  timing.stepUnitCounter = 1;  // minutes
+  channels::FieldResult taken = channels::StepTimeEntry("5", timing, false);
+  ASSERT_TRUE(taken.timing);
+  EXPECT_EQ(taken.timing->stepTimeNumber, 5);
+  EXPECT_EQ(taken.timing->stepSeconds, 300);
+  EXPECT_EQ(taken.timing->logTimeSeconds, 900);
+  EXPECT_EQ(taken.timing->sampleRateMilliseconds, 1500);
+  EXPECT_EQ(taken.timing->stepsPerLogtime, 3);
+  channels::FieldResult locked = channels::StepTimeEntry("5", timing, true);
+  ExpectRule({"5", "7", std::nullopt}, locked);
+  EXPECT_EQ(locked.locked, true);
+  EXPECT_FALSE(locked.timing);
+}
+
+TEST(FieldRules, StepUnitClick) {
+  channels::TimingState timing;
+  const struct {
+    int counter;
+    int nextCounter;
+  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}};
+  for (const auto& c : cases) {
+    timing.stepUnitCounter = c.counter;
+    channels::TimingState next = timing;
+    next.stepUnitCounter = c.nextCounter;
+    channels::FieldResult result = channels::StepUnitClick(timing, false);
+    EXPECT_EQ(result.show, next.Unit().caption) << c.counter;
+    EXPECT_EQ(result.locked, false) << c.counter;
+    ASSERT_TRUE(result.timing) << c.counter;
+    EXPECT_EQ(result.timing->stepUnitCounter, c.nextCounter) << c.counter;
+    EXPECT_EQ(result.timing->stepTimeNumber, timing.stepTimeNumber) << c.counter;
+  }
+  timing.stepUnitCounter = 1;
+  channels::FieldResult locked = channels::StepUnitClick(timing, true);
+  EXPECT_EQ(locked.show, std::nullopt);
+  EXPECT_EQ(locked.locked, true);
+  EXPECT_FALSE(locked.timing);
+}
+
 }  // namespace

@@ -1,17 +1,15 @@
 #include "windows/TimingFields.h"
 
-#include <cmath>
-
 #include "channels/FieldRules.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
 namespace {
 
 using core::NumberText;
-using core::ReadNumber;
 
 }  // namespace
 
@@ -32,79 +30,41 @@ void TimingFields::SetSampleRate(int milliseconds) {
 
 void TimingFields::SampleRateEntry() {
   forms::TextBox& field = window_.Text63;
-  std::optional<double> seconds = ReadNumber(field.Text());
-  if (!seconds || !std::isfinite(*seconds)) {
-    field.SetText(NumberText(timing_.sampleRateMilliseconds / 1000.0));
-    return;
-  }
-  if (global_.loggerRunning) {
-    // The step time is compared as it stands, without its unit factor.
-    if (*seconds > timing_.stepTimeNumber / 2) {
-      field.SetText(NumberText(timing_.stepTimeNumber / 2));
-      return;
-    }
-  } else if (core::LeadingNumber(window_.Text4.Text()) < 2 * *seconds) {
-    // The whole-number minimum the step time field itself keeps, so that it settles there.
-    window_.Text4.SetText(NumberText(std::ceil(2 * *seconds)));
-  }
-  if (*seconds < channels::kMinSampleRate) {
-    field.SetText("0.2");
-    return;
-  }
-  if (*seconds > channels::kMaxSampleRate) {
-    field.SetText("11");
-    return;
-  }
-  SetSampleRate(static_cast<int>(std::llround(*seconds * 1000)));
+  channels::FieldResult result =
+      channels::SampleRateEntry(field.Text(), window_.Text4.Text(), timing_, global_.loggerRunning);
+  // The step time field runs its own rule first, on the period still in force.
+  if (result.stepTimeFirst) window_.Text4.SetText(*result.stepTimeFirst);
+  if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
+  if (result.store) SetSampleRate(static_cast<int>(*result.store));
 }
 
 void TimingFields::StepTimeEntry() {
   forms::TextBox& field = window_.Text4;
-  if (!masterList_.Empty()) {
-    field.SetBackColor(color::kGrey);
-    field.SetText(NumberText(timing_.stepTimeNumber));
-    return;
-  }
-  field.SetBackColor(color::kWhite);
-  std::optional<double> number = ReadNumber(field.Text());
-  if (!number) return;  // left as typed until it reads as a number
-  if (!channels::ScheduleFits(std::floor(*number), timing_.stepsPerLogtime)) {
-    field.SetText(NumberText(timing_.stepTimeNumber));
-    return;
-  }
-  // At least twice the sampling period, as a whole number, so that the field settles
-  // also for periods whose double is not whole.
-  if (*number < 2 * timing_.sampleRateMilliseconds / 1000.0) {
-    field.SetText(NumberText(channels::MinimumStepTime(timing_.sampleRateMilliseconds)));
-    return;
-  }
-  const double whole = std::floor(*number);
-  if (NumberText(whole) != field.Text()) {
-    field.SetText(NumberText(whole));
-    return;
-  }
-  timing_.stepTimeNumber = whole;
-  timing_.stepSeconds = whole * timing_.Unit().factor;
-  timing_.logTimeSeconds = timing_.stepSeconds * timing_.stepsPerLogtime;
+  channels::FieldResult result =
+      channels::StepTimeEntry(field.Text(), timing_, !masterList_.Empty());
+  if (result.locked) field.SetBackColor(LockColour(*result.locked));
+  if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
+  if (!result.timing) return;
+  timing_ = *result.timing;
   window_.Label52.SetText(NumberText(timing_.stepSeconds));
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 
 void TimingFields::StepUnitClick() {
-  if (!masterList_.Empty()) {
-    window_.Label44.SetBackColor(color::kGrey);
-    return;
+  channels::FieldResult result = channels::StepUnitClick(timing_, !masterList_.Empty());
+  if (result.locked) {
+    window_.Label44.SetBackColor(*result.locked ? color::kGrey : color::kLightYellow);
   }
-  window_.Label44.SetBackColor(color::kLightYellow);
-  timing_.NextStepUnit();
-  window_.Label44.SetText(timing_.Unit().caption);  // the factor counts from the next tick
+  if (result.timing) timing_ = *result.timing;
+  // The factor counts from the next tick.
+  if (result.show) window_.Label44.SetText(*result.show);
 }
 
 void TimingFields::StepsPerLogtimeEntry() {
   forms::TextBox& field = window_.Text64;
   channels::FieldResult result =
       channels::StepsPerLogtimeEntry(field.Text(), timing_, !masterList_.Empty());
-  if (result.locked) field.SetBackColor(*result.locked ? color::kGrey : color::kWhite);
+  if (result.locked) field.SetBackColor(LockColour(*result.locked));
   if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
   if (!result.store) return;
   timing_.stepsPerLogtime = *result.store;
