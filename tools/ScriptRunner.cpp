@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
-#include "forms/ListBox.h"
-#include "forms/Picture.h"
-#include "forms/PictureNames.h"
 #include "forms/ScrollBar.h"
+#include "tools/ScriptText.h"
 
 namespace tools {
 
@@ -21,236 +17,7 @@ namespace {
 
 constexpr core::LocalDateTime kDefaultStart{2027, 1, 1, 12, 0, 0};
 
-std::vector<std::string> SplitOn(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream stream(text);
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.push_back("");
-  return parts;
-}
-
-// The escapes of `append`: \r, \n, \0 and \\; any other backslash stays.
-std::string FileBytes(const std::string& text) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      bytes += text[i];
-      continue;
-    }
-    switch (text[++i]) {
-      case 'r':
-        bytes += '\r';
-        break;
-      case 'n':
-        bytes += '\n';
-        break;
-      case '0':
-        bytes += '\0';
-        break;
-      case '\\':
-        bytes += '\\';
-        break;
-      default:
-        bytes += '\\';
-        bytes += text[i];
-        break;
-    }
-  }
-  return bytes;
-}
-
-std::optional<int> WholeNumber(const std::string& text) {
-  std::optional<double> number = core::ReadNumber(text);
-  if (!number || *number != std::floor(*number) || std::fabs(*number) > 2e9) return std::nullopt;
-  return static_cast<int>(*number);
-}
-
-// "M/D/YYYY H:MM:SS", 24-hour.
-std::optional<core::LocalDateTime> ParseClock(const std::string& date, const std::string& time) {
-  std::vector<std::string> d = SplitOn(date, '/');
-  std::vector<std::string> t = SplitOn(time, ':');
-  if (d.size() != 3 || t.size() != 3) return std::nullopt;
-  int values[6];
-  const std::string* texts[6] = {&d[2], &d[0], &d[1], &t[0], &t[1], &t[2]};
-  for (int i = 0; i < 6; ++i) {
-    std::optional<int> value = WholeNumber(*texts[i]);
-    if (!value) return std::nullopt;
-    values[i] = *value;
-  }
-  core::LocalDateTime result{values[0], values[1], values[2], values[3], values[4], values[5]};
-  if (!core::IsValidDate(result.year, result.month, result.day) || result.hour > 23 ||
-      result.minute > 59 || result.second > 59 || result.hour < 0 || result.minute < 0 ||
-      result.second < 0)
-    return std::nullopt;
-  return result;
-}
-
-// "90s", "10m", "2h" (decimals allowed) in microseconds.
-std::optional<std::int64_t> ParseDuration(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  double factor = 1e6;
-  std::string number = text;
-  switch (text.back()) {
-    case 's':
-      number.pop_back();
-      break;
-    case 'm':
-      number.pop_back();
-      factor = 60e6;
-      break;
-    case 'h':
-      number.pop_back();
-      factor = 3600e6;
-      break;
-    case 'd':
-      number.pop_back();
-      factor = 86400e6;
-      break;
-    default:
-      break;
-  }
-  std::optional<double> value = core::ReadNumber(number);
-  // Up to about 290 years of virtual time; beyond that microseconds would overflow.
-  if (!value || !(*value >= 0) || *value * factor > 9e18) return std::nullopt;
-  return static_cast<std::int64_t>(std::llround(*value * factor));
-}
-
-std::string ColorText(std::optional<forms::Color> color) {
-  if (!color) return "default";
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%08X", *color);
-  return buffer;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-  return text;
-}
-
-std::string Flag(bool value) { return value ? "true" : "false"; }
-
-using Reading = std::optional<std::string>;
-
-// A picture that shows a cell of the glyph strip reads as that cell; any other control as its
-// text.
-Reading ShownValue(const forms::Control& control) {
-  if (const auto* picture = dynamic_cast<const forms::Picture*>(&control))
-    if (std::optional<int> cell = forms::picture::DigitCellOf(picture->PictureName()))
-      return "cell " + std::to_string(*cell);
-  return control.Text();
-}
-
-// One "x0 y0 x1 y1" a segment, in the order drawn since the last clear.
-std::string SegmentsText(const forms::Picture& picture) {
-  std::vector<std::string> lines;
-  for (const forms::LineSegment& s : picture.Segments())
-    lines.push_back(core::NumberText(s.x1) + " " + core::NumberText(s.y1) + " " +
-                    core::NumberText(s.x2) + " " + core::NumberText(s.y2));
-  return Join(lines);
-}
-
-std::string PenText(const forms::Picture& picture) {
-  return core::NumberText(picture.CurrentX()) + " " + core::NumberText(picture.CurrentY());
-}
-
-// Reads a property that only a control of type T has; other controls have none.
-template <typename T, auto read>
-Reading Only(const forms::Control& control) {
-  const auto* typed = dynamic_cast<const T*>(&control);
-  return typed ? Reading(read(*typed)) : std::nullopt;
-}
-
-struct ControlProperty {
-  std::string_view name;  // after the control's path; empty for the control's own value
-  Reading (*read)(const forms::Control&);
-};
-
-using forms::ListBox;
-using forms::Picture;
-using forms::ScrollBar;
-
-constexpr ControlProperty kControlProperties[] = {
-    {"", ShownValue},
-    {"back", [](const forms::Control& c) -> Reading { return ColorText(c.BackColor()); }},
-    {"visible", [](const forms::Control& c) -> Reading { return Flag(c.Visible()); }},
-    {"enabled", [](const forms::Control& c) -> Reading { return Flag(c.Enabled()); }},
-    {"items", Only<ListBox, [](const ListBox& list) { return Join(list.Items()); }>},
-    {"index", Only<ListBox, [](const ListBox& list) { return std::to_string(list.ListIndex()); }>},
-    {"count", Only<ListBox, [](const ListBox& list) { return std::to_string(list.Count()); }>},
-    {"segments", Only<Picture, SegmentsText>},
-    {"pen", Only<Picture, PenText>},
-    {"value", Only<ScrollBar, [](const ScrollBar& bar) { return std::to_string(bar.Value()); }>},
-    {"min", Only<ScrollBar, [](const ScrollBar& bar) { return std::to_string(bar.Min()); }>},
-    {"max", Only<ScrollBar, [](const ScrollBar& bar) { return std::to_string(bar.Max()); }>},
-};
-
 }  // namespace
-
-bool SplitArguments(const std::string& line, std::vector<std::string>& arguments) {
-  arguments.clear();
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-      continue;
-    }
-    std::string argument;
-    if (line[i] != '"') {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') argument += line[i++];
-      arguments.push_back(argument);
-      continue;
-    }
-    ++i;
-    bool closed = false;
-    while (i < line.size()) {
-      char c = line[i++];
-      if (c == '"') {
-        closed = true;
-        break;
-      }
-      if (c == '\\' && i < line.size()) {
-        char escaped = line[i++];
-        switch (escaped) {
-          case 'n':
-            c = '\n';
-            break;
-          case 'b':
-            c = '\b';
-            break;
-          case '"':
-            c = '"';
-            break;
-          case '\\':
-            c = '\\';
-            break;
-          default:
-            argument += '\\';
-            c = escaped;
-            break;
-        }
-      }
-      argument += c;
-    }
-    if (!closed) return false;
-    arguments.push_back(argument);
-  }
-  return true;
-}
-
-// The index of the last line with `word` among its arguments.
-std::optional<std::size_t> LastLineAsking(const std::vector<std::string>& lines,
-                                          const std::string& word) {
-  std::optional<std::size_t> last;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::vector<std::string> args;
-    if (SplitArguments(lines[i], args) && args.size() >= 2 &&
-        std::find(args.begin() + 1, args.end(), word) != args.end())
-      last = i;
-  }
-  return last;
-}
 
 ScriptRunner::ScriptRunner(std::string logBase, std::ostream& out)
     : logBase_(std::move(logBase)), out_(out), clock_(kDefaultStart) {}
@@ -292,22 +59,6 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
   return kCommands;
 }
 
-std::span<const ScriptRunner::Source> ScriptRunner::Sources() {
-  static constexpr Source kSources[] = {
-      {"ports", 0, &ScriptRunner::PortsValue},
-      {"messages", 0, &ScriptRunner::MessagesValue},
-      {"state", 1, &ScriptRunner::StateValue},
-      {"file", 1, &ScriptRunner::FileValue},
-  };
-  return kSources;
-}
-
-std::size_t ScriptRunner::ValueArguments(const std::string& name) {
-  for (const Source& source : Sources())
-    if (source.name == name) return source.arguments;
-  return 0;
-}
-
 windows::Program& ScriptRunner::EnsureProgram() {
   if (program_) return *program_;
   card_ = std::make_unique<portio::SimulatedCard>(cardType_, [this] { return clock_.Micros(); });
@@ -341,75 +92,6 @@ void ScriptRunner::Compare(const std::string& actual, const std::string& expecte
 std::string ScriptRunner::LogPath(const std::string& name) const {
   const std::string directory = logBase_ + "/tavlor1/logg";
   return name.empty() ? directory : directory + "/" + name;
-}
-
-forms::Control* ScriptRunner::FindControl(const std::string& path) {
-  std::vector<std::string> parts = SplitOn(path, '.');
-  forms::Form* form = parts.size() == 2 ? EnsureProgram().FindWindow(parts[0]) : nullptr;
-  return form ? form->Find(parts[1]) : nullptr;
-}
-
-std::optional<std::string> ScriptRunner::ControlValue(const std::string& path) {
-  std::vector<std::string> parts = SplitOn(path, '.');
-  windows::Program& program = EnsureProgram();
-  forms::Form* form = parts.empty() ? nullptr : program.FindWindow(parts[0]);
-  if (!form || parts.size() > 3) return std::nullopt;
-  if (parts.size() == 1) return form->Caption();
-  if (parts.size() == 2 && parts[1] == "visible") return Flag(form->Visible());
-  forms::Control* control = form->Find(parts[1]);
-  if (!control) {
-    forms::Menu* menu = form->FindMenu(parts[1]);
-    if (!menu || parts.size() != 2) return std::nullopt;
-    return menu->Caption();
-  }
-  const std::string property = parts.size() == 3 ? parts[2] : "";
-  for (const ControlProperty& known : kControlProperties)
-    if (known.name == property) return known.read(*control);
-  return std::nullopt;
-}
-
-std::optional<std::string> ScriptRunner::PortsValue(const std::vector<std::string>&) {
-  EnsureProgram();
-  std::vector<std::string> lines;
-  for (const portio::PortAccess& access : recorder_->Accesses())
-    lines.push_back(portio::RecordingPortIo::Describe(access));
-  recorder_->Clear();
-  return Join(lines);
-}
-
-std::optional<std::string> ScriptRunner::MessagesValue(const std::vector<std::string>&) {
-  return Join(dialogs_.TakeShown());
-}
-
-std::optional<std::string> ScriptRunner::StateValue(const std::vector<std::string>& x) {
-  return EnsureProgram().StateValue(x[1]);
-}
-
-std::optional<std::string> ScriptRunner::FileValue(const std::vector<std::string>& x) {
-  std::ifstream file(LogPath(x[1]), std::ios::binary);
-  if (!file) return "(no file)";
-  std::string contents((std::istreambuf_iterator<char>(file)), {});
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : contents) {
-    if (c == '\r')
-      line += "\\r";
-    else if (c == '\n') {
-      lines.push_back(line + "\\n");
-      line.clear();
-    } else
-      line += c;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return Join(lines);
-}
-
-std::optional<std::string> ScriptRunner::Value(const std::vector<std::string>& x) {
-  if (x.empty()) return std::nullopt;
-  for (const Source& source : Sources())
-    if (source.name == x[0])
-      return x.size() == source.arguments + 1 ? (this->*source.read)(x) : std::nullopt;
-  return x.size() == 1 ? ControlValue(x[0]) : std::nullopt;
 }
 
 bool ScriptRunner::Select(const Line& line) {
@@ -529,11 +211,15 @@ bool ScriptRunner::Keys(const Line& line) {
   return true;
 }
 
-bool ScriptRunner::Leave(const Line& line) {
-  forms::Control* target = FindControl(line.args[1]);
+bool ScriptRunner::OnControl(const std::string& path, void (forms::Control::*action)()) {
+  forms::Control* target = FindControl(path);
   if (!target) return false;
-  target->Leave();
+  (target->*action)();
   return true;
+}
+
+bool ScriptRunner::Leave(const Line& line) {
+  return OnControl(line.args[1], &forms::Control::Leave);
 }
 
 bool ScriptRunner::Click(const Line& line) {
@@ -544,17 +230,11 @@ bool ScriptRunner::Click(const Line& line) {
     form->Click();
     return true;
   }
-  forms::Control* target = FindControl(line.args[1]);
-  if (!target) return false;
-  target->Click();
-  return true;
+  return OnControl(line.args[1], &forms::Control::Click);
 }
 
 bool ScriptRunner::DoubleClick(const Line& line) {
-  forms::Control* target = FindControl(line.args[1]);
-  if (!target) return false;
-  target->DoubleClick();
-  return true;
+  return OnControl(line.args[1], &forms::Control::DoubleClick);
 }
 
 bool ScriptRunner::Hover(const Line& line) {
@@ -691,10 +371,9 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
     if (args.empty() || args[0].starts_with("#")) continue;
     // An expect without a value takes the following lines up to "end".
     std::vector<std::string> block;
-    const bool multiLine =
-        (args[0] == "expect" && args.size() >= 2 &&
-         (args.size() == 2 || args.size() == 2 + ValueArguments(args[1]))) ||
-        (args[0] == "put" && args.size() == 2);
+    const bool multiLine = (args[0] == "expect" && args.size() >= 2 &&
+                            (args.size() == 2 || args.size() == 2 + ValueArguments(args[1]))) ||
+                           (args[0] == "put" && args.size() == 2);
     if (multiLine) {
       std::size_t j = i + 1;
       for (; j < lines.size(); ++j) {

@@ -15,13 +15,10 @@
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "tools/ScriptDialogs.h"
+#include "tools/ScriptText.h"
 #include "windows/Program.h"
 
 namespace tools {
-
-// Splits a command line into arguments: blanks separate them; a double-quoted argument may
-// hold blanks and the escapes \" \\ \n \b. Returns false on an unterminated quote.
-bool SplitArguments(const std::string& line, std::vector<std::string>& arguments);
 
 struct ScriptResult {
   int passed = 0;
@@ -93,6 +90,8 @@ class ScriptRunner {
   bool Start(const Line& line);
   bool Type(const Line& line);
   bool Keys(const Line& line);
+  // Runs `action` on the control at `path`; false when there is none.
+  bool OnControl(const std::string& path, void (forms::Control::*action)());
   bool Leave(const Line& line);
   bool Click(const Line& line);
   bool DoubleClick(const Line& line);
