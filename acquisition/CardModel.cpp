@@ -46,8 +46,10 @@ const CardTitles* FindCardTitles(const std::string& cardType) {
   return nullptr;
 }
 
+double TopOutputVolts(int resolution) { return 10.0 - 10.0 / std::ldexp(1.0, resolution); }
+
 std::string MaxIoVoltageText(int resolution) {
-  return core::ValueText(10.0 - 10.0 / std::ldexp(1.0, resolution), 9);
+  return core::ValueText(TopOutputVolts(resolution), 9);
 }
 
 std::string VoltageAccuracyText(int resolution) {

@@ -52,6 +52,8 @@ struct RegisterRow {
 };
 std::array<RegisterRow, 15> RegisterRows(const CardProfile& profile);
 
+// The top of the output range for a resolution: 10 - 10 / 2^resolution volts.
+double TopOutputVolts(int resolution);
 // The decimal texts of the output range for a resolution, cut to 9 characters.
 std::string MaxIoVoltageText(int resolution);
 std::string VoltageAccuracyText(int resolution);

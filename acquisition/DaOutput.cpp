@@ -38,8 +38,6 @@ void DaOutput::SetOutput(int channel, double volts) {
 
 namespace {
 
-double TopVolts(int resolution) { return 10.0 - 10.0 / std::ldexp(1.0, resolution); }
-
 void FitInto(double& volts, double top) {
   if (!(volts >= 0)) volts = 0;
   if (volts > top) volts = top;
@@ -50,7 +48,7 @@ void FitInto(double& volts, double top) {
 void DaOutput::FitToCard() {
   const CardProfile* row = FindCardProfile(card_.cardType);
   if (!row) return;
-  for (double& volts : daVolts) FitInto(volts, TopVolts(row->resolution));
+  for (double& volts : daVolts) FitInto(volts, TopOutputVolts(row->resolution));
 }
 
 void DaOutput::WriteDaOutput(int channel) {
@@ -61,7 +59,7 @@ void DaOutput::WriteDaOutput(int channel) {
   countsPerVolt = std::ldexp(1.0, row->resolution) / 10.0;
   // A voltage set for another card type (its range was wider) goes out as this card's top.
   double& volts = daVolts[static_cast<std::size_t>(channel)];
-  FitInto(volts, TopVolts(row->resolution));
+  FitInto(volts, TopOutputVolts(row->resolution));
   DaBytes bytes = ComputeDaBytes(volts, row->resolution);
   ports_.agOutp(row->outputDaLowByteData, bytes.low);
   ports_.agOutp(row->outputDaHighByteData, bytes.high);

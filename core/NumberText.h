@@ -37,10 +37,6 @@ class PrecisionOf {
   double scale_ = 0;  // 10^decimals_ where that is an exact double, else 0
 };
 
-inline double RoundToPrecisionOf(double value, double magnitude) {
-  return PrecisionOf(magnitude).Round(value);
-}
-
 // The number at the start of the text, 0 when it does not start with one (leading blanks are
 // skipped): "12abc" gives 12, "abc" and "" give 0.
 double LeadingNumber(std::string_view text);

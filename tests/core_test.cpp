@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <limits>
 
 #include "core/Clock.h"
@@ -83,13 +82,12 @@ TEST(ReadNumber, AcceptsTheNumberSyntaxOnly) {
   for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(RoundToPrecisionOf, DropsWhatLiesBelowTheFifteenthDigitOfTheMagnitude) {
-  EXPECT_EQ(core::RoundToPrecisionOf(0.1 - 0.3 / 3, 0.3), 0);
-  EXPECT_EQ(core::NumberText(core::RoundToPrecisionOf(1000 - 999.999 * (1 - 1e-16), 1000)),
-            "0.001");
-  EXPECT_EQ(core::RoundToPrecisionOf(1.0 / 3, 1), 0.33333333333333);  // 15 digits of 1.0...
-  EXPECT_EQ(core::RoundToPrecisionOf(5e20 + 1, 5e20), 5e20 + 1);  // nothing below a unit to drop
-  EXPECT_EQ(core::RoundToPrecisionOf(7, 0), 7);
+TEST(PrecisionOf, DropsWhatLiesBelowTheFifteenthDigitOfTheMagnitude) {
+  EXPECT_EQ(core::PrecisionOf(0.3).Round(0.1 - 0.3 / 3), 0);
+  EXPECT_EQ(core::NumberText(core::PrecisionOf(1000).Round(1000 - 999.999 * (1 - 1e-16))), "0.001");
+  EXPECT_EQ(core::PrecisionOf(1).Round(1.0 / 3), 0.33333333333333);  // 15 digits of 1.0...
+  EXPECT_EQ(core::PrecisionOf(5e20).Round(5e20 + 1), 5e20 + 1);      // nothing below a unit to drop
+  EXPECT_EQ(core::PrecisionOf(0).Round(7), 7);
 }
 
 TEST(LeadingNumber, TakesTheNumberAtTheStart) {
