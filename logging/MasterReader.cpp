@@ -111,19 +111,20 @@ std::optional<FileFailure> MasterReader::ReadItem(Opened& opened, const LineInde
 
 MasterEntry MasterReader::ReadMasterEntry(std::int64_t n, int digits) {
   if (std::optional<MasterEntry> kept = FromKept(n, digits)) return *kept;
-  MasterEntry result = ReadMasterEntryAfresh(n, digits);
+  bool moved = false;
+  MasterEntry result = ReadMasterEntryAfresh(n, digits, moved);
   // The file changed between its index and its item: once more from its start.
-  if (result.kind == MasterEntry::Kind::Entry && result.changed) {
+  if (moved) {
     Forget();
-    result = ReadMasterEntryAfresh(n, digits);
+    result = ReadMasterEntryAfresh(n, digits, moved);
     // Still moving: this step finds no usable entry rather than a piece of two lines.
-    if (result.changed) result.text.clear();
+    if (moved) result.text.clear();
   }
-  result.changed = false;
   return result;
 }
 
-MasterEntry MasterReader::ReadMasterEntryAfresh(std::int64_t n, int digits) {
+MasterEntry MasterReader::ReadMasterEntryAfresh(std::int64_t n, int digits, bool& moved) {
+  moved = false;
   MasterEntry result;
   Opened opened;
   // The whole file at once: a long run then holds the same index on its first day as on its
@@ -142,8 +143,8 @@ MasterEntry MasterReader::ReadMasterEntryAfresh(std::int64_t n, int digits) {
   if ((result.failure = ReadItem(opened, item, windowLength, window))) return result;
   const std::string_view bytes = std::string_view(window).substr(0, item.length);
   result.kind = MasterEntry::Kind::Entry;
-  result.changed = bytes.size() != item.length || !WithinOneLine(bytes);
-  if (!result.changed && indexed_ && *indexed_ == opened.identity) {
+  moved = bytes.size() != item.length || !WithinOneLine(bytes);
+  if (!moved && indexed_ && *indexed_ == opened.identity) {
     window_ = window;
     windowStart_ = item.start;
   }

@@ -25,7 +25,6 @@ struct MasterEntry {
   Kind kind = Kind::Empty;
   std::string text;
   std::optional<FileFailure> failure;
-  bool changed = false;  // the file changed while the item was read
 };
 
 struct MasterEntries {
@@ -49,7 +48,8 @@ class MasterReader {
   struct Opened;
   // Opens the file and brings the index up to date as far as entry `needed`.
   std::optional<FileFailure> Prepare(std::int64_t needed, Opened& opened);
-  MasterEntry ReadMasterEntryAfresh(std::int64_t n, int digits);
+  // `moved`: the file changed between its index and the item's bytes.
+  MasterEntry ReadMasterEntryAfresh(std::int64_t n, int digits, bool& moved);
   std::optional<FileFailure> ReadItem(Opened& opened, const LineIndex::Item& item,
                                       std::uint32_t length, std::string& text);
   // Entry n from what is kept, when the file is the one indexed and the entry lies in it.
