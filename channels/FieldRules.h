@@ -21,6 +21,8 @@ struct FieldResult {
   std::optional<TimingState> timing = {};
   // A text written into the step time field before this field shows or stores anything.
   std::optional<std::string> stepTimeFirst = {};
+  // The next date is reset to this day too: a start date that is no date restarts the next point.
+  std::optional<double> nextDateReset = {};
 };
 
 // One end of a field's range: the value and the text shown for it.

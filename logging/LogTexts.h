@@ -1,5 +1,5 @@
 #pragma once
-// The help line texts of the log files, the Masterfile and the logger. Texts that name the
+// The help line texts of the log files, the Masterfile and the logger's results. Texts that name the
 // log directory name the real one: every "\tavlor1\logg" of a text becomes the directory's
 // path, and "\tavlor1\logg\ADC0.LOG" (any spelling of a log file's name) the file's path.
 
@@ -31,14 +31,5 @@ inline constexpr std::string_view kWrittenAgainText = "The log files are written
 // `text` with the log directory and its files named by their real paths; every other
 // character stays as it is.
 std::string NameLogDirectory(std::string_view text, const std::string& directory);
-
-// Mouse over the number label of a channel (0..15): `chosen` when the label shows the
-// channel chosen for logging.
-std::string ChannelLabelHelp(int channel, bool chosen, bool loggerRunning,
-                             const std::string& directory);
-
-// Mouse over value list 1..4 (List1 "MasterAD.Log ", List2 "Input A/D 0", List3
-// "Masterlog", List4 "Log A/D 0") holding `count` entries.
-std::string ValueListHelp(int list, std::size_t count, bool loggerRunning);
 
 }  // namespace logging

@@ -65,70 +65,10 @@ std::string Masterfile::LastDateText() const { return core::DateText(lastDate); 
 std::string Masterfile::LastTimeText() const { return core::TimeOfDayText(lastTime); }
 std::string Masterfile::LastValueText() const { return core::NumberText(lastValue); }
 
-FieldUpdate Masterfile::LeaveStartDate(std::string_view text, const core::LocalDateTime& now) {
-  if (global_.loggerRunning) {
-    startDate = state_.storedStartDate;
-    return {core::DateText(startDate), true, std::nullopt};
-  }
-  const std::int64_t today = core::DayOf(now);
-  FieldUpdate update{{}, false, std::nullopt};
-  std::optional<std::int64_t> date = core::ReadDate(text);
-  if (!date) {
-    nextDate = today;
-    update.nextDateText = core::DateText(today);
-  }
-  startDate = date && *date >= today ? *date : today;
-  update.text = core::DateText(startDate);
-  return update;
-}
-
-FieldUpdate Masterfile::LeaveStartTime(std::string_view text, const core::LocalDateTime& now) {
-  if (global_.loggerRunning) {
-    startTime = state_.storedStartTime;
-    return {core::TimeOfDayText(startTime), true, std::nullopt};
-  }
-  startTime = core::ReadTimeOfDay(text).value_or(core::SecondOfDay(now));
-  return {core::TimeOfDayText(startTime), false, std::nullopt};
-}
-
-FieldUpdate Masterfile::LeaveStartUnitValue(std::string_view text) {
-  if (!StartsNewMasterfile()) return {core::NumberText(startUnitValue), true, std::nullopt};
-  std::optional<double> value = core::ReadNumber(text);
-  if (!value || !std::isfinite(*value))
-    return {core::NumberText(startUnitValue), false, std::nullopt};
-  startUnitValue = *value;
-  return {std::string(text), false, std::nullopt};
-}
-
-FieldUpdate Masterfile::LeaveNextDate(std::string_view text, const core::LocalDateTime& now) {
-  if (global_.masterStepCount == 0) {
-    nextDate = core::DayOf(now);
-  } else if (std::optional<std::int64_t> date = core::ReadDate(text)) {
-    nextDate = *date;
-  }
-  return {core::DateText(nextDate), std::nullopt, std::nullopt};
-}
-
-FieldUpdate Masterfile::LeaveNextTime(std::string_view text, const core::LocalDateTime& now) {
-  if (global_.masterStepCount == 0) {
-    nextTime = core::SecondOfDay(now);
-  } else if (std::optional<std::int64_t> time = core::ReadTimeOfDay(text)) {
-    nextTime = *time;
-  }
-  return {core::TimeOfDayText(nextTime), std::nullopt, std::nullopt};
-}
-
-FieldUpdate Masterfile::EditNextUnitValue(std::string_view text) {
-  if (global_.masterStepCount == 0) {
-    nextValue = 0;
-    return {"0", std::nullopt, std::nullopt};
-  }
-  std::optional<double> value = core::ReadNumber(text);
-  // A next value so far from the last one that the ramp's step is no number is refused too.
-  if (!value || !std::isfinite(*value - lastValue))
-    return {core::NumberText(nextValue), std::nullopt, std::nullopt};
-  nextValue = *value;
-  return {std::string(text), std::nullopt, std::nullopt};
+ComposerState Masterfile::FieldState(const core::LocalDateTime& now) const {
+  return {global_.loggerRunning, StartsNewMasterfile(), global_.masterStepCount,
+          state_.storedStartDate, state_.storedStartTime, startUnitValue, lastValue, nextValue,
+          nextDate, nextTime, now};
 }
 
 void Masterfile::ZeroOutput() { da_.SetOutput(da_.daChannel, 0); }
@@ -208,8 +148,6 @@ ActivateResult Masterfile::ActivateInitial(const core::LocalDateTime& now) {
     std::int64_t seconds = end.WholeSeconds();
     nextDate = lastDate = FloorDiv(seconds, core::kSecondsPerDay);
     nextTime = lastTime = seconds - nextDate * core::kSecondsPerDay;
-    result.nextDateText = core::DateText(nextDate);
-    result.nextTimeText = core::TimeOfDayText(nextTime);
     result.kind = ActivateResult::Kind::NewStarttime;
     return result;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The setpoint schedule MasterAD.log: the composer's fields and their rules, starting a new
+// The setpoint schedule MasterAD.log: the composer's values, starting a new
 // Masterfile or a new start time, appending ramps, clearing the log directory, and the entry
 // of a step. Dates are day numbers, times seconds of the day (core/TimeText.h).
 
@@ -12,6 +12,7 @@
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "logging/ComposerFields.h"
 #include "logging/FileReport.h"
 #include "logging/LogArchive.h"
 #include "logging/LogDirectory.h"
@@ -23,13 +24,6 @@
 
 namespace logging {
 
-// A field's text after its rules ran on an entry.
-struct FieldUpdate {
-  std::string text;
-  std::optional<bool> locked;  // the field is locked (true) or open (false), when the rule says
-  std::optional<std::string> nextDateText;  // the next date field is reset too
-};
-
 // What the activate button does next; hidden while the mode gives it nothing to do.
 enum class ActivateAction { Initial, NewStarttime, Hidden };
 
@@ -37,15 +31,13 @@ struct ActivateResult {
   enum class Kind {
     Ignored,        // the logger runs
     NewMasterfile,  // the directory cleared, entry 1 written
-    NewStarttime,   // the entries on a new time base
+    NewStarttime,   // the entries on a new time base; the next point one step after the last
     Unchanged,      // one entry: nothing more to do
     Failed,         // entry 1 could not be written; there is no Masterfile
   };
   Kind kind = Kind::Ignored;
   bool busy = false;
   std::optional<core::TimePoint> nextLogTime;  // NextLogTime, whole seconds
-  std::optional<std::string> nextDateText;     // Text10
-  std::optional<std::string> nextTimeText;     // Text11
   FileReport files;
   std::optional<std::string> helpText;  // what failed, when something did
   std::string archiveFolder;            // where the finished run's log files went, if anywhere
@@ -98,13 +90,8 @@ class Masterfile {
   std::string LastTimeText() const;
   std::string LastValueText() const;
 
-  // Field rules: the start fields on leaving, the next value after every edit.
-  FieldUpdate LeaveStartDate(std::string_view text, const core::LocalDateTime& now);
-  FieldUpdate LeaveStartTime(std::string_view text, const core::LocalDateTime& now);
-  FieldUpdate LeaveStartUnitValue(std::string_view text);
-  FieldUpdate LeaveNextDate(std::string_view text, const core::LocalDateTime& now);
-  FieldUpdate LeaveNextTime(std::string_view text, const core::LocalDateTime& now);
-  FieldUpdate EditNextUnitValue(std::string_view text);
+  // What the composer's field rules read (logging/ComposerFields.h), at `now`.
+  ComposerState FieldState(const core::LocalDateTime& now) const;
 
   // Whether "Activate Initial " now starts a new Masterfile (and so clears the directory).
   bool StartsNewMasterfile() const;

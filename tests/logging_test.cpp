@@ -26,6 +26,7 @@ using core::LocalDateTime;
 using core::TimePoint;
 using logging::ActivateResult;
 using logging::ComposeResult;
+using logging::ComposerField;
 using logging::ExactTime;
 using logging::Field;
 using logging::kChannel0LogFile;
@@ -208,49 +209,6 @@ TEST(NameLogDirectory, TheRealDirectoryAndFilesInPlaceOfTheWrittenOnes) {
   for (const Case& c : cases) EXPECT_EQ(logging::NameLogDirectory(c.text, dir), c.named);
 }
 
-TEST(ChannelLabelHelp, TextsByChannelAndState) {
-  const std::string dir = "/d";
-  struct Case {
-    int channel;
-    bool chosen, running;
-    std::string text;
-  };
-  const Case cases[] = {
-      {0, true, true,
-       "AD-Channel 0 is logging to file /d/adc0.log. Use Explorer or Filemanager to copy this file "
-       "to another directory."},
-      {0, true, false,
-       "AD-Channel 0  has prepared logging to file /d/adc0.log.\nLogger has not been started."},
-      {0, false, false,
-       "AD-Channel 0 is not logging.\nClick mousebutton to prepare loggfunction of this channel."},
-      {2, false, true,
-       "AD-Channel 2 is not logging\nClick mousebutton to prepare loggfunction of this channel."},
-      {3, true, true,
-       "AD-Channel 3 is logging to file /d/adcx.log. Use Explorer or Filemanager to copy this file "
-       "to another directory."},
-      {4, true, false,
-       "AD-Channel 4 has prepared logging to file /d/adcx.log.\nLogger has not been started."},
-      {5, false, false,
-       "AD-Channel 5 is not logging \nClick mousebutton to prepare loggfunction of this channel."},
-      {12, false, false,
-       "AD_Channel 12 is not logging.\nClick mousebutton to prepare loggfunction of this channel."},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(logging::ChannelLabelHelp(c.channel, c.chosen, c.running, dir), c.text) << c.channel;
-}
-
-TEST(ValueListHelp, CountsAndEmptyLists) {
-  EXPECT_EQ(logging::ValueListHelp(1, 5, false),
-            "Dbl_Click left mouse_button to Show MasterAD_list .");
-  EXPECT_EQ(logging::ValueListHelp(1, 0, true),
-            "MasterAD_list  is empty.\nUse funtion `Compose The Master Log` to make this list "
-            "active.");
-  EXPECT_EQ(logging::ValueListHelp(3, 1001, true),
-            "Masterlog List contains: 1001 Logged values\nDbl_Click mousebutton to syncronize "
-            "lists.\nThe list will hold the last 1000 logged values.");
-  EXPECT_EQ(logging::ValueListHelp(4, 0, true), "Log_A/D_0  list is empty.");
-}
-
 // ---------------------------------------------------------------------------------------------
 // The Masterfile
 
@@ -261,15 +219,15 @@ class Composer : public ::testing::Test {
     world.timing.stepTimeNumber = stepSeconds;
     world.timing.stepSeconds = stepSeconds;
     world.timing.logTimeSeconds = stepSeconds * world.timing.stepsPerLogtime;
-    masterfile().LeaveStartDate("5/20/96", now);
-    masterfile().LeaveStartTime(time, now);
-    masterfile().LeaveStartUnitValue(value);
+    Enter(ComposerField::StartDate, "5/20/96");
+    Enter(ComposerField::StartTime, time);
+    Enter(ComposerField::StartUnitValue, value);
     ASSERT_EQ(masterfile().ActivateInitial(now).kind, ActivateResult::Kind::NewMasterfile);
   }
   ComposeResult Compose(const char* date, const char* time, const char* value) {
-    masterfile().LeaveNextDate(date, now);
-    masterfile().LeaveNextTime(time, now);
-    masterfile().EditNextUnitValue(value);
+    Enter(ComposerField::NextDate, date);
+    Enter(ComposerField::NextTime, time);
+    Enter(ComposerField::NextUnitValue, value);
     return masterfile().ClickAddToMaster();
   }
   // The first worked example: 20 at 10:00:00 AM, then 30 at 10:10:00 AM, a step a minute.
@@ -278,6 +236,14 @@ class Composer : public ::testing::Test {
     Compose("5/20/96", "10:10:00 AM", "30");
   }
   logging::Masterfile& masterfile() { return world.system.masterfile; }
+  // A field's rule on its text, its result taken, as the composer does on leaving the field.
+  channels::FieldResult Enter(ComposerField field, const std::string& text) {
+    return Enter(field, text, now);
+  }
+  channels::FieldResult Enter(ComposerField field, const std::string& text,
+                              const LocalDateTime& at) {
+    return logging::EnterComposerField(masterfile(), field, text, at);
+  }
 
   LocalDateTime now = kMorning;
   testsupport::LoggingWorld world{kMorning};
@@ -336,12 +302,12 @@ TEST_F(Composer, AddToMasterBeforeAnyMasterfileDoesNothing) {
 TEST_F(Composer, NewStarttimeMovesTheEntriesToANewTimeBase) {
   ElevenEntries();
   const std::string file = world.Read(kMasterFile);
-  masterfile().LeaveStartDate("5/21/96", now);
-  masterfile().LeaveStartTime("8:00:00 AM", now);
+  Enter(ComposerField::StartDate, "5/21/96");
+  Enter(ComposerField::StartTime, "8:00:00 AM");
   ActivateResult result = masterfile().ActivateInitial(now);
   EXPECT_EQ(result.kind, ActivateResult::Kind::NewStarttime);
-  EXPECT_EQ(result.nextDateText, "5/21/96");
-  EXPECT_EQ(result.nextTimeText, "8:11:00 AM");  // one step after the last entry
+  EXPECT_EQ(core::DateText(masterfile().nextDate), "5/21/96");
+  EXPECT_EQ(core::TimeOfDayText(masterfile().nextTime), "8:11:00 AM");  // a step after the last
   EXPECT_EQ(masterfile().LastDateText(), "5/21/96");
   EXPECT_EQ(masterfile().LastTimeText(), "8:11:00 AM");
   EXPECT_EQ(world.Read(kMasterFile), file);
@@ -417,42 +383,42 @@ TEST_F(Composer, StartDateRules) {
       {"12/22/26", "12/22/26"},
   };
   for (const FieldCase& c : cases) {
-    logging::FieldUpdate update = masterfile().LeaveStartDate(c.text, now);
-    EXPECT_EQ(update.text, c.shown) << c.text;
+    channels::FieldResult update = Enter(ComposerField::StartDate, c.text);
+    EXPECT_EQ(update.show, c.shown) << c.text;
     EXPECT_EQ(update.locked, false);
-    EXPECT_EQ(update.nextDateText.has_value(), std::string(c.text) == "garbage");
+    EXPECT_EQ(update.nextDateReset.has_value(), std::string(c.text) == "garbage");
   }
   world.global.loggerRunning = true;
-  EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).locked, true);
-  EXPECT_EQ(masterfile().LeaveStartDate("5/30/96", now).text, "5/20/96");  // the stored date
+  EXPECT_EQ(Enter(ComposerField::StartDate, "5/30/96").locked, true);
+  EXPECT_EQ(Enter(ComposerField::StartDate, "5/30/96").show, "5/20/96");  // the stored date
 }
 
 TEST_F(Composer, TodayWithATwoDigitYearIsToday) {
   const LocalDateTime today{2026, 12, 22, 9, 0, 0};
-  EXPECT_EQ(masterfile().LeaveStartDate("12/22/26", today).text, "12/22/26");
+  EXPECT_EQ(Enter(ComposerField::StartDate, "12/22/26", today).show, "12/22/26");
   EXPECT_EQ(masterfile().startDate, core::DaysFromCivil(2026, 12, 22));
-  EXPECT_EQ(masterfile().LeaveStartDate("12/22/2069", today).text, "12/22/26");  // no date
+  EXPECT_EQ(Enter(ComposerField::StartDate, "12/22/2069", today).show, "12/22/26");  // no date
 }
 
 TEST_F(Composer, TimeAndValueFieldRules) {
-  EXPECT_EQ(masterfile().LeaveStartTime("20:50", now).text, "8:50:00 PM");
-  EXPECT_EQ(masterfile().LeaveStartTime("nonsense", now).text, "9:00:00 AM");
-  EXPECT_EQ(masterfile().LeaveStartUnitValue("x").text, "0");
-  EXPECT_EQ(masterfile().LeaveStartUnitValue("12.5").text, "12.5");
+  EXPECT_EQ(Enter(ComposerField::StartTime, "20:50").show, "8:50:00 PM");
+  EXPECT_EQ(Enter(ComposerField::StartTime, "nonsense").show, "9:00:00 AM");
+  EXPECT_EQ(Enter(ComposerField::StartUnitValue, "x").show, "0");
+  EXPECT_EQ(Enter(ComposerField::StartUnitValue, "12.5").show, "12.5");
   // Without a Masterfile the next point is today, now, 0.
-  EXPECT_EQ(masterfile().LeaveNextDate("5/30/96", now).text, "5/20/96");
-  EXPECT_EQ(masterfile().LeaveNextTime("11:00", now).text, "9:00:00 AM");
-  EXPECT_EQ(masterfile().EditNextUnitValue("7").text, "0");
+  EXPECT_EQ(Enter(ComposerField::NextDate, "5/30/96").show, "5/20/96");
+  EXPECT_EQ(Enter(ComposerField::NextTime, "11:00").show, "9:00:00 AM");
+  EXPECT_EQ(Enter(ComposerField::NextUnitValue, "7").show, "0");
   Activate("10:00:00 AM", "20", 60);
-  EXPECT_EQ(masterfile().LeaveStartUnitValue("5").locked, true);
-  EXPECT_EQ(masterfile().LeaveNextDate("5/30/96", now).text, "5/30/96");
-  EXPECT_EQ(masterfile().LeaveNextDate("never", now).text, "5/30/96");
-  EXPECT_EQ(masterfile().LeaveNextDate("1/1/00", now).text, "1/1/00");
+  EXPECT_EQ(Enter(ComposerField::StartUnitValue, "5").locked, true);
+  EXPECT_EQ(Enter(ComposerField::NextDate, "5/30/96").show, "5/30/96");
+  EXPECT_EQ(Enter(ComposerField::NextDate, "never").show, "5/30/96");
+  EXPECT_EQ(Enter(ComposerField::NextDate, "1/1/00").show, "1/1/00");
   EXPECT_EQ(masterfile().nextDate, core::DaysFromCivil(2000, 1, 1));
-  EXPECT_EQ(masterfile().LeaveNextTime("8:50:00 p", now).text, "8:50:00 PM");
-  EXPECT_EQ(masterfile().LeaveNextTime("25:00", now).text, "8:50:00 PM");
-  EXPECT_EQ(masterfile().EditNextUnitValue("7").text, "7");
-  EXPECT_EQ(masterfile().EditNextUnitValue("7x").text, "7");
+  EXPECT_EQ(Enter(ComposerField::NextTime, "8:50:00 p").show, "8:50:00 PM");
+  EXPECT_EQ(Enter(ComposerField::NextTime, "25:00").show, "8:50:00 PM");
+  EXPECT_EQ(Enter(ComposerField::NextUnitValue, "7").show, "7");
+  EXPECT_EQ(Enter(ComposerField::NextUnitValue, "7x").show, "7");
 }
 
 // Entries whose exact value is a short decimal are written as that decimal: the noise of a
@@ -510,9 +476,9 @@ TEST_F(Composer, HugeNextValuesGiveNoInfiniteEntries) {
     EXPECT_TRUE(std::isfinite(core::ReadNumber(line).value_or(NAN))) << line;
   }
   EXPECT_EQ(lines.back(), core::ValueText(1e308, 11));  // ends at the typed value, as cut
-  EXPECT_EQ(masterfile().EditNextUnitValue("-1e308").text, core::NumberText(1e308));
+  EXPECT_EQ(Enter(ComposerField::NextUnitValue, "-1e308").show, core::NumberText(1e308));
   EXPECT_EQ(masterfile().nextValue, 1e308);
-  EXPECT_EQ(masterfile().EditNextUnitValue("-1e307").text, "-1e307");
+  EXPECT_EQ(Enter(ComposerField::NextUnitValue, "-1e307").show, "-1e307");
 }
 
 // ---------------------------------------------------------------------------------------------

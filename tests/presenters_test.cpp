@@ -9,6 +9,7 @@
 #include "logging/Masterfile.h"
 #include "windows/ComposerPresenter.h"
 #include "windows/GraphPresenter.h"
+#include "windows/LoggerHelpTexts.h"
 #include "windows/LoggerPresenter.h"
 
 namespace {
@@ -88,6 +89,49 @@ TEST(GraphPresenter, SourceCaptions) {
       {windows::GraphSourceView::PlottedLog, "ADC0.log"},
   };
   for (const Case& c : cases) EXPECT_EQ(windows::SourceCaption(c.view), c.caption);
+}
+
+TEST(ChannelLabelHelp, TextsByChannelAndState) {
+  const std::string dir = "/d";
+  struct Case {
+    int channel;
+    bool chosen, running;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, true, true,
+       "AD-Channel 0 is logging to file /d/adc0.log. Use Explorer or Filemanager to copy this file "
+       "to another directory."},
+      {0, true, false,
+       "AD-Channel 0  has prepared logging to file /d/adc0.log.\nLogger has not been started."},
+      {0, false, false,
+       "AD-Channel 0 is not logging.\nClick mousebutton to prepare loggfunction of this channel."},
+      {2, false, true,
+       "AD-Channel 2 is not logging\nClick mousebutton to prepare loggfunction of this channel."},
+      {3, true, true,
+       "AD-Channel 3 is logging to file /d/adcx.log. Use Explorer or Filemanager to copy this file "
+       "to another directory."},
+      {4, true, false,
+       "AD-Channel 4 has prepared logging to file /d/adcx.log.\nLogger has not been started."},
+      {5, false, false,
+       "AD-Channel 5 is not logging \nClick mousebutton to prepare loggfunction of this channel."},
+      {12, false, false,
+       "AD_Channel 12 is not logging.\nClick mousebutton to prepare loggfunction of this channel."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(windows::ChannelLabelHelp(c.channel, c.chosen, c.running, dir), c.text) << c.channel;
+}
+
+TEST(ValueListHelp, CountsAndEmptyLists) {
+  EXPECT_EQ(windows::ValueListHelp(1, 5, false),
+            "Dbl_Click left mouse_button to Show MasterAD_list .");
+  EXPECT_EQ(windows::ValueListHelp(1, 0, true),
+            "MasterAD_list  is empty.\nUse funtion `Compose The Master Log` to make this list "
+            "active.");
+  EXPECT_EQ(windows::ValueListHelp(3, 1001, true),
+            "Masterlog List contains: 1001 Logged values\nDbl_Click mousebutton to syncronize "
+            "lists.\nThe list will hold the last 1000 logged values.");
+  EXPECT_EQ(windows::ValueListHelp(4, 0, true), "Log_A/D_0  list is empty.");
 }
 
 }  // namespace

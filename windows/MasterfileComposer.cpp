@@ -1,5 +1,7 @@
 #include "windows/MasterfileComposer.h"
 
+#include <utility>
+
 #include "core/TimeText.h"
 #include "windows/ComposerPresenter.h"
 #include "windows/LoggerPresenter.h"
@@ -15,34 +17,30 @@ MasterfileComposer::MasterfileComposer(Tavlor1& window, logging::Masterfile& mas
   forms::TextBox& nextDate = window_.Get<forms::TextBox>("Text10");
   forms::TextBox& nextTime = window_.Get<forms::TextBox>("Text11");
   forms::TextBox& nextValue = window_.Get<forms::TextBox>("Text12");
-  connections_.push_back(startDate.onLeave.Connect([this, &startDate] {
-    Apply(startDate, masterfile_.LeaveStartDate(startDate.Text(), clock_.Now()));
-  }));
-  connections_.push_back(startTime.onLeave.Connect([this, &startTime] {
-    Apply(startTime, masterfile_.LeaveStartTime(startTime.Text(), clock_.Now()));
-  }));
-  connections_.push_back(startValue.onLeave.Connect([this, &startValue] {
-    Apply(startValue, masterfile_.LeaveStartUnitValue(startValue.Text()));
-  }));
-  connections_.push_back(nextDate.onLeave.Connect([this, &nextDate] {
-    Apply(nextDate, masterfile_.LeaveNextDate(nextDate.Text(), clock_.Now()));
-  }));
-  connections_.push_back(nextTime.onLeave.Connect([this, &nextTime] {
-    Apply(nextTime, masterfile_.LeaveNextTime(nextTime.Text(), clock_.Now()));
-  }));
+  using logging::ComposerField;
+  for (auto [field, which] : {std::pair{&startDate, ComposerField::StartDate},
+                              {&startTime, ComposerField::StartTime},
+                              {&startValue, ComposerField::StartUnitValue},
+                              {&nextDate, ComposerField::NextDate},
+                              {&nextTime, ComposerField::NextTime}}) {
+    connections_.push_back(field->onLeave.Connect([this, field, which] { Enter(*field, which); }));
+  }
   // Taken after every edit; a rewritten text runs the rule again and settles.
   connections_.push_back(nextValue.onChange.Connect(
-      [this, &nextValue] { Apply(nextValue, masterfile_.EditNextUnitValue(nextValue.Text())); }));
+      [this, &nextValue] { Enter(nextValue, ComposerField::NextUnitValue); }));
   connections_.push_back(
       window_.Get<forms::Label>("Label76").onClick.Connect([this] { ActivateInitial(); }));
   connections_.push_back(
       window_.Get<forms::Label>("Label62").onClick.Connect([this] { AddToMaster(); }));
 }
 
-void MasterfileComposer::Apply(forms::TextBox& field, const logging::FieldUpdate& update) {
-  if (update.locked) field.SetBackColor(LockColour(*update.locked));
-  if (update.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*update.nextDateText);
-  field.SetText(update.text);
+void MasterfileComposer::Enter(forms::TextBox& field, logging::ComposerField which) {
+  channels::FieldResult result =
+      logging::EnterComposerField(masterfile_, which, field.Text(), clock_.Now());
+  if (result.locked) field.SetBackColor(LockColour(*result.locked));
+  if (result.nextDateReset)
+    window_.Get<forms::TextBox>("Text10").SetText(core::DateText(masterfile_.nextDate));
+  if (result.show) field.SetText(*result.show);
 }
 
 void MasterfileComposer::StartFields() {
@@ -81,8 +79,10 @@ void MasterfileComposer::ActivateInitial() {
   if (result.busy) dialogs_.SetBusyPointer(true);
   if (result.nextLogTime)
     window_.Get<forms::Label>("Label67").SetText(core::TimeText(*result.nextLogTime));
-  if (result.nextDateText) window_.Get<forms::TextBox>("Text10").SetText(*result.nextDateText);
-  if (result.nextTimeText) window_.Get<forms::TextBox>("Text11").SetText(*result.nextTimeText);
+  if (result.kind == logging::ActivateResult::Kind::NewStarttime) {
+    window_.Get<forms::TextBox>("Text10").SetText(core::DateText(masterfile_.nextDate));
+    window_.Get<forms::TextBox>("Text11").SetText(core::TimeOfDayText(masterfile_.nextTime));
+  }
   ShowLastPoint();
   std::string help;
   if (!result.archiveFolder.empty())

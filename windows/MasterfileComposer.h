@@ -27,7 +27,8 @@ class MasterfileComposer {
   void CheckStartFields();
 
  private:
-  void Apply(forms::TextBox& field, const logging::FieldUpdate& update);
+  // Runs the field's rule on its text and shows the result.
+  void Enter(forms::TextBox& field, logging::ComposerField which);
   void ActivateInitial();
   std::string FinishedRunQuestion(const logging::FinishedRun& run) const;
   void AddToMaster();

@@ -1,6 +1,6 @@
 #include "windows/ValueListsView.h"
 
-#include "logging/LogTexts.h"
+#include "windows/LoggerHelpTexts.h"
 #include "windows/LoggerPresenter.h"
 
 namespace windows {
@@ -51,7 +51,7 @@ void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int n
   }));
   connections_.push_back(box.onDoubleClick.Connect([this, number] { DoubleClick(number); }));
   connections_.push_back(box.onMouseMove.Connect([this, &list, number](double, double) {
-    help_.Show(logging::ValueListHelp(number, list.Count(), global_.loggerRunning));
+    help_.Show(ValueListHelp(number, list.Count(), global_.loggerRunning));
   }));
 }
 

@@ -1,0 +1,113 @@
+#include "logging/ComposerFields.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/NumberText.h"
+#include "core/TimeText.h"
+#include "logging/Masterfile.h"
+
+namespace logging {
+
+namespace {
+
+using channels::FieldResult;
+
+// A rule's text and value; every composer rule shows its text, even when it keeps the value.
+FieldResult Shown(std::string text, double store, std::optional<bool> locked = {}) {
+  return {std::move(text), store, locked};
+}
+
+FieldResult StartDate(std::string_view text, const ComposerState& state) {
+  if (state.loggerRunning)
+    return Shown(core::DateText(state.storedStartDate), state.storedStartDate, true);
+  const std::int64_t today = core::DayOf(state.now);
+  std::optional<std::int64_t> date = core::ReadDate(text);
+  const std::int64_t taken = date && *date >= today ? *date : today;
+  FieldResult result = Shown(core::DateText(taken), taken, false);
+  if (!date) result.nextDateReset = today;
+  return result;
+}
+
+FieldResult StartTime(std::string_view text, const ComposerState& state) {
+  if (state.loggerRunning)
+    return Shown(core::TimeOfDayText(state.storedStartTime), state.storedStartTime, true);
+  const std::int64_t taken = core::ReadTimeOfDay(text).value_or(core::SecondOfDay(state.now));
+  return Shown(core::TimeOfDayText(taken), taken, false);
+}
+
+FieldResult StartUnitValue(std::string_view text, const ComposerState& state) {
+  if (!state.startsNewMasterfile)
+    return Shown(core::NumberText(state.startUnitValue), state.startUnitValue, true);
+  std::optional<double> value = core::ReadNumber(text);
+  if (!value || !std::isfinite(*value))
+    return Shown(core::NumberText(state.startUnitValue), state.startUnitValue, false);
+  return Shown(std::string(text), *value, false);
+}
+
+FieldResult NextDate(std::string_view text, const ComposerState& state) {
+  std::int64_t taken = state.nextDate;
+  if (state.masterStepCount == 0) {
+    taken = core::DayOf(state.now);
+  } else if (std::optional<std::int64_t> date = core::ReadDate(text)) {
+    taken = *date;
+  }
+  return Shown(core::DateText(taken), taken);
+}
+
+FieldResult NextTime(std::string_view text, const ComposerState& state) {
+  std::int64_t taken = state.nextTime;
+  if (state.masterStepCount == 0) {
+    taken = core::SecondOfDay(state.now);
+  } else if (std::optional<std::int64_t> time = core::ReadTimeOfDay(text)) {
+    taken = *time;
+  }
+  return Shown(core::TimeOfDayText(taken), taken);
+}
+
+FieldResult NextUnitValue(std::string_view text, const ComposerState& state) {
+  if (state.masterStepCount == 0) return Shown("0", 0);
+  std::optional<double> value = core::ReadNumber(text);
+  // A next value so far from the last one that the ramp's step is no number is refused too.
+  if (!value || !std::isfinite(*value - state.lastValue))
+    return Shown(core::NumberText(state.nextValue), state.nextValue);
+  return Shown(std::string(text), *value);
+}
+
+}  // namespace
+
+FieldResult ComposerEntry(ComposerField field, std::string_view text, const ComposerState& state) {
+  switch (field) {
+    case ComposerField::StartDate: return StartDate(text, state);
+    case ComposerField::StartTime: return StartTime(text, state);
+    case ComposerField::StartUnitValue: return StartUnitValue(text, state);
+    case ComposerField::NextDate: return NextDate(text, state);
+    case ComposerField::NextTime: return NextTime(text, state);
+    case ComposerField::NextUnitValue: return NextUnitValue(text, state);
+  }
+  return {};
+}
+
+void TakeComposerEntry(Masterfile& masterfile, ComposerField field, const FieldResult& result) {
+  if (result.nextDateReset) masterfile.nextDate = static_cast<std::int64_t>(*result.nextDateReset);
+  if (!result.store) return;
+  const double value = *result.store;
+  switch (field) {
+    case ComposerField::StartDate: masterfile.startDate = static_cast<std::int64_t>(value); break;
+    case ComposerField::StartTime: masterfile.startTime = static_cast<std::int64_t>(value); break;
+    case ComposerField::StartUnitValue: masterfile.startUnitValue = value; break;
+    case ComposerField::NextDate: masterfile.nextDate = static_cast<std::int64_t>(value); break;
+    case ComposerField::NextTime: masterfile.nextTime = static_cast<std::int64_t>(value); break;
+    case ComposerField::NextUnitValue: masterfile.nextValue = value; break;
+  }
+}
+
+FieldResult EnterComposerField(Masterfile& masterfile, ComposerField field, std::string_view text,
+                               const core::LocalDateTime& now) {
+  FieldResult result = ComposerEntry(field, text, masterfile.FieldState(now));
+  TakeComposerEntry(masterfile, field, result);
+  return result;
+}
+
+}  // namespace logging
