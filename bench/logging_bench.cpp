@@ -27,7 +27,8 @@ struct Bench : testsupport::LoggingWorld {
   // A new Masterfile of a start entry and a ramp of `steps` 1 s steps; the time it took.
   double Compose(std::int64_t steps) {
     system.lists.list1.Clear();
-    logging::EnterComposerField(system.masterfile, logging::ComposerField::StartTime, "9:00:00 AM", kStart);
+    logging::EnterComposerField(system.masterfile, logging::ComposerField::StartTime, "9:00:00 AM",
+                                kStart);
     system.masterfile.ActivateInitial(kStart);
     const std::int64_t end = core::TimePoint::FromLocal(kStart).WholeSeconds() + steps;
     core::LocalDateTime next = core::CivilFromSeconds(end);

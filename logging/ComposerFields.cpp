@@ -79,12 +79,18 @@ FieldResult NextUnitValue(std::string_view text, const ComposerState& state) {
 
 FieldResult ComposerEntry(ComposerField field, std::string_view text, const ComposerState& state) {
   switch (field) {
-    case ComposerField::StartDate: return StartDate(text, state);
-    case ComposerField::StartTime: return StartTime(text, state);
-    case ComposerField::StartUnitValue: return StartUnitValue(text, state);
-    case ComposerField::NextDate: return NextDate(text, state);
-    case ComposerField::NextTime: return NextTime(text, state);
-    case ComposerField::NextUnitValue: return NextUnitValue(text, state);
+    case ComposerField::StartDate:
+      return StartDate(text, state);
+    case ComposerField::StartTime:
+      return StartTime(text, state);
+    case ComposerField::StartUnitValue:
+      return StartUnitValue(text, state);
+    case ComposerField::NextDate:
+      return NextDate(text, state);
+    case ComposerField::NextTime:
+      return NextTime(text, state);
+    case ComposerField::NextUnitValue:
+      return NextUnitValue(text, state);
   }
   return {};
 }
@@ -94,12 +100,24 @@ void TakeComposerEntry(Masterfile& masterfile, ComposerField field, const FieldR
   if (!result.store) return;
   const double value = *result.store;
   switch (field) {
-    case ComposerField::StartDate: masterfile.startDate = static_cast<std::int64_t>(value); break;
-    case ComposerField::StartTime: masterfile.startTime = static_cast<std::int64_t>(value); break;
-    case ComposerField::StartUnitValue: masterfile.startUnitValue = value; break;
-    case ComposerField::NextDate: masterfile.nextDate = static_cast<std::int64_t>(value); break;
-    case ComposerField::NextTime: masterfile.nextTime = static_cast<std::int64_t>(value); break;
-    case ComposerField::NextUnitValue: masterfile.nextValue = value; break;
+    case ComposerField::StartDate:
+      masterfile.startDate = static_cast<std::int64_t>(value);
+      break;
+    case ComposerField::StartTime:
+      masterfile.startTime = static_cast<std::int64_t>(value);
+      break;
+    case ComposerField::StartUnitValue:
+      masterfile.startUnitValue = value;
+      break;
+    case ComposerField::NextDate:
+      masterfile.nextDate = static_cast<std::int64_t>(value);
+      break;
+    case ComposerField::NextTime:
+      masterfile.nextTime = static_cast<std::int64_t>(value);
+      break;
+    case ComposerField::NextUnitValue:
+      masterfile.nextValue = value;
+      break;
   }
 }
 

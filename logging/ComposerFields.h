@@ -14,7 +14,14 @@ namespace logging {
 
 class Masterfile;
 
-enum class ComposerField { StartDate, StartTime, StartUnitValue, NextDate, NextTime, NextUnitValue };
+enum class ComposerField {
+  StartDate,
+  StartTime,
+  StartUnitValue,
+  NextDate,
+  NextTime,
+  NextUnitValue
+};
 
 // What the composer's rules read.
 struct ComposerState {

@@ -1,6 +1,6 @@
 #pragma once
-// The help line texts of the log files, the Masterfile and the logger's results. Texts that name the
-// log directory name the real one: every "\tavlor1\logg" of a text becomes the directory's
+// The help line texts of the log files, the Masterfile and the logger's results. Texts that name
+// the log directory name the real one: every "\tavlor1\logg" of a text becomes the directory's
 // path, and "\tavlor1\logg\ADC0.LOG" (any spelling of a log file's name) the file's path.
 
 #include <cstdint>

@@ -66,9 +66,17 @@ std::string Masterfile::LastTimeText() const { return core::TimeOfDayText(lastTi
 std::string Masterfile::LastValueText() const { return core::NumberText(lastValue); }
 
 ComposerState Masterfile::FieldState(const core::LocalDateTime& now) const {
-  return {global_.loggerRunning, StartsNewMasterfile(), global_.masterStepCount,
-          state_.storedStartDate, state_.storedStartTime, startUnitValue, lastValue, nextValue,
-          nextDate, nextTime, now};
+  return {global_.loggerRunning,
+          StartsNewMasterfile(),
+          global_.masterStepCount,
+          state_.storedStartDate,
+          state_.storedStartTime,
+          startUnitValue,
+          lastValue,
+          nextValue,
+          nextDate,
+          nextTime,
+          now};
 }
 
 void Masterfile::ZeroOutput() { da_.SetOutput(da_.daChannel, 0); }

@@ -61,12 +61,17 @@ void Report(int pipe, char what) {
   const core::LocalDateTime start{1996, 5, 20, 9, 0, 0};
   logging::LogSystem system(files, base, global, timing, table, control, da, start);
   system.Start();
-  logging::EnterComposerField(system.masterfile, logging::ComposerField::StartTime, "9:00:01 AM", start);
-  logging::EnterComposerField(system.masterfile, logging::ComposerField::StartUnitValue, "20", start);
+  logging::EnterComposerField(system.masterfile, logging::ComposerField::StartTime, "9:00:01 AM",
+                              start);
+  logging::EnterComposerField(system.masterfile, logging::ComposerField::StartUnitValue, "20",
+                              start);
   system.masterfile.ActivateInitial(start);
-  logging::EnterComposerField(system.masterfile, logging::ComposerField::NextDate, "5/21/96", start);
-  logging::EnterComposerField(system.masterfile, logging::ComposerField::NextTime, "9:00:01 AM", start);
-  logging::EnterComposerField(system.masterfile, logging::ComposerField::NextUnitValue, "-12.5", start);
+  logging::EnterComposerField(system.masterfile, logging::ComposerField::NextDate, "5/21/96",
+                              start);
+  logging::EnterComposerField(system.masterfile, logging::ComposerField::NextTime, "9:00:01 AM",
+                              start);
+  logging::EnterComposerField(system.masterfile, logging::ComposerField::NextUnitValue, "-12.5",
+                              start);
   system.masterfile.ClickAddToMaster();
   Report(pipe, kComposed);
   system.logger.StartLogger();

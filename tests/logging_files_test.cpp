@@ -326,7 +326,8 @@ TEST_F(LogEventFaults, ACompositionThatFailsLeavesTheMasterfileAsItWas) {
   const core::LocalDateTime now{1996, 5, 20, 9, 0, 0};
   logging::EnterComposerField(masterfile, logging::ComposerField::StartTime, "10:00:00", now);
   ASSERT_EQ(masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0}).kind, logging::ActivateResult::Kind::NewMasterfile);
-  logging::EnterComposerField(masterfile, logging::ComposerField::NextDate, "5/21/96", now);  // 86400 entries
+  logging::EnterComposerField(masterfile, logging::ComposerField::NextDate, "5/21/96",
+                              now);  // 86400 entries
   logging::EnterComposerField(masterfile, logging::ComposerField::NextTime, "10:00:00", now);
   logging::EnterComposerField(masterfile, logging::ComposerField::NextUnitValue, "5", now);
   const struct {

@@ -3,9 +3,9 @@
 #include "core/ChannelCount.h"
 #include "core/TimeText.h"
 #include "logging/LogTexts.h"
-#include "windows/LoggerHelpTexts.h"
 #include "windows/GraphPresenter.h"
 #include "windows/Layout.h"
+#include "windows/LoggerHelpTexts.h"
 #include "windows/LoggerPresenter.h"
 
 namespace windows {
@@ -31,8 +31,7 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
   for (int i = 0; i < core::kChannelCount; ++i) {
     // The choice as the label shows it, from the log flags (channel 0 is forced while logging).
     connections_.push_back(window_.numberLabel[i]->onMouseMove.Connect([this, i](double, double) {
-      help_.Show(ChannelLabelHelp(i, table_.IsChosen(i), global_.loggerRunning,
-                                           directory_.Path()));
+      help_.Show(ChannelLabelHelp(i, table_.IsChosen(i), global_.loggerRunning, directory_.Path()));
     }));
   }
 }
