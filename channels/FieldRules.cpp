@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "acquisition/DaOutput.h"
 #include "core/NumberText.h"
@@ -143,6 +144,38 @@ FieldResult StepUnitClick(const TimingState& timing, bool masterHasEntries) {
   TimingState next = timing;
   next.NextStepUnit();
   return {next.Unit().caption, {}, false, next};
+}
+
+FieldResult ScalingEntry(std::string_view text, const Channel& channel, ScalingSetting setting,
+                         bool processChannel, bool loggerRunning) {
+  const std::optional<bool> locked =
+      processChannel ? std::optional<bool>(loggerRunning) : std::nullopt;
+  const FieldResult kept{NumberText(channel.*setting), {}, locked};
+  if (processChannel && loggerRunning) return kept;
+  std::optional<double> value = ReadNumber(text);
+  if (!value) return kept;
+  Channel candidate = channel;
+  candidate.*setting = *value;
+  // A setting whose readings would not be finite numbers is refused like a text.
+  const bool zeroGain = processChannel && setting == &Channel::scaleMultiplicator && *value == 0;
+  if (zeroGain || !GivesFiniteValues(candidate)) return kept;
+  return {{}, *value, locked};
+}
+
+FieldResult MaximumEntry(std::string_view text, const Channel& channel,
+                         double multiplicatorFieldNumber, bool loggerRunning) {
+  if (!loggerRunning && text == NumberText(UnitValueAtFullRange(channel))) return {};
+  const FieldResult kept{NumberText(channel.scaleMultiplicator), {}, loggerRunning};
+  std::optional<double> maximum = ReadNumber(text);
+  // A zero span (a reduction of 10 V) has no multiplicator that reaches the maximum.
+  const double span = 10 - channel.rangeReduction;
+  if (loggerRunning || !maximum || span == 0 || multiplicatorFieldNumber == 0) return kept;
+  Channel candidate = channel;
+  candidate.scaleMultiplicator = (*maximum - channel.unitOffset) / span;
+  if (!std::isfinite(candidate.scaleMultiplicator) || !GivesFiniteValues(candidate)) return kept;
+  std::string shown = NumberText(candidate.scaleMultiplicator);
+  const double stored = ReadNumber(shown).value_or(candidate.scaleMultiplicator);
+  return {std::move(shown), stored, false};
 }
 
 }  // namespace channels

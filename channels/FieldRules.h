@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/Timing.h"
 
@@ -71,5 +72,19 @@ FieldResult SampleRateEntry(std::string_view text, std::string_view stepTimeText
 FieldResult StepTimeEntry(std::string_view text, const TimingState& timing, bool masterHasEntries);
 // A click on the step unit label shows the next unit; locked while the Masterfile has entries.
 FieldResult StepUnitClick(const TimingState& timing, bool masterHasEntries);
+
+// A channel's scaling setting: its offset, range reduction or multiplicator.
+using ScalingSetting = double Channel::*;
+// A scaling setting: a number whose readings all stay finite, for the process channel (0) never
+// a multiplicator of 0; else the field shows the stored value. The process channel's settings
+// are locked while the logger runs.
+FieldResult ScalingEntry(std::string_view text, const Channel& channel, ScalingSetting setting,
+                         bool processChannel, bool loggerRunning);
+// The process channel's maximum in units, typed in the scale window, as the multiplicator that
+// reaches it at 10 V: shown as its number text and stored as shown. The maximum as shown now is
+// no new entry (taking it again would round the multiplicator anew); nor is any while the
+// multiplicator field reads 0. Locked while the logger runs.
+FieldResult MaximumEntry(std::string_view text, const Channel& channel,
+                         double multiplicatorFieldNumber, bool loggerRunning);
 
 }  // namespace channels

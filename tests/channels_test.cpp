@@ -429,4 +429,60 @@ TEST(FieldRules, StepUnitClick) {
   EXPECT_FALSE(locked.timing);
 }
 
+TEST(FieldRules, ScalingEntry) {
+  channels::Channel channel;  // offset 0, reduction 0, multiplicator 1
+  channel.unitOffset = 2;
+  const auto offset = &channels::Channel::unitOffset;
+  const auto multiplicator = &channels::Channel::scaleMultiplicator;
+  const RuleCase offsets[] = {{"x", "2", std::nullopt},
+                              {"", "2", std::nullopt},
+                              {"1e308", nullptr, 1e308},
+                              {"-3.5", nullptr, -3.5},
+                              {"1e400", "2", std::nullopt}};
+  for (const RuleCase& c : offsets) {
+    channels::FieldResult result = channels::ScalingEntry(c.text, channel, offset, true, false);
+    ExpectRule(c, result);
+    EXPECT_EQ(result.locked, false) << c.text;
+    // Another channel's colour never changes.
+    EXPECT_EQ(channels::ScalingEntry(c.text, channel, offset, false, false).locked, std::nullopt);
+  }
+  // Readings beyond any number and the process channel's zero gain are refused.
+  ExpectRule({"1e308", "1", std::nullopt},
+             channels::ScalingEntry("1e308", channel, multiplicator, false, false));
+  ExpectRule({"0", "1", std::nullopt},
+             channels::ScalingEntry("0", channel, multiplicator, true, false));
+  ExpectRule({"0", nullptr, 0}, channels::ScalingEntry("0", channel, multiplicator, false, false));
+  // Locked while logging: the process channel keeps its value, the others take entries.
+  channels::FieldResult locked = channels::ScalingEntry("5", channel, offset, true, true);
+  ExpectRule({"5", "2", std::nullopt}, locked);
+  EXPECT_EQ(locked.locked, true);
+  ExpectRule({"5", nullptr, 5}, channels::ScalingEntry("5", channel, offset, false, true));
+}
+
+TEST(FieldRules, MaximumEntry) {
+  channels::Channel channel;
+  channel.unitOffset = 10;
+  channel.rangeReduction = 2;      // a span of 8 V
+  channel.scaleMultiplicator = 5;  // 50 units at 10 V
+  const RuleCase cases[] = {
+      {"50", nullptr, std::nullopt},  // the maximum as shown is no entry
+      {"90", "10", 10},
+      {"12", "0.25", 0.25},
+      {"x", "5", std::nullopt},
+      {"1e400", "5", std::nullopt},
+      {"10", "0", 0},
+  };
+  for (const RuleCase& c : cases) ExpectRule(c, channels::MaximumEntry(c.text, channel, 5, false));
+  // Shown as its number text and stored as shown.
+  channels::FieldResult third = channels::MaximumEntry("10.1", channel, 5, false);
+  ASSERT_TRUE(third.show && third.store);
+  EXPECT_EQ(core::ReadNumber(*third.show), *third.store);
+  ExpectRule({"90", "5", std::nullopt}, channels::MaximumEntry("90", channel, 0, false));
+  channel.rangeReduction = 10;  // no span: no multiplicator reaches any maximum
+  ExpectRule({"90", "5", std::nullopt}, channels::MaximumEntry("90", channel, 5, false));
+  channels::FieldResult locked = channels::MaximumEntry("90", channel, 5, true);
+  EXPECT_EQ(locked.locked, true);
+  EXPECT_EQ(locked.store, std::nullopt);
+}
+
 }  // namespace

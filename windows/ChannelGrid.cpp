@@ -3,6 +3,7 @@
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
@@ -10,7 +11,6 @@ namespace {
 
 using core::kChannelCount;
 using core::NumberText;
-using core::ReadNumber;
 
 }  // namespace
 
@@ -40,16 +40,16 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
   }
 }
 
-double& ChannelGrid::Stored(channels::Channel& channel, Setting setting) {
+channels::ScalingSetting ChannelGrid::Member(Setting setting) {
   switch (setting) {
     case Setting::Offset:
-      return channel.unitOffset;
+      return &channels::Channel::unitOffset;
     case Setting::Reduction:
-      return channel.rangeReduction;
+      return &channels::Channel::rangeReduction;
     case Setting::Multiplicator:
-      return channel.scaleMultiplicator;
+      return &channels::Channel::scaleMultiplicator;
   }
-  return channel.unitOffset;
+  return &channels::Channel::unitOffset;
 }
 
 void ChannelGrid::BindSettingField(int channel, forms::TextBox& field, Setting setting) {
@@ -67,26 +67,13 @@ void ChannelGrid::BindSettingField(int channel, forms::TextBox& field, Setting s
 
 void ChannelGrid::CheckSetting(int i, forms::TextBox& field, Setting setting) {
   channels::Channel& channel = table_.channels[i];
-  double& stored = Stored(channel, setting);
-  if (i == 0) {
-    // Channel 0 is the process value: locked while logging.
-    if (global_.loggerRunning) {
-      field.SetBackColor(color::kGrey);
-      field.SetText(NumberText(stored));
-      return;
-    }
-    field.SetBackColor(color::kWhite);
-  }
-  std::optional<double> value = ReadNumber(field.Text());
-  channels::Channel candidate = channel;
-  if (value) Stored(candidate, setting) = *value;
-  // A setting whose readings would not be finite numbers is refused like a text.
-  if (!value || (i == 0 && setting == Setting::Multiplicator && *value == 0) ||
-      !channels::GivesFiniteValues(candidate)) {
-    field.SetText(NumberText(stored));
-    return;
-  }
-  stored = *value;
+  const channels::ScalingSetting member = Member(setting);
+  channels::FieldResult result =
+      channels::ScalingEntry(field.Text(), channel, member, i == 0, global_.loggerRunning);
+  if (result.locked) field.SetBackColor(LockColour(*result.locked));
+  if (result.show) field.SetText(*result.show);
+  if (!result.store) return;
+  channel.*member = *result.store;
   if (i != 0) return;
   switch (setting) {
     case Setting::Offset:

@@ -6,6 +6,7 @@
 
 #include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
+#include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
 #include "forms/Event.h"
 #include "windows/DigitWindow.h"
@@ -27,7 +28,7 @@ class ChannelGrid {
 
  private:
   enum class Setting { Offset, Reduction, Multiplicator };
-  static double& Stored(channels::Channel& channel, Setting setting);
+  static channels::ScalingSetting Member(Setting setting);
   void BindSettingField(int channel, forms::TextBox& field, Setting setting);
   void CheckSetting(int channel, forms::TextBox& field, Setting setting);
   void ShowLogChoice();

@@ -1,17 +1,14 @@
 #include "windows/ScaleWindow.h"
 
-#include <cmath>
-#include <optional>
-
 #include "core/NumberText.h"
 #include "windows/Layout.h"
+#include "windows/LoggerPresenter.h"
 
 namespace windows {
 
 namespace {
 
 using core::NumberText;
-using core::ReadNumber;
 
 struct FieldHelp {
   const char* field;
@@ -81,44 +78,28 @@ void ScaleWindow::OffsetEntry() {
 }
 
 void ScaleWindow::CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
-                              double channels::Channel::*setting) {
+                              channels::ScalingSetting setting) {
   channels::Channel& channel = table_.channels[0];
-  std::optional<double> value = ReadNumber(field.Text());
-  channels::Channel candidate = channel;
-  if (value) candidate.*setting = *value;
-  const bool refused = global_.loggerRunning || !value || !channels::GivesFiniteValues(candidate);
-  mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
+  channels::FieldResult result =
+      channels::ScalingEntry(field.Text(), channel, setting, true, global_.loggerRunning);
+  if (result.locked) mainField.SetBackColor(LockColour(*result.locked));
   // The main window's field takes the entry, or shows the stored value; this one follows it.
-  mainField.SetText(refused ? NumberText(channel.*setting) : field.Text());
+  mainField.SetText(result.show.value_or(field.Text()));
   field.SetText(mainField.Text());
-  if (refused) return;
-  channel.*setting = *value;
+  if (!result.store) return;
+  channel.*setting = *result.store;
   ShowMaximum();
 }
 
 void ScaleWindow::MaximumEntry() {
   channels::Channel& channel = table_.channels[0];
-  // The maximum as shown is no new entry: taking it again would round the multiplicator anew.
-  if (!global_.loggerRunning && window_.Text3.Text() == NumberText(table_.MaxUnitValue0())) return;
   forms::TextBox& mainField = *main_.multiplicatorField[0];
-  std::optional<double> maximum = ReadNumber(window_.Text3.Text());
-  // A zero span (a reduction of 10 V) has no multiplicator that reaches the maximum.
-  const double span = 10 - channel.rangeReduction;
-  std::optional<double> multiplicator;
-  if (maximum && span != 0) multiplicator = (*maximum - channel.unitOffset) / span;
-  channels::Channel candidate = channel;
-  if (multiplicator) candidate.scaleMultiplicator = *multiplicator;
-  const bool refused = global_.loggerRunning || !multiplicator ||
-                       core::LeadingNumber(mainField.Text()) == 0 ||
-                       !std::isfinite(*multiplicator) || !channels::GivesFiniteValues(candidate);
-  mainField.SetBackColor(global_.loggerRunning ? color::kGrey : color::kWhite);
-  if (refused) {
-    mainField.SetText(NumberText(channel.scaleMultiplicator));
-    ShowMaximum();
-    return;
-  }
-  mainField.SetText(NumberText(*multiplicator));
-  channel.scaleMultiplicator = ReadNumber(mainField.Text()).value_or(*multiplicator);
+  channels::FieldResult result = channels::MaximumEntry(
+      window_.Text3.Text(), channel, core::LeadingNumber(mainField.Text()), global_.loggerRunning);
+  if (!result.show) return;
+  if (result.locked) mainField.SetBackColor(LockColour(*result.locked));
+  mainField.SetText(*result.show);
+  if (result.store) channel.scaleMultiplicator = *result.store;
   ShowMaximum();
 }
 

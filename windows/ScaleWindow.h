@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "channels/ChannelTable.h"
+#include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
 #include "forms/Event.h"
 #include "windows/Scales.h"
@@ -35,7 +36,7 @@ class ScaleWindow {
   void OffsetEntry();
   // The reduction or the offset: taken into channel 0 and the main window's field, or refused.
   void CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
-                   double channels::Channel::*setting);
+                   channels::ScalingSetting setting);
   void ShowMaximum();
 
   Scales& window_;
