@@ -46,23 +46,23 @@ FieldResult StartUnitValue(std::string_view text, const ComposerState& state) {
   return Shown(std::string(text), *value, false);
 }
 
+// The next point's date or time: without a Masterfile today's or now's; a text that reads as
+// none keeps the value.
+std::int64_t NextPart(std::optional<std::int64_t> read, std::int64_t kept, std::int64_t current,
+                      const ComposerState& state) {
+  if (state.masterStepCount == 0) return current;
+  return read.value_or(kept);
+}
+
 FieldResult NextDate(std::string_view text, const ComposerState& state) {
-  std::int64_t taken = state.nextDate;
-  if (state.masterStepCount == 0) {
-    taken = core::DayOf(state.now);
-  } else if (std::optional<std::int64_t> date = core::ReadDate(text)) {
-    taken = *date;
-  }
+  const std::int64_t taken =
+      NextPart(core::ReadDate(text), state.nextDate, core::DayOf(state.now), state);
   return Shown(core::DateText(taken), taken);
 }
 
 FieldResult NextTime(std::string_view text, const ComposerState& state) {
-  std::int64_t taken = state.nextTime;
-  if (state.masterStepCount == 0) {
-    taken = core::SecondOfDay(state.now);
-  } else if (std::optional<std::int64_t> time = core::ReadTimeOfDay(text)) {
-    taken = *time;
-  }
+  const std::int64_t taken =
+      NextPart(core::ReadTimeOfDay(text), state.nextTime, core::SecondOfDay(state.now), state);
   return Shown(core::TimeOfDayText(taken), taken);
 }
 

@@ -132,6 +132,12 @@ TEST(ValueListHelp, CountsAndEmptyLists) {
             "Masterlog List contains: 1001 Logged values\nDbl_Click mousebutton to syncronize "
             "lists.\nThe list will hold the last 1000 logged values.");
   EXPECT_EQ(windows::ValueListHelp(4, 0, true), "Log_A/D_0  list is empty.");
+  EXPECT_EQ(windows::ValueListHelp(2, 7, false),
+            "Input_A/D_(0) list contains: 7 Step values\nDbl_Click mousebutton to syncronize "
+            "lists.\nThe list will hold the last 1000 step values.");
+  EXPECT_EQ(windows::ValueListHelp(4, 2, true),
+            " Log_A/D_0 List contains: 2 Logged values\nDbl_Click mousebutton to syncronize "
+            "lists.\nThe list will hold the last 1000 logged values.");
 }
 
 }  // namespace

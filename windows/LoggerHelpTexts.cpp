@@ -30,6 +30,19 @@ ChannelTexts TextsOfChannel(int channel) {
           notLogging};
 }
 
+// Lists 2 to 4, the lists the logger fills.
+struct LoggedListTexts {
+  const char* empty;
+  const char* contains;
+  const char* kind;
+  const char* lastKind;
+};
+constexpr LoggedListTexts kLoggedListTexts[] = {
+    {"Input_A/D_0  list is empty.", "Input_A/D_(0) list contains: ", "Step", "step"},
+    {"Masterlog  list is empty.", "Masterlog List contains: ", "Logged", "logged"},
+    {"Log_A/D_0  list is empty.", " Log_A/D_0 List contains: ", "Logged", "logged"},
+};
+
 }  // namespace
 
 std::string ChannelLabelHelp(int channel, bool chosen, bool loggerRunning,
@@ -58,20 +71,15 @@ std::string ValueListHelp(int list, std::size_t count, bool loggerRunning) {
              " Step values\n Dbl_Click mousebutton to syncronize lists if you are not composing "
              "the Master_Log now.\nThe list will hold the last 1000 step values.";
     case 2:
-      if (count == 0) return "Input_A/D_0  list is empty.";
-      return "Input_A/D_(0) list contains: " + n +
-             " Step values\nDbl_Click mousebutton to syncronize lists.\nThe list will hold the "
-             "last 1000 step values.";
     case 3:
-      if (count == 0) return "Masterlog  list is empty.";
-      return "Masterlog List contains: " + n +
-             " Logged values\nDbl_Click mousebutton to syncronize lists.\nThe list will hold the "
-             "last 1000 logged values.";
-    case 4:
-      if (count == 0) return "Log_A/D_0  list is empty.";
-      return " Log_A/D_0 List contains: " + n +
-             " Logged values\nDbl_Click mousebutton to syncronize lists.\nThe list will hold the "
-             "last 1000 logged values.";
+    case 4: {
+      const LoggedListTexts& texts = kLoggedListTexts[list - 2];
+      if (count == 0) return texts.empty;
+      return std::string(texts.contains) + n + " " + texts.kind +
+             " values\nDbl_Click mousebutton to syncronize lists.\nThe list will hold the last "
+             "1000 " +
+             texts.lastKind + " values.";
+    }
     default:
       return {};
   }
