@@ -5,7 +5,8 @@ set(check ${CMAKE_CURRENT_SOURCE_DIR}/check-package.sh)
 add_test(NAME package.builds
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/package --build-dir ${package_tree}
                  --out ${package_tree}/out)
-set_tests_properties(package.builds PROPERTIES FIXTURES_SETUP deb TIMEOUT 3600)
+# Alone: its compiler load would crowd the tests that bound a handler's time.
+set_tests_properties(package.builds PROPERTIES FIXTURES_SETUP deb RUN_SERIAL ON TIMEOUT 3600)
 foreach(name contents desktop metainfo lintian manpages)
   add_test(NAME package.${name}
            COMMAND ${check} ${name} ${package_tree}/out ${PROJECT_VERSION} ${TAVLOR_APP_ID})

@@ -83,8 +83,10 @@ check_desktop() {
   [ -z "$report" ] || fail "$report"
 }
 
+# The file alone, then with the tree it ships in: its desktop entry and icon are found.
 check_metainfo() {
   appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+  appstreamcli validate-tree --no-net "$root"
 }
 
 # No error, no warning; what lintian merely notes is printed.
