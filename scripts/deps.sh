@@ -4,8 +4,16 @@ set -euo pipefail
 
 # fonts-liberation2: the sans-serif face the windows are drawn in.
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev)
+# librsvg2-bin: rsvg-convert renders the icon's PNGs from its SVG.
+packages+=(librsvg2-bin)
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
+# The Debian package: dpkg-shlibdeps (dpkg-dev, file) while it is built; then the tools that
+# check it (lintian, desktop-file-validate, appstreamcli, man).
+if [ "${TAVLOR_NEED_PACKAGING:-0}" = 1 ]; then packages+=(dpkg-dev file); fi
+if [ "${TAVLOR_NEED_PACKAGE_CHECKS:-0}" = 1 ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream man-db)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

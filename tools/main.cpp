@@ -14,6 +14,7 @@ namespace {
 
 void Usage(std::ostream& out) {
   out << "Usage: tavlor-script [--log-base DIR] SCENARIO...\n"
+         "       tavlor-script --help | --version\n"
          "Runs each scenario file against a fresh headless program (simulated card with fixed\n"
          "counts, virtual clock from 1/1/2027 12:00:00, scripted dialogs). Log files go under\n"
          "DIR/tavlor1/logg, or under a fresh temporary directory.\n";
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       Usage(std::cout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "tavlor-script " TAVLOR_VERSION "\n";
       return 0;
     }
     if (argument == "--log-base") {
