@@ -1,10 +1,12 @@
 #include "portio/LibComedi.h"
 
 #include <comedilib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 namespace portio {
@@ -168,6 +170,9 @@ LibComedi::LibComedi() {
 }
 
 ComediDriver::Opened LibComedi::Open(const std::string& path) {
+  // Only a device node is opened (read and write, as the library does), never a plain file.
+  struct stat node {};
+  if (::stat(path.c_str(), &node) == 0 && !S_ISCHR(node.st_mode)) return {nullptr, ENODEV};
   comedi_t* device = comedi_open(path.c_str());
   if (!device) {
     const int error = comedi_errno();
