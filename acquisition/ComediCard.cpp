@@ -181,7 +181,7 @@ void ComediCard::Fault(const std::string& what, const std::string& reason) {
 void ComediCard::Recovered(int written) {
   if (!faulty_) return;
   faulty_ = false;
-  for (std::size_t channel = 0; channel < outputs_.size(); ++channel) {
+  for (std::size_t channel = 0; channel < connection_.outputs.size(); ++channel) {
     if (static_cast<int>(channel) == written || !outputs_[channel]) continue;
     if (int error = WriteSample(channel, *outputs_[channel])) {
       Fault("writing the output", driver_.ErrorText(error));

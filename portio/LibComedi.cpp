@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace portio {
@@ -138,13 +139,16 @@ class LibComediDevice : public ComediDevice {
     const int error = comedi_errno();
     return error != 0 ? error : EIO;
   }
-  // Ground where the subdevice offers it, else what it offers.
-  unsigned Reference(unsigned subdevice) const {
+  // Ground where the subdevice offers it, else what it offers; asked once, since asking the
+  // flags costs a system call.
+  unsigned Reference(unsigned subdevice) {
+    if (auto known = references_.find(subdevice); known != references_.end()) return known->second;
     const int flags = comedi_get_subdevice_flags(device_, subdevice);
-    if (flags < 0 || (flags & SDF_GROUND)) return AREF_GROUND;
-    if (flags & SDF_COMMON) return AREF_COMMON;
-    if (flags & SDF_DIFF) return AREF_DIFF;
-    return AREF_GROUND;
+    unsigned reference = AREF_GROUND;
+    if (flags >= 0 && !(flags & SDF_GROUND))
+      reference = (flags & SDF_COMMON) ? AREF_COMMON : (flags & SDF_DIFF) ? AREF_DIFF : AREF_GROUND;
+    references_[subdevice] = reference;
+    return reference;
   }
   // The board's calibration file, read once; none when it has none.
   const comedi_calibration_t* Calibration() {
@@ -158,6 +162,7 @@ class LibComediDevice : public ComediDevice {
   }
 
   comedi_t* device_;
+  std::map<unsigned, unsigned> references_;
   comedi_calibration_t* calibration_ = nullptr;
   bool calibrationRead_ = false;
 };

@@ -293,6 +293,13 @@ TEST(ComediCard, BothOutputsAtZeroChannelZeroFirstAndABoardWithOneOutputSkipsCha
       EXPECT_EQ(rig.fake.writes[channel].volts, 0);
     }
     EXPECT_TRUE(rig.notices.empty());
+    // A recovery writes again the outputs the board has, and no other.
+    rig.fake.readError = EIO;
+    rig.Sweep();
+    rig.fake.readError = 0;
+    rig.fake.writes.clear();
+    rig.Sweep();
+    EXPECT_EQ(rig.fake.writes.size(), outputs);
   }
 }
 
