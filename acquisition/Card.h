@@ -36,7 +36,7 @@ class Card {
 // is kept here), or a card of its own.
 class CardHandle {
  public:
-  CardHandle(portio::PortIo& ports);  // NOLINT(google-explicit-constructor): ports are a card
+  CardHandle(portio::PortIo& ports);        // NOLINT(google-explicit-constructor): ports are a card
   CardHandle(Card& card) : card_(&card) {}  // NOLINT(google-explicit-constructor)
   Card& Get() const { return *card_; }
 

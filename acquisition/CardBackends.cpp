@@ -84,13 +84,13 @@ constexpr CardBackend kBackends[] = {
      "the simulated card with its heated vessel (TYPE S8, 12, S12 or S14; default S14)", false,
      false, CheckSimulatedType, OpenSimulated},
     {"ports", CardKind::Ports, "", "",
-     "the ISA card through direct port access (needs CAP_SYS_RAWIO, given up at once)", false,
-     true, CheckNothing, OpenPorts},
+     "the ISA card through direct port access (needs CAP_SYS_RAWIO, given up at once)", false, true,
+     CheckNothing, OpenPorts},
     {"comedi", CardKind::Comedi, "DEVICE", "/dev/comedi0",
-     "a PCI, PCIe or USB card driven by Comedi (default /dev/comedi0)", false, false,
-     CheckDevice, OpenComedi},
-    {"comedi-fake", CardKind::Comedi, "", "", "the Comedi test device in memory, no board",
-     true, false, CheckNothing, OpenComediTestDevice},
+     "a PCI, PCIe or USB card driven by Comedi (default /dev/comedi0)", false, false, CheckDevice,
+     OpenComedi},
+    {"comedi-fake", CardKind::Comedi, "", "", "the Comedi test device in memory, no board", true,
+     false, CheckNothing, OpenComediTestDevice},
 };
 
 std::string Usage() {
@@ -101,7 +101,10 @@ std::string Usage() {
   for (const CardBackend& backend : kBackends) {
     if (backend.testDevice) continue;
     const bool last = ++shown == visible;
-    text += std::string(shown == 1 ? "" : last ? " or " : ", ") + std::string(backend.name) +
+    text += std::string(shown == 1 ? ""
+                        : last     ? " or "
+                                   : ", ") +
+            std::string(backend.name) +
             (backend.argument.empty() ? "" : "[:" + std::string(backend.argument) + "]");
   }
   return text;
@@ -116,9 +119,10 @@ CardChoice ChooseCard(const std::string& text) {
   const std::string name = text.substr(0, colon);
   for (const CardBackend& backend : kBackends) {
     if (backend.name != name) continue;
-    CardChoice choice{&backend, colon == std::string::npos ? std::string(backend.defaultArgument)
-                                                           : text.substr(colon + 1),
-                      {}};
+    CardChoice choice{
+        &backend,
+        colon == std::string::npos ? std::string(backend.defaultArgument) : text.substr(colon + 1),
+        {}};
     if (colon != std::string::npos && backend.argument.empty())
       choice.error = "--card " + name + " takes no argument.";
     else

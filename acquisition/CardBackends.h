@@ -20,9 +20,9 @@ namespace acquisition {
 enum class CardKind { Simulated, Ports, Comedi };
 
 struct CardRequest {
-  std::string argument;                  // after "name:", or the row's default
-  std::string programPath;               // named in the port card's capability advice
-  std::function<std::int64_t()> now;     // the simulated card's time, microseconds
+  std::string argument;               // after "name:", or the row's default
+  std::string programPath;            // named in the port card's capability advice
+  std::function<std::int64_t()> now;  // the simulated card's time, microseconds
 };
 
 // An opened card: the ports of a register card, or a card of its own with what it runs on.

@@ -96,11 +96,13 @@ ComediCard::Connected ComediCard::Connect(portio::ComediDriver& driver, const st
       ranges.push_back(device.Range(subdevice, number, r));
     const std::optional<unsigned> range = ChooseRange(ranges);
     if (!range) return std::nullopt;
-    Channel chosen{{number, *range}, {std::nullopt, ranges[*range], device.MaxData(subdevice, number)}};
-    chosen.conversion.polynomial = device.SoftCalibrated(subdevice)
-                                       ? device.SoftCalibration(subdevice, chosen.channel, direction)
-                                       : device.HardCalibration(subdevice, chosen.channel, direction);
-    chosen.calibration = !chosen.conversion.polynomial ? Calibration::Nominal
+    Channel chosen{{number, *range},
+                   {std::nullopt, ranges[*range], device.MaxData(subdevice, number)}};
+    chosen.conversion.polynomial =
+        device.SoftCalibrated(subdevice)
+            ? device.SoftCalibration(subdevice, chosen.channel, direction)
+            : device.HardCalibration(subdevice, chosen.channel, direction);
+    chosen.calibration = !chosen.conversion.polynomial      ? Calibration::Nominal
                          : device.SoftCalibrated(subdevice) ? Calibration::Soft
                                                             : Calibration::Hardware;
     return chosen;
@@ -120,8 +122,7 @@ ComediCard::Connected ComediCard::Connect(portio::ComediDriver& driver, const st
   }
   for (unsigned number = 0; number < std::min<unsigned>(c.outputChannels, kOutputChannels);
        ++number) {
-    std::optional<Channel> output =
-        channel(c.outputSubdevice, number, ComediDirection::FromVolts);
+    std::optional<Channel> output = channel(c.outputSubdevice, number, ComediDirection::FromVolts);
     if (!output) return {std::nullopt, noRange(c.outputSubdevice, number, "output")};
     c.outputs.push_back(*output);
   }
@@ -132,17 +133,16 @@ ComediCard::Connected ComediCard::Connect(portio::ComediDriver& driver, const st
 ComediCard::Opened ComediCard::Open(portio::ComediDriver& driver, const std::string& path) {
   Connected connected = Connect(driver, path);
   if (!connected.connection) return {nullptr, connected.error};
-  return {std::unique_ptr<ComediCard>(
-              new ComediCard(driver, path, std::move(*connected.connection))),
-          {}};
+  return {
+      std::unique_ptr<ComediCard>(new ComediCard(driver, path, std::move(*connected.connection))),
+      {}};
 }
 
 ComediCard::ComediCard(portio::ComediDriver& driver, std::string path, Connection connection)
     : driver_(driver), path_(std::move(path)), connection_(std::move(connection)) {
   const unsigned read = static_cast<unsigned>(connection_.inputs.size());
   if (read < core::kChannelCount)
-    startNotices_.push_back("Card " + path_ + " has " + std::to_string(read) +
-                            " analog inputs: " +
+    startNotices_.push_back("Card " + path_ + " has " + std::to_string(read) + " analog inputs: " +
                             ChannelsText(read, core::kChannelCount - 1) + " read 0.");
   auto uncalibrated = [this](const std::vector<Channel>& channels, unsigned subdevice) {
     return connection_.device->SoftCalibrated(subdevice) &&
@@ -240,9 +240,12 @@ std::array<RegisterRow, 15> ComediCard::ShownRows(const CardProfile& profile) co
   auto calibration = [](const std::vector<Channel>& channels) -> std::string {
     if (channels.empty()) return "";
     switch (channels.front().calibration) {
-      case Calibration::Soft: return "calibration file";
-      case Calibration::Hardware: return "driver";
-      case Calibration::Nominal: break;
+      case Calibration::Soft:
+        return "calibration file";
+      case Calibration::Hardware:
+        return "driver";
+      case Calibration::Nominal:
+        break;
     }
     return "none (nominal)";
   };

@@ -60,7 +60,7 @@ class ComediCard : public Card {
     std::string driver;
     unsigned inputSubdevice = 0;
     unsigned outputSubdevice = 0;
-    unsigned inputChannels = 0;   // as many as the board has
+    unsigned inputChannels = 0;  // as many as the board has
     unsigned outputChannels = 0;
     std::vector<Channel> inputs;   // channels 0..15, as far as the board has them
     std::vector<Channel> outputs;  // channels 0 and 1, as far as the board has them

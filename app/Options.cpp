@@ -1,9 +1,7 @@
 #include "app/Options.h"
 
 #include <QCommandLineParser>
-#include <iterator>
 #include <string>
-
 
 namespace app {
 

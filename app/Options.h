@@ -17,7 +17,8 @@ struct Options {
   Card card = Card::Simulated;
   std::string simulatedType = acquisition::kStartCardType;
   // The backend's row of the card table and what it opens (a type, a device).
-  acquisition::CardChoice cardChoice = acquisition::SimulatedCardChoice(acquisition::kStartCardType);
+  acquisition::CardChoice cardChoice =
+      acquisition::SimulatedCardChoice(acquisition::kStartCardType);
   std::string logBase;              // the user's home when empty
   bool checkPorts = false;          // open the real ports, drop the capability, report and exit
   std::string screenshotDirectory;  // render every window there after start-up and exit

@@ -12,12 +12,12 @@
 #include <iostream>
 #include <memory>
 
+#include "acquisition/CardBackends.h"
 #include "app/DaTrace.h"
 #include "app/Options.h"
 #include "app/Privileges.h"
 #include "app/Session.h"
 #include "app/SystemClock.h"
-#include "acquisition/CardBackends.h"
 #include "portio/DirectPortIo.h"
 
 namespace {

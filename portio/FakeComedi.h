@@ -21,17 +21,17 @@ class FakeComedi : public ComediDriver {
     std::string path = "/dev/comedi0";
     std::string boardName = "test board";
     std::string driverName = "in memory";
-    int openError = 0;  // errno the open fails with (EACCES, ENODEV), 0 for none
+    int openError = 0;            // errno the open fails with (EACCES, ENODEV), 0 for none
     unsigned inputChannels = 16;  // 0: no analog input subdevice
     unsigned outputChannels = 2;  // 0: no analog output subdevice
     std::vector<ComediRange> inputRanges = {{-10, 10}, {-5, 5}, {0, 10}, {0, 5}};
     std::vector<ComediRange> outputRanges = {{-10, 10}, {0, 10}};
     std::uint32_t maxData = 65535;
-    bool softCalibrated = false;   // calibrated by a file, not in hardware
-    bool calibrationFile = true;   // a soft-calibrated board's file is there
-    bool hardCalibration = true;   // the driver gives a polynomial for a board of the other kind
-    double inputErrorVolts = 0;    // what the inputs read too high before calibration
-    double outputErrorVolts = 0;   // what the outputs put out too low before calibration
+    bool softCalibrated = false;  // calibrated by a file, not in hardware
+    bool calibrationFile = true;  // a soft-calibrated board's file is there
+    bool hardCalibration = true;  // the driver gives a polynomial for a board of the other kind
+    double inputErrorVolts = 0;   // what the inputs read too high before calibration
+    double outputErrorVolts = 0;  // what the outputs put out too low before calibration
   };
   struct Written {
     unsigned channel;

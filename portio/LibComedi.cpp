@@ -3,10 +3,10 @@
 #include <comedilib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -90,9 +90,9 @@ class LibComediDevice : public ComediDevice {
                                                   ComediDirection direction) override {
     const comedi_calibration_t* calibration = Calibration();
     comedi_polynomial_t polynomial{};
-    if (!calibration || comedi_get_softcal_converter(subdevice, channel.channel, channel.range,
-                                                     ToLibrary(direction), calibration,
-                                                     &polynomial) != 0)
+    if (!calibration ||
+        comedi_get_softcal_converter(subdevice, channel.channel, channel.range,
+                                     ToLibrary(direction), calibration, &polynomial) != 0)
       return std::nullopt;
     return FromLibrary(polynomial);
   }
@@ -126,8 +126,8 @@ class LibComediDevice : public ComediDevice {
   }
 
   int Write(unsigned subdevice, ComediChannel channel, std::uint32_t sample) override {
-    if (comedi_data_write(device_, subdevice, channel.channel, channel.range,
-                          Reference(subdevice), sample) < 0)
+    if (comedi_data_write(device_, subdevice, channel.channel, channel.range, Reference(subdevice),
+                          sample) < 0)
       return LastError();
     return 0;
   }

@@ -69,9 +69,9 @@ TEST(CountsOfVolts, TruncatedAndKeptWithinTheTypesFullScale) {
     int resolution;
     int counts;
   } cases[] = {
-      {0, 14, 0},         {10, 14, 16383},  {12.5, 14, 16383}, {-0.5, 14, 0},
-      {5, 14, 8192},      {5, 12, 2048},    {9.99755, 12, 4094}, {9.9976, 12, 4095},
-      {0.0039, 8, 0},     {0.04, 8, 1},     {NAN, 14, 0},      {5, 0, 0},
+      {0, 14, 0},     {10, 14, 16383}, {12.5, 14, 16383},   {-0.5, 14, 0},
+      {5, 14, 8192},  {5, 12, 2048},   {9.99755, 12, 4094}, {9.9976, 12, 4095},
+      {0.0039, 8, 0}, {0.04, 8, 1},    {NAN, 14, 0},        {5, 0, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CountsOfVolts(c.volts, c.resolution), c.counts) << c.volts << " V, " << c.resolution;
@@ -149,8 +149,8 @@ TEST(ComediCard, TheCalibrationOfTheBoardWhereItHasOne) {
   struct Case {
     const char* name;
     bool soft, file, hard;
-    int counts;           // of 5.0003 V on a board that reads 50 mV high
-    const char* shown;    // the card window's calibration row
+    int counts;         // of 5.0003 V on a board that reads 50 mV high
+    const char* shown;  // the card window's calibration row
     bool noticeOfNoFile;
   } cases[] = {
       {"soft, with its file", true, true, false, 8192, "calibration file", false},
@@ -172,9 +172,9 @@ TEST(ComediCard, TheCalibrationOfTheBoardWhereItHasOne) {
     EXPECT_EQ(rig.Sweep()[0], c.counts);
     EXPECT_EQ(rig.card->ShownRows(ProfileOf("S14"))[6].value, c.shown);
     EXPECT_EQ(rig.card->ShownRows(ProfileOf("S14"))[10].value, c.shown);
-    EXPECT_EQ(rig.notices.size() == 1 && rig.notices[0].find("no calibration file") !=
-                                             std::string::npos,
-              c.noticeOfNoFile);
+    EXPECT_EQ(
+        rig.notices.size() == 1 && rig.notices[0].find("no calibration file") != std::string::npos,
+        c.noticeOfNoFile);
     // The output takes the same way: calibrated, it puts out what was asked.
     rig.Write(0, 5);
     const double error = std::abs(*rig.fake.OutputVolts(0) - 5);
@@ -192,8 +192,8 @@ TEST(ComediCard, FewerThanSixteenInputsReadZeroAndAreToldOnce) {
   rig.Sweep();
   for (int channel = 0; channel < 16; ++channel)
     EXPECT_EQ(counts[channel], channel < 8 ? 8192 : 0) << channel;
-  EXPECT_EQ(rig.notices,
-            std::vector<std::string>{"Card /dev/comedi0 has 8 analog inputs: channels 8..15 read 0."});
+  EXPECT_EQ(rig.notices, std::vector<std::string>{
+                             "Card /dev/comedi0 has 8 analog inputs: channels 8..15 read 0."});
   EXPECT_EQ(rig.card->ShownRows(ProfileOf("S14"))[7].value, "0..7");
 }
 
@@ -203,20 +203,30 @@ TEST(ComediCard, EachStartUpFaultIsRefusedWithWhatToDo) {
     void (*spoil)(FakeComedi::Board&);
     std::vector<const char*> told;
   } cases[] = {
-      {"no device", [](FakeComedi::Board& b) { b.path = "/dev/comedi1"; },
+      {"no device",
+       [](FakeComedi::Board& b) { b.path = "/dev/comedi1"; },
        {"/dev/comedi0 cannot be opened: No such file or directory", "modprobe", "comedi_config"}},
-      {"no permission", [](FakeComedi::Board& b) { b.openError = EACCES; },
-       {"/dev/comedi0 cannot be opened: Permission denied", "group iocard",
-        "usermod -aG iocard"}},
-      {"no board attached", [](FakeComedi::Board& b) { b.openError = ENODEV; },
+      {"no permission",
+       [](FakeComedi::Board& b) { b.openError = EACCES; },
+       {"/dev/comedi0 cannot be opened: Permission denied", "group iocard", "usermod -aG iocard"}},
+      {"no board attached",
+       [](FakeComedi::Board& b) { b.openError = ENODEV; },
        {"cannot be opened: No such device", "comedi_config /dev/comedi0"}},
-      {"no analog input", [](FakeComedi::Board& b) { b.inputChannels = 0; },
+      {"no analog input",
+       [](FakeComedi::Board& b) { b.inputChannels = 0; },
        {"/dev/comedi0 (board test board, driver in memory) has no analog input subdevice"}},
-      {"no analog output", [](FakeComedi::Board& b) { b.outputChannels = 0; },
+      {"no analog output",
+       [](FakeComedi::Board& b) { b.outputChannels = 0; },
        {"/dev/comedi0 (board test board, driver in memory) has no analog output subdevice"}},
-      {"no input range", [](FakeComedi::Board& b) { b.inputRanges = {{-5, 5}, {0, 5}}; },
+      {"no input range",
+       [](FakeComedi::Board& b) {
+         b.inputRanges = {{-5, 5}, {0, 5}};
+       },
        {"offers no analog input range that covers 0..10 V on channel 0 (it has -5..5 V, 0..5 V)"}},
-      {"no output range", [](FakeComedi::Board& b) { b.outputRanges = {{0, 20, false}}; },
+      {"no output range",
+       [](FakeComedi::Board& b) {
+         b.outputRanges = {{0, 20, false}};
+       },
        {"offers no analog output range that covers 0..10 V on channel 0"}},
   };
   for (const Case& c : cases) {

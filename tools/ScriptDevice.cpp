@@ -15,13 +15,16 @@ namespace {
 std::optional<unsigned> OutputIndex(const std::string& name) {
   const std::string prefix = "output(";
   if (!name.starts_with(prefix) || !name.ends_with(")")) return std::nullopt;
-  std::optional<int> index = WholeNumber(name.substr(prefix.size(), name.size() - prefix.size() - 1));
+  std::optional<int> index =
+      WholeNumber(name.substr(prefix.size(), name.size() - prefix.size() - 1));
   if (!index || *index < 0 || *index > 1) return std::nullopt;
   return static_cast<unsigned>(*index);
 }
 
 // Volts to the millivolt: a 16-bit output's steps are not decimal.
-std::string MillivoltText(double volts) { return core::NumberText(std::round(volts * 1000) / 1000); }
+std::string MillivoltText(double volts) {
+  return core::NumberText(std::round(volts * 1000) / 1000);
+}
 
 }  // namespace
 
@@ -35,7 +38,8 @@ bool ScriptRunner::Device(const Line& line) {
   }
   if (line.args.size() != 4 || what != "volts") return false;
   std::optional<double> volts = core::ReadNumber(line.args[3]);
-  std::optional<int> channel = line.args[2] == "all" ? std::optional(-1) : WholeNumber(line.args[2]);
+  std::optional<int> channel =
+      line.args[2] == "all" ? std::optional(-1) : WholeNumber(line.args[2]);
   if (!volts || !channel || *channel < -1 ||
       *channel >= static_cast<int>(device->inputVolts.size()))
     return false;

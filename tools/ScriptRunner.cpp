@@ -74,7 +74,8 @@ bool ScriptRunner::OpenChosenCard() {
     ++result_.errors;
     return false;
   }
-  opened_ = choice_.backend->open({choice_.argument, "tavlor-script", [this] { return clock_.Micros(); }});
+  opened_ = choice_.backend->open(
+      {choice_.argument, "tavlor-script", [this] { return clock_.Micros(); }});
   if (opened_.error.empty()) return true;
   out_ << opened_.error << "\n";
   ++result_.errors;
