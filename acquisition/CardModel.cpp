@@ -78,6 +78,7 @@ std::array<RegisterRow, 15> RegisterRows(const CardProfile& p) {
 }
 
 void CardModel::LoadCardProfile() {
+  loadedType_ = cardType;
   if (const CardProfile* row = FindCardProfile(cardType)) {
     profile = *row;
     profile.maxIoVoltage = MaxIoVoltageText(profile.resolution);
@@ -86,6 +87,10 @@ void CardModel::LoadCardProfile() {
     highByteModulus = 1 << (profile.resolution - 8);
   }
   if (onProfileLoaded) onProfileLoaded();
+}
+
+void CardModel::FollowCardType() {
+  if (loadedType_ != cardType) LoadCardProfile();
 }
 
 bool NextCardType(int& stepCounter, CardModel& card) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace acquisition {
@@ -69,7 +70,13 @@ class CardModel {
   // Rebuilds the profile from cardType (an unknown type keeps the previous profile) and tells
   // the card window through onProfileLoaded.
   void LoadCardProfile();
+  // LoadCardProfile when cardType is not the type last loaded: the profile follows the type
+  // alone, so a sweep of an unchanged type rebuilds nothing.
+  void FollowCardType();
   std::function<void()> onProfileLoaded;
+
+ private:
+  std::optional<std::string> loadedType_;
 };
 
 // The card window's step through the types with its counter (0 at start-up): counter 1..4

@@ -60,9 +60,7 @@ void DaOutput::WriteDaOutput(int channel) {
   // A voltage set for another card type (its range was wider) goes out as this card's top.
   double& volts = daVolts[static_cast<std::size_t>(channel)];
   FitInto(volts, TopOutputVolts(row->resolution));
-  DaBytes bytes = ComputeDaBytes(volts, row->resolution);
-  ports_.agOutp(row->outputDaLowByteData, bytes.low);
-  ports_.agOutp(row->outputDaHighByteData, bytes.high);
+  device_.Get().Write(channel, volts, *row);
   if (onWritten) onWritten(volts);
   if (onTraced) onTraced(channel, volts);
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The output converter: a voltage per DA channel, turned into a low and a high byte and written
-// to the card's DA ports, low byte first.
+// The output converter: a voltage per DA channel within the selected card type's range, written
+// to the card (a register card turns it into a low and a high byte, low byte first).
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "acquisition/Card.h"
 #include "acquisition/CardModel.h"
-#include "portio/PortIo.h"
 
 namespace acquisition {
 
@@ -26,7 +27,7 @@ std::string DaDisplayText(double volts, int digits);
 
 class DaOutput {
  public:
-  DaOutput(portio::PortIo& ports, CardModel& card) : ports_(ports), card_(card) {}
+  DaOutput(CardHandle device, CardModel& card) : device_(std::move(device)), card_(card) {}
 
   // Element 0 is the output in use; element 1 is only zeroed at exit. Callers keep each
   // within 0 .. "Max I/O Voltage"; a write brings one that is not (the card type changed) into
@@ -48,7 +49,7 @@ class DaOutput {
   std::function<void(int channel, double volts)> onTraced;
 
  private:
-  portio::PortIo& ports_;
+  CardHandle device_;
   CardModel& card_;
 };
 

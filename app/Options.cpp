@@ -1,23 +1,11 @@
 #include "app/Options.h"
 
 #include <QCommandLineParser>
-#include <iterator>
 #include <string>
-
-#include "portio/SimulatedCard.h"
 
 namespace app {
 
 namespace {
-
-// "S8, 12, S12 or S14"
-std::string KnownTypes() {
-  std::string text;
-  const std::size_t count = std::size(kSimulatedCardTypes);
-  for (std::size_t i = 0; i < count; ++i)
-    text += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + std::string(kSimulatedCardTypes[i]);
-  return text;
-}
 
 ParsedOptions Failure(std::string message) {
   ParsedOptions result;
@@ -41,12 +29,9 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
       "Tavlor: process logging and setpoint control with one AD/DA card.");
   QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   QCommandLineOption version({"v", "version"}, "Show the version and exit.");
-  QCommandLineOption card("card",
-                          "The card backend: sim[:TYPE] for the simulated card (TYPE " +
-                              QString::fromStdString(KnownTypes()) +
-                              "; default sim:S14), or ports for the real card through direct "
-                              "port access.",
-                          "BACKEND", "sim:S14");
+  QCommandLineOption card(
+      "card", "The card backend: " + QString::fromStdString(acquisition::CardBackendHelp()) + ".",
+      "BACKEND", "sim:S14");
   QCommandLineOption logBase("log-base", "Keep the log files in DIR/tavlor1/logg (default: home).",
                              "DIR");
   QCommandLineOption checkPorts("check-ports",
@@ -80,17 +65,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                    "'.\nTry 'tavlor --help'.");
 
   const std::string backend = parser.value(card).toStdString();
-  if (backend == "ports") {
-    result.options.card = Options::Card::Ports;
-  } else if (backend.rfind("sim:", 0) == 0) {
-    result.options.simulatedType = backend.substr(4);
-    if (!portio::SimulatedCard::IsKnownType(result.options.simulatedType))
-      return Failure("Unknown card type '" + result.options.simulatedType +
-                     "' for --card sim:TYPE; the types are " + KnownTypes() + ".");
-  } else if (backend != "sim") {
-    return Failure("Unknown card backend '" + backend +
-                   "'; use --card sim[:TYPE] or --card ports.");
-  }
+  result.options.cardChoice = acquisition::ChooseCard(backend);
+  if (!result.options.cardChoice.backend) return Failure(result.options.cardChoice.error);
+  result.options.card = result.options.cardChoice.backend->kind;
+  if (result.options.card == Options::Card::Simulated)
+    result.options.simulatedType = result.options.cardChoice.argument;
 
   result.options.checkPorts = parser.isSet(checkPorts);
   if (result.options.checkPorts && parser.isSet(card) &&

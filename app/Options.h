@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <string>
 
+#include "acquisition/CardBackends.h"
 #include "acquisition/CardModel.h"
 
 namespace app {
@@ -12,8 +13,12 @@ namespace app {
 inline constexpr const auto& kSimulatedCardTypes = acquisition::kCardTypes;
 
 struct Options {
-  enum class Card { Simulated, Ports } card = Card::Simulated;
+  using Card = acquisition::CardKind;
+  Card card = Card::Simulated;
   std::string simulatedType = acquisition::kStartCardType;
+  // The backend's row of the card table and what it opens (a type, a device).
+  acquisition::CardChoice cardChoice =
+      acquisition::SimulatedCardChoice(acquisition::kStartCardType);
   std::string logBase;              // the user's home when empty
   bool checkPorts = false;          // open the real ports, drop the capability, report and exit
   std::string screenshotDirectory;  // render every window there after start-up and exit

@@ -51,7 +51,7 @@ int SaveScreenshots(const std::vector<std::unique_ptr<qtui::FormView>>& views,
 Session::Session(Setup setup)
     : screenshotDirectory_(std::move(setup.screenshotDirectory)),
       ownDialogs_(OwnDialogs(setup.dialogs, !screenshotDirectory_.empty())),
-      program_(setup.clock, setup.ports, setup.dialogs ? *setup.dialogs : *ownDialogs_,
+      program_(setup.clock, std::move(setup.ports), setup.dialogs ? *setup.dialogs : *ownDialogs_,
                std::move(setup.logBase)),
       shutdownSignals_([this] { Quit(); }, ShutdownSignals::Afterwards::Ignored) {
   if (setup.onOutput) program_.WatchOutputs(std::move(setup.onOutput));

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/Card.h"
 #include "app/ShutdownSignals.h"
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
-#include "portio/PortIo.h"
 #include "qt/FormView.h"
 #include "windows/Program.h"
 
@@ -21,7 +21,8 @@ class Session {
  public:
   struct Setup {
     core::Clock& clock;
-    portio::PortIo& ports;  // the card, already opened
+    // The card, already opened: a register card's ports, or a card of its own.
+    acquisition::CardHandle ports;
     std::string logBase;
     // The boxes and prompts; none: Qt's over the main window, or silent ones for screenshots.
     forms::Dialogs* dialogs = nullptr;

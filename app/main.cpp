@@ -1,4 +1,4 @@
-// tavlor: the program on screen, on the simulated card or on the real one.
+// tavlor: the program on screen, on the simulated card or on a real one.
 
 #include <sys/auxv.h>
 #include <unistd.h>
@@ -12,13 +12,13 @@
 #include <iostream>
 #include <memory>
 
+#include "acquisition/CardBackends.h"
 #include "app/DaTrace.h"
 #include "app/Options.h"
 #include "app/Privileges.h"
 #include "app/Session.h"
 #include "app/SystemClock.h"
 #include "portio/DirectPortIo.h"
-#include "portio/SimulatedCard.h"
 
 namespace {
 
@@ -81,17 +81,20 @@ int main(int argc, char** argv) {
   }
   const app::Options& options = parsed.options;
 
-  // The card backend: the real ports (never a silent fallback to the simulation), or the
-  // simulation.
-  std::unique_ptr<portio::PortIo> ports;
-  if (options.card == app::Options::Card::Ports || options.checkPorts) {
-    portio::DirectPortIo::Opened opened = portio::DirectPortIo::Open(ProgramPath(argv[0]));
-    if (!opened.ports) {
-      std::cerr << "tavlor: " << opened.error << "\n";
-      return 1;
-    }
-    ports = std::move(opened.ports);
-  }
+  // The card, from the table of backends; never a silent fallback to the simulation. A card that
+  // needs a capability is opened while the process holds one, every other after it gave them
+  // up: a Comedi device needs only its permissions. --check-ports opens what --card ports does.
+  const acquisition::CardChoice choice =
+      options.checkPorts ? acquisition::ChooseCard("ports") : options.cardChoice;
+  const acquisition::CardBackend& backend = *choice.backend;
+  const acquisition::CardRequest request{choice.argument, ProgramPath(argv[0]), SteadyMicros};
+  acquisition::OpenedCard opened;
+  auto openCard = [&] {
+    opened = backend.open(request);
+    if (!opened.error.empty()) std::cerr << "tavlor: " << opened.error << "\n";
+    return opened.error.empty();
+  };
+  if (backend.needsCapability && !openCard()) return 1;
 
   // The ports stay granted; no capability outlives this point, on any path, and no thread
   // exists yet that could keep one.
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.checkPorts) return ReportPortCheck();
+  if (!backend.needsCapability && !openCard()) return 1;
+  if (opened.simulated) opened.simulated->AttachVessel();
 
   std::unique_ptr<app::DaTrace> daTrace;
   if (!options.daTrace.empty()) {
@@ -108,12 +113,6 @@ int main(int argc, char** argv) {
       std::cerr << "tavlor: " << daTrace->Error() << "\n";
       return 2;
     }
-  }
-
-  if (!ports) {
-    auto card = std::make_unique<portio::SimulatedCard>(options.simulatedType, SteadyMicros);
-    card->AttachVessel();
-    ports = std::move(card);
   }
 
   const bool screenshots = !options.screenshotDirectory.empty();
@@ -134,7 +133,7 @@ int main(int argc, char** argv) {
     traceOutput = [&trace = *daTrace](int channel, double volts) { trace.Append(channel, volts); };
   app::Session session(
       {.clock = clock,
-       .ports = *ports,
+       .ports = opened.Handle(),
        .logBase = options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase,
        .screenshotDirectory = options.screenshotDirectory,
        .onOutput = std::move(traceOutput)});

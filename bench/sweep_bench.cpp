@@ -1,9 +1,12 @@
 // One full input sweep through PortIo, on the simulated card and on a bus that does nothing:
-// the software cost per port access, to be compared with the ~1 us of an ISA access.
+// the software cost per port access, to be compared with the ~1 us of an ISA access. Beside
+// it, one sweep through the Comedi card on its test device, with the system calls it makes.
 
 #include <benchmark/benchmark.h>
 
+#include "acquisition/ComediCard.h"
 #include "acquisition/InputSweep.h"
+#include "portio/FakeComedi.h"
 #include "portio/SimulatedCard.h"
 
 namespace {
@@ -57,5 +60,26 @@ void BM_SweepNoOpPort(benchmark::State& state) {
   state.SetLabel(type);
 }
 BENCHMARK(BM_SweepNoOpPort)->DenseRange(0, 3);
+
+// Sixteen inputs, calibrated: a real board's sweep is this plus one ioctl (the instruction list
+// with a select, a settling wait and a read per channel).
+void BM_SweepComediTestDevice(benchmark::State& state) {
+  portio::FakeComedi::Board board;
+  board.softCalibrated = true;
+  portio::FakeComedi device(board);
+  acquisition::ComediCard::Opened opened = acquisition::ComediCard::Open(device, board.path);
+  if (!opened.card) {
+    state.SkipWithError(opened.error.c_str());
+    return;
+  }
+  device.inputVolts.fill(4.2);
+  acquisition::CardModel model;
+  model.LoadCardProfile();
+  const long before = device.calls;
+  for (auto _ : state) benchmark::DoNotOptimize(opened.card->Sweep(model.profile));
+  state.counters["syscalls_per_sweep"] = benchmark::Counter(
+      static_cast<double>(device.calls - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SweepComediTestDevice);
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "channels/InputScan.h"
 
-#include "acquisition/InputSweep.h"
-
 namespace channels {
 
 void InputScan::Run() {
-  table_.SetRawCounts(acquisition::ScanInputs(ports_, card_));
+  // The profile follows the selected type; it is rebuilt only when the type changed.
+  card_.FollowCardType();
+  table_.SetRawCounts(device_.Sweep(card_.profile));
   // The counts are converted at the resolution of the card that was just read, not that of
   // the last output write, which may still be the previous type's.
   if (card_.fullScale > 0) da_.countsPerVolt = card_.fullScale / 10.0;

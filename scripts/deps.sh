@@ -2,8 +2,9 @@
 # Installs (as root) or names (otherwise) the Debian packages Tavlor builds with.
 set -euo pipefail
 
-# fonts-liberation2: the sans-serif face the windows are drawn in.
-packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev)
+# fonts-liberation2: the sans-serif face the windows are drawn in; libcomedi-dev: the Comedi cards.
+packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev
+          libcomedi-dev)
 # librsvg2-bin: rsvg-convert renders the icon's PNGs from its SVG.
 packages+=(librsvg2-bin)
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.

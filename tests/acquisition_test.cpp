@@ -92,6 +92,25 @@ TEST(CardProfiles, AnUnknownTypeKeepsThePreviousProfile) {
   EXPECT_EQ(loads, 1);
 }
 
+// The card keeps its profile: sweeps of one type rebuild nothing, a new type rebuilds it once.
+TEST(ScanInputs, TheProfileIsRebuiltOnlyWhenTheCardTypeChanged) {
+  portio::NullPortIo bus;
+  CardModel card;
+  int loads = 0;
+  card.onProfileLoaded = [&] { ++loads; };
+  for (int sweep = 0; sweep < 3; ++sweep) ScanInputs(bus, card);
+  EXPECT_EQ(loads, 1);
+  card.cardType = "12";
+  ScanInputs(bus, card);
+  ScanInputs(bus, card);
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(card.profile.initAdress, 632);
+  card.cardType = "S14";
+  ScanInputs(bus, card);
+  EXPECT_EQ(loads, 3);
+  EXPECT_EQ(card.fullScale, 16384);
+}
+
 TEST(NextCardType, CyclesThroughFourTypesAndAFifthStepThatChangesNothing) {
   CardModel card;
   int counter = 0;

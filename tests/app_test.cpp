@@ -98,6 +98,39 @@ TEST(Options, EveryNamedSimulatedTypeIsACardType) {
   }
 }
 
+// Every backend comes from the one table; the Comedi test device works but is not offered.
+TEST(Options, ComediBackendsFromTheTable) {
+  struct Case {
+    const char* card;
+    const char* backend;   // the row chosen; empty for an error
+    const char* argument;  // or a part of the error
+  } cases[] = {
+      {"comedi", "comedi", "/dev/comedi0"},
+      {"comedi:/dev/comedi3", "comedi", "/dev/comedi3"},
+      {"comedi-fake", "comedi-fake", ""},
+      {"comedi:", "", "needs a device"},
+      {"ports:1", "", "takes no argument"},
+      {"comedi-fake:x", "", "takes no argument"},
+      {"comedy", "", "use --card sim[:TYPE], ports or comedi[:DEVICE]"},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions parsed = app::ParseOptions({"tavlor", "--card", c.card});
+    if (*c.backend == 0) {
+      EXPECT_EQ(parsed.outcome, ParsedOptions::Outcome::Error) << c.card;
+      EXPECT_NE(parsed.message.find(c.argument), std::string::npos) << parsed.message;
+      continue;
+    }
+    ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << c.card << ": " << parsed.message;
+    EXPECT_EQ(parsed.options.card, Options::Card::Comedi);
+    EXPECT_EQ(parsed.options.cardChoice.backend->name, c.backend);
+    EXPECT_EQ(parsed.options.cardChoice.argument, c.argument);
+    EXPECT_FALSE(parsed.options.cardChoice.backend->needsCapability) << "device permissions only";
+  }
+  const std::string help = app::ParseOptions({"tavlor", "--help"}).message;
+  EXPECT_NE(help.find("comedi[:DEVICE]"), std::string::npos) << help;
+  EXPECT_EQ(help.find("comedi-fake"), std::string::npos) << help;
+}
+
 TEST(Options, HelpNamesTheProgramWhateverItsPath) {
   ParsedOptions parsed = app::ParseOptions({"/home/build/tests/app_test", "--help"});
   EXPECT_EQ(parsed.message.rfind("Usage: tavlor [options]\n", 0), 0u) << parsed.message;

@@ -136,6 +136,26 @@ TEST_F(ScriptTest, ALineNoRowTakesIsNotUnderstoodWithItsNumberAndText) {
   }
 }
 
+// Another card comes from the backend table; the lines of the simulated card and of the test
+// device each belong to their own card, and a card that needs a capability is refused.
+TEST_F(ScriptTest, TheCardOfTheTableTakesOnlyItsOwnLines) {
+  {
+    tools::ScriptRunner runner(directory.Path(), out, acquisition::ChooseCard("comedi-fake"));
+    tools::ScriptResult result = runner.Run(
+        "card S8\ncounts 0 5\ndevice volts 0 5.0003\nstart\ntick\n"
+        "expect state RawCount(0) 8192\nexpect ports\nend\n");
+    EXPECT_EQ(result.passed, 2) << out.str();
+    EXPECT_EQ(result.errors, 2) << out.str();  // card, counts
+  }
+  out.str("");
+  tools::ScriptResult simulated = Run("start\ndevice unplug\nprint device output(0)\n");
+  EXPECT_EQ(simulated.errors, 2) << out.str();
+  out.str("");
+  tools::ScriptRunner ports(directory.Path(), out, acquisition::ChooseCard("ports"));
+  EXPECT_EQ(ports.Run("start\n").errors, 1);
+  EXPECT_NE(out.str().find("holds no capability"), std::string::npos) << out.str();
+}
+
 // A value beyond any int is clamped before it reaches the bar, and the change event fires.
 TEST_F(ScriptTest, AScrollIsClampedIntoTheBarsRange) {
   tools::ScriptResult result = Run(R"(start

@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "acquisition/ComediCard.h"
 #include "core/Clock.h"
+#include "portio/FakeComedi.h"
 #include "portio/PortIo.h"
 #include "portio/RecordingPortIo.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -105,6 +108,60 @@ TEST(Session, EveryWayOutEndsItWithBothOutputsAtZeroVoltsChannelZeroFirst) {
     for (const portio::PortAccess& access : ports.Accesses())
       if (access.kind == portio::PortAccess::Kind::Out) written.push_back(access);
     EXPECT_EQ(Last(written, zeroBytes.size()), zeroBytes);
+  }
+}
+
+// The same on a card of its own: the Comedi test device's two outputs end at 0 V, channel 0
+// first, whichever way the session ends.
+TEST(Session, ACardOfItsOwnEndsWithBothOutputsAtZeroVoltsChannelZeroFirst) {
+  struct Case {
+    const char* name;
+    bool noticeOpen;
+    WayOut wayOut;
+  } cases[] = {
+      {"Exit", false,
+       [](app::Session& session) { session.Program().MainForm().Command3D1.Click(); }},
+      {"main window closed", false, [](app::Session& session) { session.MainView().close(); }},
+      {"SIGTERM", false, Signal(SIGTERM)},
+      {"SIGHUP, notice open", true, Signal(SIGHUP)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TemporaryDirectory directory;
+    core::VirtualClock clock({2027, 1, 1, 12, 0, 0});
+    portio::FakeComedi device;
+    acquisition::ComediCard::Opened card = acquisition::ComediCard::Open(device, "/dev/comedi0");
+    ASSERT_TRUE(card.card) << card.error;
+    tools::ScriptDialogs answeredAtOnce;
+    {
+      app::Session session({.clock = clock,
+                            .ports = *card.card,
+                            .logBase = directory.Path(),
+                            .dialogs = c.noticeOpen ? nullptr : &answeredAtOnce,
+                            .screenshotDirectory = {},
+                            .onOutput = {}});
+      QTimer::singleShot(0, [&] {
+        // Something on the output first, so that the zeroing shows.
+        session.Program().MainForm().Text7.SetText("4");
+        c.wayOut(session);
+      });
+      QTimer hangGuard;
+      QObject::connect(&hangGuard, &QTimer::timeout, [] { QApplication::exit(1); });
+      hangGuard.start(10000);
+      EXPECT_EQ(session.Run(), 0);
+      QTimer::singleShot(0, [] { QApplication::exit(0); });
+      QApplication::exec();
+    }
+    ASSERT_GE(device.writes.size(), 2u);
+    const auto& last = device.writes[device.writes.size() - 1];
+    const auto& before = device.writes[device.writes.size() - 2];
+    EXPECT_EQ(before.channel, 0u);
+    EXPECT_EQ(before.volts, 0);
+    EXPECT_EQ(last.channel, 1u);
+    EXPECT_EQ(last.volts, 0);
+    EXPECT_TRUE(std::any_of(device.writes.begin(), device.writes.end(),
+                            [](const auto& write) { return std::abs(write.volts - 4) < 0.001; }) ||
+                c.noticeOpen);
   }
 }
 

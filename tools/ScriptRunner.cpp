@@ -19,8 +19,10 @@ constexpr core::LocalDateTime kDefaultStart{2027, 1, 1, 12, 0, 0};
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::string logBase, std::ostream& out)
-    : logBase_(std::move(logBase)), out_(out), clock_(kDefaultStart) {}
+ScriptRunner::ScriptRunner(std::string logBase, std::ostream& out, acquisition::CardChoice card)
+    : logBase_(std::move(logBase)), out_(out), clock_(kDefaultStart), choice_(std::move(card)) {
+  if (OnSimulatedCard() && choice_.backend) cardType_ = choice_.argument;
+}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -55,13 +57,41 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
       {"run", 1, 1, &ScriptRunner::RunFor},
       {"print", 1, kAny, &ScriptRunner::Print},
       {"expect", 1, kAny, &ScriptRunner::Expect},
+      {"device", 1, 3, &ScriptRunner::Device},
   };
   return kCommands;
 }
 
+bool ScriptRunner::OnSimulatedCard() const {
+  return !choice_.backend || choice_.backend->kind == acquisition::CardKind::Simulated;
+}
+
+bool ScriptRunner::OpenChosenCard() {
+  if (OnSimulatedCard()) return true;
+  if (choice_.backend->needsCapability) {
+    out_ << "tavlor-script holds no capability to give up; run --card " << choice_.backend->name
+         << " with tavlor\n";
+    ++result_.errors;
+    return false;
+  }
+  opened_ = choice_.backend->open(
+      {choice_.argument, "tavlor-script", [this] { return clock_.Micros(); }});
+  if (opened_.error.empty()) return true;
+  out_ << opened_.error << "\n";
+  ++result_.errors;
+  return false;
+}
+
 windows::Program& ScriptRunner::EnsureProgram() {
   if (program_) return *program_;
-  card_ = std::make_unique<portio::SimulatedCard>(cardType_, [this] { return clock_.Micros(); });
+  if (opened_.card) {
+    program_ = std::make_unique<windows::Program>(clock_, *opened_.card, dialogs_, logBase_);
+    return *program_;
+  }
+  // The simulated card of the scenario's type, with fixed counts.
+  opened_ = acquisition::SimulatedCardChoice(cardType_).backend->open(
+      {cardType_, {}, [this] { return clock_.Micros(); }});
+  card_ = opened_.simulated;
   card_->SetFixedCountAll(0);
   for (auto [channel, count] : pendingCounts_) {
     if (channel < 0)
@@ -69,7 +99,7 @@ windows::Program& ScriptRunner::EnsureProgram() {
     else
       card_->SetFixedCount(channel, count);
   }
-  recorder_ = std::make_unique<portio::RecordingPortIo>(*card_);
+  recorder_ = std::make_unique<portio::RecordingPortIo>(*opened_.ports);
   recorder_->SetRecording(recordPorts_);
   program_ = std::make_unique<windows::Program>(clock_, *recorder_, dialogs_, logBase_);
   return *program_;
@@ -165,7 +195,8 @@ bool ScriptRunner::SetClock(const Line& line) {
 }
 
 bool ScriptRunner::Card(const Line& line) {
-  if (program_ || !portio::SimulatedCard::IsKnownType(line.args[1])) return false;
+  if (program_ || !OnSimulatedCard() || !portio::SimulatedCard::IsKnownType(line.args[1]))
+    return false;
   cardType_ = line.args[1];
   return true;
 }
@@ -174,7 +205,8 @@ bool ScriptRunner::Counts(const Line& line) {
   std::optional<int> count = WholeNumber(line.args[2]);
   std::optional<int> channel =
       line.args[1] == "all" ? std::optional(-1) : WholeNumber(line.args[1]);
-  if (!count || !channel || *channel < -1 || *channel > core::kLastChannel) return false;
+  if (!count || !channel || *channel < -1 || *channel > core::kLastChannel || !OnSimulatedCard())
+    return false;
   if (!card_)
     pendingCounts_.emplace_back(*channel, *count);
   else if (*channel < 0)
@@ -351,6 +383,7 @@ bool ScriptRunner::Execute(const Line& line) {
 }
 
 ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
+  if (!OpenChosenCard()) return result_;
   std::vector<std::string> lines = SplitOn(scenarioText, '\n');
   const std::optional<std::size_t> lastPortsLine = LastLineAsking(lines, "ports");
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
-// Runs a scenario against a fresh headless program: a simulated card with fixed counts, a
-// virtual clock, scripted dialogs and log files under a base directory. One command a line;
-// the results of `print` and failed `expect`s go to the output stream.
+// Runs a scenario against a fresh headless program: a simulated card with fixed counts (or a
+// card of the backend table), a virtual clock, scripted dialogs and log files under a base
+// directory. One command a line; the results of `print` and failed `expect`s go to the output
+// stream.
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "acquisition/CardBackends.h"
 #include "core/Clock.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
@@ -28,7 +30,8 @@ struct ScriptResult {
 
 class ScriptRunner {
  public:
-  ScriptRunner(std::string logBase, std::ostream& out);
+  // On `card`, opened afresh for this scenario; by default the simulated card.
+  ScriptRunner(std::string logBase, std::ostream& out, acquisition::CardChoice card = {});
   ~ScriptRunner();
 
   ScriptResult Run(const std::string& scenarioText);
@@ -62,6 +65,10 @@ class ScriptRunner {
   static std::size_t ValueArguments(const std::string& name);
 
   bool Execute(const Line& line);
+  // The card of a backend other than the simulated one, before the first line; false when it
+  // cannot be opened (the output says why).
+  bool OpenChosenCard();
+  bool OnSimulatedCard() const;
   windows::Program& EnsureProgram();
   // `W.C`; null when there is no such window or control.
   forms::Control* FindControl(const std::string& path);
@@ -71,6 +78,7 @@ class ScriptRunner {
   std::optional<std::string> MessagesValue(const std::vector<std::string>& x);
   std::optional<std::string> StateValue(const std::vector<std::string>& x);
   std::optional<std::string> FileValue(const std::vector<std::string>& x);
+  std::optional<std::string> DeviceValue(const std::vector<std::string>& x);
   // A file of the log directory; the directory itself for an empty name.
   std::string LogPath(const std::string& name) const;
   void Compare(const std::string& actual, const std::string& expected, int lineNumber);
@@ -105,18 +113,22 @@ class ScriptRunner {
   bool RunFor(const Line& line);
   bool Print(const Line& line);
   bool Expect(const Line& line);
+  bool Device(const Line& line);
 
   std::string logBase_;
   std::ostream& out_;
   core::VirtualClock clock_;
   std::string cardType_ = "S14";
   std::vector<std::pair<int, int>> pendingCounts_;  // channel (-1: all), count
-  std::unique_ptr<portio::SimulatedCard> card_;
+  acquisition::CardChoice choice_;
+  acquisition::OpenedCard opened_;
+  portio::SimulatedCard* card_ = nullptr;  // in opened_, on the simulated card
   std::unique_ptr<portio::RecordingPortIo> recorder_;
   bool recordPorts_ = true;
   ScriptDialogs dialogs_;
   std::unique_ptr<windows::Program> program_;
   std::size_t portsSeen_ = 0;
+  std::size_t deviceWritesSeen_ = 0;  // the test device's writes a `device writes` has shown
   ScriptResult result_;
 };
 

@@ -88,6 +88,7 @@ std::span<const ScriptRunner::Source> ScriptRunner::Sources() {
       {"messages", 0, &ScriptRunner::MessagesValue},
       {"state", 1, &ScriptRunner::StateValue},
       {"file", 1, &ScriptRunner::FileValue},
+      {"device", 1, &ScriptRunner::DeviceValue},
   };
   return kSources;
 }
@@ -125,6 +126,7 @@ std::optional<std::string> ScriptRunner::ControlValue(const std::string& path) {
 
 std::optional<std::string> ScriptRunner::PortsValue(const std::vector<std::string>&) {
   EnsureProgram();
+  if (!recorder_) return "";  // a card without ports
   std::vector<std::string> lines;
   for (const portio::PortAccess& access : recorder_->Accesses())
     lines.push_back(portio::RecordingPortIo::Describe(access));

@@ -8,16 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/CardBackends.h"
 #include "tools/ScriptRunner.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "Usage: tavlor-script [--log-base DIR] SCENARIO...\n"
-         "       tavlor-script --help | --version\n"
+  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] SCENARIO...
+"
+         "       tavlor-script --help | --version
+"
          "Runs each scenario file against a fresh headless program (simulated card with fixed\n"
          "counts, virtual clock from 1/1/2027 12:00:00, scripted dialogs). Log files go under\n"
-         "DIR/tavlor1/logg, or under a fresh temporary directory.\n";
+         "DIR/tavlor1/logg, or under a fresh temporary directory.\n"
+         "--card BACKEND runs them on another card, opened afresh for each: "
+      << acquisition::CardBackendHelp() << ".\n";
 }
 
 std::string FreshTemporaryDirectory() {
@@ -32,6 +37,7 @@ std::string FreshTemporaryDirectory() {
 
 int main(int argc, char** argv) {
   std::string logBase;
+  acquisition::CardChoice card;  // the simulated card
   std::vector<std::string> scenarios;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -49,6 +55,16 @@ int main(int argc, char** argv) {
         return 2;
       }
       logBase = argv[++i];
+    } else if (argument == "--card" || argument.starts_with("--card=")) {
+      if (argument == "--card" && i + 1 >= argc) {
+        std::cerr << "tavlor-script: --card needs a backend\n";
+        return 2;
+      }
+      card = acquisition::ChooseCard(argument == "--card" ? argv[++i] : argument.substr(7));
+      if (!card.backend) {
+        std::cerr << "tavlor-script: " << card.error << "\n";
+        return 2;
+      }
     } else if (argument.starts_with("--")) {
       std::cerr << "tavlor-script: unknown option " << argument << "\n";
       Usage(std::cerr);
@@ -79,7 +95,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::cout << "# " << path << "\n";
-    tools::ScriptRunner runner(base, std::cout);
+    tools::ScriptRunner runner(base, std::cout, card);
     tools::ScriptResult result = runner.Run(text.str());
     total.passed += result.passed;
     total.failed += result.failed;

@@ -4,10 +4,11 @@
 
 namespace windows {
 
-CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::InputScan& scan,
-                       acquisition::DaOutput& da)
-    : window_(window), card_(card), scan_(scan), da_(da) {
+CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, acquisition::Card& device,
+                       channels::InputScan& scan, acquisition::DaOutput& da, HelpLine& helpLine)
+    : window_(window), card_(card), device_(device), scan_(scan), da_(da) {
   card_.onProfileLoaded = [this] { FillRegisterTable(); };
+  device.onNotice = [&helpLine](const std::string& text) { helpLine.Show(text); };
   connections_.push_back(window_.Label1.onClick.Connect([this] { NextCard(); }));
   connections_.push_back(window_.Label2.onClick.Connect([this] { NextCard(); }));
   connections_.push_back(window_.Command3D1.onClick.Connect([this] { window_.Hide(); }));
@@ -25,6 +26,8 @@ CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, channels::I
     FillRegisterTable();
   }));
 }
+
+CardWindow::~CardWindow() { device_.onNotice = nullptr; }
 
 void CardWindow::Start() {
   card_.cardType = acquisition::kStartCardType;
@@ -47,7 +50,7 @@ void CardWindow::NextCard() {
 }
 
 void CardWindow::FillRegisterTable() {
-  const auto rows = acquisition::RegisterRows(card_.profile);
+  const auto rows = device_.ShownRows(card_.profile);
   for (std::size_t row = 0; row < rows.size(); ++row) {
     window_.registerName[row]->SetText(rows[row].name);
     window_.registerValue[row]->SetText(rows[row].value);

@@ -2,14 +2,14 @@
 
 namespace windows {
 
-Program::Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
+Program::Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialogs& dialogs,
                  std::string logBase)
-    : Program(clock, ports, dialogs, std::move(logBase), systemFiles_) {}
+    : Program(clock, std::move(card), dialogs, std::move(logBase), systemFiles_) {}
 
-Program::Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs,
+Program::Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialogs& dialogs,
                  std::string logBase, logging::FileSystem& files)
     : clock_(clock),
-      ports_(ports),
+      device_(std::move(card)),
       dialogs_(dialogs),
       files_(files),
       logs_(files_, std::move(logBase), global_, timing_, channelTable_, control_, da_,

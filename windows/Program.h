@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/Card.h"
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
 #include "acquisition/SamplingTick.h"
@@ -21,7 +22,6 @@
 #include "forms/Dialogs.h"
 #include "logging/LogSystem.h"
 #include "logging/PosixFileSystem.h"
-#include "portio/PortIo.h"
 #include "windows/ADhard.h"
 #include "windows/CardWindow.h"
 #include "windows/ChannelGrid.h"
@@ -53,9 +53,11 @@ namespace windows {
 class Program {
  public:
   // The log files go to `<logBase>/tavlor1/logg`, through `files` (the system's by default).
-  Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs, std::string logBase);
-  Program(core::Clock& clock, portio::PortIo& ports, forms::Dialogs& dialogs, std::string logBase,
-          logging::FileSystem& files);
+  // The card: a register card's ports or a card of its own.
+  Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialogs& dialogs,
+          std::string logBase);
+  Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialogs& dialogs,
+          std::string logBase, logging::FileSystem& files);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -114,7 +116,7 @@ class Program {
 
  private:
   core::Clock& clock_;
-  portio::PortIo& ports_;
+  acquisition::CardHandle device_;
   forms::Dialogs& dialogs_;
   logging::PosixFileSystem systemFiles_;
   logging::FileSystem& files_;
@@ -128,14 +130,14 @@ class Program {
 
   // The domain.
   acquisition::CardModel card_;
-  acquisition::DaOutput da_{ports_, card_};
+  acquisition::DaOutput da_{device_.Get(), card_};
   acquisition::SamplingTick tick_;
   channels::GlobalState global_;
   channels::ChannelTable channelTable_;
   channels::ControlState control_;
   channels::TimingState timing_;
   channels::DigitLink digitLink_;
-  channels::InputScan scan_{ports_, card_, da_, channelTable_};
+  channels::InputScan scan_{device_.Get(), card_, da_, channelTable_};
   logging::LogSystem logs_;
 
   // The windows.
@@ -151,7 +153,7 @@ class Program {
   // here is only that of their lifetimes: an area comes after what it refers to.
   HelpLine help_{tavlor1_.Label48};
   HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
-  windows::CardWindow cardWindow_{adhard_, card_, scan_, da_};
+  windows::CardWindow cardWindow_{adhard_, card_, device_.Get(), scan_, da_, help_};
   MasterfileComposer composer_{tavlor1_, logs_.masterfile, clock_, dialogs_, help_};
   ValueListsView valueLists_{tavlor1_, logs_.lists, logs_.masterfile, global_, dialogs_, help_};
   LoggerControl loggerControl_{tavlor1_,        diagram1_, logs_.logger,

@@ -1,0 +1,25 @@
+#pragma once
+// The register cards: the input sweep and the DA write through the ports of the selected type's
+// register table, byte by byte, in the order the card's protocol needs.
+
+#include "acquisition/Card.h"
+#include "portio/PortIo.h"
+
+namespace acquisition {
+
+class PortCard : public Card {
+ public:
+  explicit PortCard(portio::PortIo& ports) : ports_(ports) {}
+  // For each channel: select, clear, the two waiting steps, high byte (bits above the
+  // resolution dropped), low byte. Always 16 channels, whatever the card says it has; all 0
+  // without a profile.
+  RawCounts Sweep(const CardProfile& profile) override;
+  // The byte pair of the voltage to the DA ports of `profile`, low byte first. The port is the
+  // same for both channels.
+  void Write(int channel, double volts, const CardProfile& profile) override;
+
+ private:
+  portio::PortIo& ports_;
+};
+
+}  // namespace acquisition
