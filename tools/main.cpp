@@ -14,10 +14,8 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] SCENARIO...
-"
-         "       tavlor-script --help | --version
-"
+  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] SCENARIO...\n"
+         "       tavlor-script --help | --version\n"
          "Runs each scenario file against a fresh headless program (simulated card with fixed\n"
          "counts, virtual clock from 1/1/2027 12:00:00, scripted dialogs). Log files go under\n"
          "DIR/tavlor1/logg, or under a fresh temporary directory.\n"
