@@ -3,7 +3,10 @@
 set -euo pipefail
 
 # fonts-liberation2: the sans-serif face the windows are drawn in.
-packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev)
+packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev libmosquitto-dev)
+# The publishing tests start a broker of their own, read it back with its clients, and make a
+# throwaway CA with openssl.
+if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(mosquitto mosquitto-clients openssl); fi
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
 
