@@ -36,10 +36,10 @@ bool CheckTlsFiles(const Target& target, std::string& error);
 
 // The files a target may name beside its URL; empty for none.
 struct TargetFiles {
-  std::string ca;
-  std::string cert;
-  std::string key;
-  std::string credentials;
+  std::string ca{};
+  std::string cert{};
+  std::string key{};
+  std::string credentials{};
 };
 // The whole target of the publishing options: the URL, its TLS files checked, and the login
 // read from its file; nothing and the reason when any part is wrong.

@@ -71,7 +71,7 @@ struct Publisher::Core {
   milliseconds retry{0};
   bool saidDown = false;
   bool saidRefused = false;
-  std::uint64_t droppedWhenDown = 0;
+  std::uint64_t droppedWhenUp = 0;  // the drops counted when the broker last took us
   std::map<int, Pending> inFlight;
   std::unordered_map<std::string, std::string> sentRetained;  // this connection's
   std::optional<int> offlineId;
@@ -135,7 +135,9 @@ void Publisher::Core::OnAnswered(bool accepted, const std::string& reason) {
     std::lock_guard lock(mutex);
     stationDirty = haveStation;
   }
-  if (saidDown || saidRefused) Tell(LinkReport::Kind::Back, {}, Dropped() - droppedWhenDown);
+  const std::uint64_t dropped = Dropped();
+  if (saidDown || saidRefused) Tell(LinkReport::Kind::Back, {}, dropped - droppedWhenUp);
+  droppedWhenUp = dropped;
   saidDown = saidRefused = false;
   SendRetained(StatusMessage(settings.prefix, true));
 }
@@ -155,10 +157,7 @@ void Publisher::Core::OnLost(const std::string& reason) {
     for (Pending& pending : unacknowledged) queue.PushFront(std::move(pending));
   }
   Backoff();
-  if (!saidDown && !saidRefused) {
-    droppedWhenDown = Dropped();
-    Tell(LinkReport::Kind::Unreachable, reason);
-  }
+  if (!saidDown && !saidRefused) Tell(LinkReport::Kind::Unreachable, reason);
   saidDown = true;
 }
 
@@ -176,10 +175,10 @@ bool Publisher::Core::Send(const Message& message) {
 }
 
 bool Publisher::Core::SendRetained(const Message& message) {
-  std::string& sent = sentRetained[message.topic];
-  if (sent == message.payload) return true;
+  auto sent = sentRetained.find(message.topic);
+  if (sent != sentRetained.end() && sent->second == message.payload) return true;
   if (!Send(message)) return false;
-  sent = message.payload;
+  sentRetained[message.topic] = message.payload;
   return true;
 }
 

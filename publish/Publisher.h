@@ -17,7 +17,7 @@
 namespace publish {
 
 struct PublisherSettings {
-  std::string prefix;
+  std::string prefix{};
   std::size_t queueBound = 10000;  // log events held while the broker is away
   std::size_t inFlightMost = 64;   // log events handed over and not yet acknowledged
   std::chrono::milliseconds channelInterval{1000};
