@@ -157,6 +157,7 @@ TEST(Broker, EveryLogEventArrivesOnceWithTheValuesOfAdcxLog) {
     std::vector<std::string> texts = Values(events[i], "text");
     EXPECT_EQ(texts, fields) << events[i] << "\n" << adcx[i];
   }
+  EXPECT_TRUE(subscriber.WaitForPayload("st1/status", "offline"));
   EXPECT_EQ(subscriber.Payloads("st1/status"), (std::vector<std::string>{"online", "offline"}));
   EXPECT_TRUE(run.Reports().empty());
 }
