@@ -36,9 +36,12 @@ class SamplingTick {
       if (onStep) onStep(static_cast<TickStep>(i));
       steps_[i]();
     }
+    if (onDone) onDone();
   }
   // Told before each step runs (tests record the order with it).
   std::function<void(TickStep)> onStep;
+  // Told once the last step has run.
+  std::function<void()> onDone;
 
  private:
   std::array<std::function<void()>, kTickStepCount> steps_;

@@ -45,7 +45,21 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                              "Write a line \"CHANNEL VOLTS\" to FILE for every DA write, as it "
                              "is made; FILE is started afresh.",
                              "FILE");
-  parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace});
+  QCommandLineOption publishTo("publish",
+                               "Publish every log event and the live values to an MQTT broker: "
+                               "mqtt://HOST[:PORT]/PREFIX, or mqtts:// for TLS.",
+                               "URL");
+  QCommandLineOption publishCa("publish-ca", "mqtts: the CA certificate the broker's is signed by.",
+                               "FILE");
+  QCommandLineOption publishCert("publish-cert", "mqtts: this station's client certificate.",
+                                 "FILE");
+  QCommandLineOption publishKey("publish-key", "mqtts: the key of the client certificate.", "FILE");
+  QCommandLineOption publishLogin("publish-credentials",
+                                  "The broker login: the user on the first line of FILE, the "
+                                  "password on the second; FILE readable by no other user.",
+                                  "FILE");
+  parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace, publishTo,
+                     publishCa, publishCert, publishKey, publishLogin});
 
   if (!parser.parse(arguments))
     return Failure(parser.errorText().toStdString() + "\nTry 'tavlor --help'.");
@@ -89,6 +103,19 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     result.options.daTrace = parser.value(daTrace).toStdString();
     if (result.options.daTrace.empty()) return Failure("--trace-da needs a file.");
   }
+  if (!parser.isSet(publishTo)) {
+    for (const QCommandLineOption* option : {&publishCa, &publishCert, &publishKey, &publishLogin})
+      if (parser.isSet(*option))
+        return Failure("--" + option->names().first().toStdString() + " needs --publish.");
+    return result;
+  }
+  std::string error;
+  result.options.publish = publish::MakeTarget(
+      parser.value(publishTo).toStdString(),
+      {parser.value(publishCa).toStdString(), parser.value(publishCert).toStdString(),
+       parser.value(publishKey).toStdString(), parser.value(publishLogin).toStdString()},
+      error);
+  if (!result.options.publish) return Failure("--publish: " + error + ".");
   return result;
 }
 

@@ -2,10 +2,12 @@
 // The command line of `tavlor`.
 
 #include <QStringList>
+#include <optional>
 #include <string>
 
 #include "acquisition/CardBackends.h"
 #include "acquisition/CardModel.h"
+#include "publish/PublishTarget.h"
 
 namespace app {
 
@@ -23,6 +25,7 @@ struct Options {
   bool checkPorts = false;          // open the real ports, drop the capability, report and exit
   std::string screenshotDirectory;  // render every window there after start-up and exit
   std::string daTrace;              // the file that gets a line for every DA write, if any
+  std::optional<publish::Target> publish;  // the broker the values go to, if any
 };
 
 struct ParsedOptions {

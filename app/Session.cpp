@@ -55,6 +55,7 @@ Session::Session(Setup setup)
                std::move(setup.logBase)),
       shutdownSignals_([this] { Quit(); }, ShutdownSignals::Afterwards::Ignored) {
   if (setup.onOutput) program_.WatchOutputs(std::move(setup.onOutput));
+  program_.ReportTo(setup.events);
   for (forms::Form* form : program_.Windows())
     views_.push_back(std::make_unique<qtui::FormView>(*form));
   if (auto* screenDialogs = dynamic_cast<qtui::QtDialogs*>(ownDialogs_.get()))

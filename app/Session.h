@@ -12,6 +12,7 @@
 #include "app/ShutdownSignals.h"
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
+#include "logging/EventSink.h"
 #include "qt/FormView.h"
 #include "windows/Program.h"
 
@@ -30,6 +31,9 @@ class Session {
     std::string screenshotDirectory;
     // Told after every DA write.
     std::function<void(int channel, double volts)> onOutput;
+    // Told of every log event and, after each tick, the state and channel values; it must
+    // outlive the session.
+    logging::EventSink* events = nullptr;
   };
 
   // The signals are caught from here on; one that comes before Run() ends the first event loop.

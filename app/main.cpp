@@ -19,6 +19,8 @@
 #include "app/Session.h"
 #include "app/SystemClock.h"
 #include "portio/DirectPortIo.h"
+#include "publish/MosquittoTransport.h"
+#include "publish/Publisher.h"
 
 namespace {
 
@@ -131,11 +133,32 @@ int main(int argc, char** argv) {
   std::function<void(int, double)> traceOutput;
   if (daTrace)
     traceOutput = [&trace = *daTrace](int channel, double volts) { trace.Append(channel, volts); };
+  std::unique_ptr<publish::Publisher> publisher;
+  if (options.publish && !screenshots)
+    publisher = std::make_unique<publish::Publisher>(
+        std::make_unique<publish::MosquittoTransport>(*options.publish),
+        publish::PublisherSettings{.prefix = options.publish->prefix});
   app::Session session(
       {.clock = clock,
        .ports = opened.Handle(),
        .logBase = options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase,
        .screenshotDirectory = options.screenshotDirectory,
-       .onOutput = std::move(traceOutput)});
-  return session.Run();
+       .onOutput = std::move(traceOutput),
+       .events = publisher.get()});
+  if (publisher) {
+    // Reports come on the publishing thread; the help line is the GUI thread's alone.
+    publisher->OnReport([&session, where = publish::Describe(*options.publish)](
+                            const publish::LinkReport& report) {
+      QMetaObject::invokeMethod(
+          &session.MainView(),
+          [&session, text = publish::ReportText(report, where)] {
+            session.Program().ShowReportStatus(text);
+          },
+          Qt::QueuedConnection);
+    });
+    publisher->Start();
+  }
+  const int status = session.Run();
+  if (publisher) publisher->Stop();  // no report comes after this, and the session still stands
+  return status;
 }

@@ -53,7 +53,20 @@ LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState&
     event.files.Add(directory_.AppendLine(
         kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)));
   }
+  if (sink_) sink_->LogEventWritten(Facts(tickTime, state));
   return event;
+}
+
+LogEventFacts LogRecordWriter::Facts(core::TimePoint tickTime, const LoggerState& state) const {
+  LogEventFacts facts{tickTime, state.masterValueText, {}};
+  int last = table_.logFlag[0] == 1 ? 0 : -1;
+  for (int k = 1; k < core::kChannelCount; ++k)
+    if (table_.logFlag[static_cast<std::size_t>(k)] == 1) last = k;
+  for (int k = 0; k <= last; ++k) {
+    const channels::Channel& channel = table_.channels[static_cast<std::size_t>(k)];
+    facts.channels.push_back({k, channel.unitText.Number(), channel.unitText.Display()});
+  }
+  return facts;
 }
 
 }  // namespace logging

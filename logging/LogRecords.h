@@ -10,6 +10,7 @@
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "logging/EventSink.h"
 #include "logging/FileReport.h"
 #include "logging/GraphPlot.h"
 #include "logging/LogDirectory.h"
@@ -39,14 +40,20 @@ class LogRecordWriter {
   // Called once per logger step, after the step took its entry and advanced NextStepTime.
   // Every file of a due event is tried, whatever became of the ones before.
   LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state);
+  // Told of every due event once its files were tried; none by default.
+  void SetEventSink(EventSink* sink) { sink_ = sink; }
 
  private:
+  // The channels of the event: 0 to the highest one chosen, as adcx.log records them.
+  LogEventFacts Facts(core::TimePoint tickTime, const LoggerState& state) const;
+
   LogDirectory& directory_;
   ValueLists& lists_;
   GraphPlot& graph_;
   const channels::TimingState& timing_;
   const channels::ChannelTable& table_;
   const channels::GlobalState& global_;
+  EventSink* sink_ = nullptr;
 };
 
 // The adcx.log record for channel k: timestamp, Masterfile value, channels 0 to k.

@@ -67,6 +67,7 @@ StartResult Logger::StartLogger() {
   result.linkOn = true;
   if (!global_.loggerRunning) {
     global_.loggerRunning = true;
+    usedUp_ = false;
     if (!lists_.list1.Empty()) {
       result.busy = true;
       result.helpText = kInteractiveActivatedText;
@@ -137,6 +138,7 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
       return outcome;
     case MasterEntry::Kind::Exhausted:
       outcome.kind = StepOutcome::Kind::Exhausted;
+      usedUp_ = true;
       lists_.SetData(ListData::None);
       outcome.fields = {{Field::Setpoint, false},
                         {Field::NextDate, true},
@@ -148,6 +150,7 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
       break;
   }
   outcome.kind = StepOutcome::Kind::Entry;
+  usedUp_ = false;
   state_.masterValueText = entry.text;
   outcome.masterValueText = entry.text;
   lists_.list1.Add(entry.text);
@@ -171,6 +174,12 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   }
   if (!help.empty()) outcome.helpText = Join(help);
   return outcome;
+}
+
+LoggerPhase Logger::Phase(bool running) const {
+  if (!running) return LoggerPhase::Stopped;
+  if (!state_.startReached) return LoggerPhase::WaitingForStart;
+  return usedUp_ ? LoggerPhase::UsedUp : LoggerPhase::Logging;
 }
 
 ModeLocks Logger::ApplyModeColours(bool running) {

@@ -12,6 +12,7 @@
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "logging/EventSink.h"
 #include "logging/Fields.h"
 #include "logging/GraphPlot.h"
 #include "logging/LogDirectory.h"
@@ -86,6 +87,8 @@ class Logger {
   TickResult LoggerTick(const core::LocalDateTime& now, bool running);
   // The fields the mode locks; hides the activate button where the mode says so.
   ModeLocks ApplyModeColours(bool running);
+  // Stopped, waiting for the Masterfile start, logging, or past the Masterfile's last entry.
+  LoggerPhase Phase(bool running) const;
 
  private:
   StepOutcome Step(std::int64_t n, core::TimePoint tickTime);
@@ -104,6 +107,7 @@ class Logger {
   channels::ChannelTable& table_;
   channels::ControlState& control_;
   bool filesFailing_ = false;  // the help line shows a log file fault not yet mended
+  bool usedUp_ = false;        // the last step found no entry left
 };
 
 }  // namespace logging

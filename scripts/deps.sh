@@ -2,11 +2,15 @@
 # Installs (as root) or names (otherwise) the Debian packages Tavlor builds with.
 set -euo pipefail
 
-# fonts-liberation2: the sans-serif face the windows are drawn in; libcomedi-dev: the Comedi cards.
+# fonts-liberation2: the sans-serif face the windows are drawn in; libcomedi-dev: the Comedi cards;
+# libmosquitto-dev: publishing over MQTT.
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev
-          libcomedi-dev)
+          libcomedi-dev libmosquitto-dev)
 # librsvg2-bin: rsvg-convert renders the icon's PNGs from its SVG.
 packages+=(librsvg2-bin)
+# The publishing tests start a broker of their own, read it back with its clients, and make a
+# throwaway CA with openssl.
+if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(mosquitto mosquitto-clients openssl); fi
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
 # The Debian package: dpkg-shlibdeps (dpkg-dev, file) while it is built; then the tools that

@@ -102,7 +102,20 @@ windows::Program& ScriptRunner::EnsureProgram() {
   recorder_ = std::make_unique<portio::RecordingPortIo>(*opened_.ports);
   recorder_->SetRecording(recordPorts_);
   program_ = std::make_unique<windows::Program>(clock_, *recorder_, dialogs_, logBase_);
+  program_->ReportTo(sink_);
   return *program_;
+}
+
+void ScriptRunner::ReportTo(logging::EventSink* sink,
+                            std::function<std::optional<std::string>()> nextStatus) {
+  sink_ = sink;
+  nextStatus_ = std::move(nextStatus);
+  if (program_) program_->ReportTo(sink_);
+}
+
+void ScriptRunner::ShowStatuses() {
+  if (!nextStatus_ || !program_) return;
+  while (std::optional<std::string> text = nextStatus_()) program_->ShowReportStatus(*text);
 }
 
 void ScriptRunner::Fail(int lineNumber, const std::string& why) {
@@ -323,6 +336,7 @@ bool ScriptRunner::Tick(const Line& line) {
   for (int i = 0; i < *count; ++i) {
     clock_.Advance(std::int64_t{timer.Interval()} * 1000);
     timer.Fire();
+    ShowStatuses();
   }
   return true;
 }
@@ -336,6 +350,7 @@ bool ScriptRunner::RunFor(const Line& line) {
     elapsed += std::int64_t{timer.Interval()} * 1000;
     clock_.Advance(std::int64_t{timer.Interval()} * 1000);
     timer.Fire();
+    ShowStatuses();
   }
   clock_.Advance(*duration - elapsed);
   return true;
@@ -402,6 +417,7 @@ ScriptResult ScriptRunner::Run(const std::string& scenarioText) {
       continue;
     }
     if (args.empty() || args[0].starts_with("#")) continue;
+    ShowStatuses();
     // An expect without a value takes the following lines up to "end".
     std::vector<std::string> block;
     const bool multiLine = (args[0] == "expect" && args.size() >= 2 &&

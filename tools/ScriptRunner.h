@@ -4,6 +4,7 @@
 // directory. One command a line; the results of `print` and failed `expect`s go to the output
 // stream.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@
 
 #include "acquisition/CardBackends.h"
 #include "core/Clock.h"
+#include "logging/EventSink.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "tools/ScriptDialogs.h"
@@ -35,6 +37,9 @@ class ScriptRunner {
   ~ScriptRunner();
 
   ScriptResult Run(const std::string& scenarioText);
+  // The program reports to `sink`; `nextStatus` gives the observer's status texts not yet
+  // shown (from another thread), which go to the help line between commands and ticks.
+  void ReportTo(logging::EventSink* sink, std::function<std::optional<std::string>()> nextStatus);
   // Port accesses held for a later `ports`: none once no line can ask for them.
   std::size_t KeptPortAccesses() const { return recorder_ ? recorder_->Accesses().size() : 0; }
 
@@ -69,6 +74,7 @@ class ScriptRunner {
   // cannot be opened (the output says why).
   bool OpenChosenCard();
   bool OnSimulatedCard() const;
+  void ShowStatuses();
   windows::Program& EnsureProgram();
   // `W.C`; null when there is no such window or control.
   forms::Control* FindControl(const std::string& path);
@@ -127,6 +133,8 @@ class ScriptRunner {
   bool recordPorts_ = true;
   ScriptDialogs dialogs_;
   std::unique_ptr<windows::Program> program_;
+  logging::EventSink* sink_ = nullptr;
+  std::function<std::optional<std::string>()> nextStatus_;
   std::size_t portsSeen_ = 0;
   std::size_t deviceWritesSeen_ = 0;  // the test device's writes a `device writes` has shown
   ScriptResult result_;

@@ -4,24 +4,65 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "acquisition/CardBackends.h"
+#include "publish/MosquittoTransport.h"
+#include "publish/Publisher.h"
 #include "tools/ScriptRunner.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] SCENARIO...\n"
+  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] [--publish URL\n"
+         "                     [--publish-ca FILE] [--publish-cert FILE --publish-key FILE]\n"
+         "                     [--publish-credentials FILE]] SCENARIO...\n"
          "       tavlor-script --help | --version\n"
          "Runs each scenario file against a fresh headless program (simulated card with fixed\n"
          "counts, virtual clock from 1/1/2027 12:00:00, scripted dialogs). Log files go under\n"
-         "DIR/tavlor1/logg, or under a fresh temporary directory.\n"
+         "DIR/tavlor1/logg, or under a fresh temporary directory. --publish sends the log\n"
+         "events and live values to an MQTT broker, as tavlor does.\n"
          "--card BACKEND runs them on another card, opened afresh for each: "
       << acquisition::CardBackendHelp() << ".\n";
 }
+
+// Status texts from the publishing thread, taken by the runner's thread.
+class StatusMailbox {
+ public:
+  void Post(std::string text) {
+    std::lock_guard lock(mutex_);
+    texts_.push_back(std::move(text));
+  }
+  std::optional<std::string> Take() {
+    std::lock_guard lock(mutex_);
+    if (texts_.empty()) return std::nullopt;
+    std::string text = std::move(texts_.front());
+    texts_.erase(texts_.begin());
+    return text;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
+
+// The options that take a value, and where each goes.
+struct ValueOptions {
+  std::string logBase;
+  std::string publish;
+  publish::TargetFiles files;
+  std::map<std::string, std::string*> Table() {
+    return {{"--log-base", &logBase},        {"--publish", &publish},
+            {"--publish-ca", &files.ca},     {"--publish-cert", &files.cert},
+            {"--publish-key", &files.key},   {"--publish-credentials", &files.credentials}};
+  }
+};
 
 std::string FreshTemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-script-XXXXXX").string();
@@ -34,7 +75,9 @@ std::string FreshTemporaryDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logBase;
+  ValueOptions values;
+  std::map<std::string, std::string*> valueOptions = values.Table();
+  const std::string& logBase = values.logBase;
   acquisition::CardChoice card;  // the simulated card
   std::vector<std::string> scenarios;
   for (int i = 1; i < argc; ++i) {
@@ -47,12 +90,12 @@ int main(int argc, char** argv) {
       std::cout << "tavlor-script " TAVLOR_VERSION "\n";
       return 0;
     }
-    if (argument == "--log-base") {
+    if (auto option = valueOptions.find(argument); option != valueOptions.end()) {
       if (i + 1 >= argc) {
-        std::cerr << "tavlor-script: --log-base needs a directory\n";
+        std::cerr << "tavlor-script: " << argument << " needs a value\n";
         return 2;
       }
-      logBase = argv[++i];
+      *option->second = argv[++i];
     } else if (argument == "--card" || argument.starts_with("--card=")) {
       if (argument == "--card" && i + 1 >= argc) {
         std::cerr << "tavlor-script: --card needs a backend\n";
@@ -75,6 +118,31 @@ int main(int argc, char** argv) {
     Usage(std::cerr);
     return 2;
   }
+  const bool filesGiven = !values.files.ca.empty() || !values.files.cert.empty() ||
+                          !values.files.key.empty() || !values.files.credentials.empty();
+  if (values.publish.empty() && filesGiven) {
+    std::cerr << "tavlor-script: the --publish-... files need --publish\n";
+    return 2;
+  }
+  StatusMailbox statuses;
+  std::unique_ptr<publish::Publisher> publisher;
+  if (!values.publish.empty()) {
+    std::string error;
+    std::optional<publish::Target> target =
+        publish::MakeTarget(values.publish, values.files, error);
+    if (!target) {
+      std::cerr << "tavlor-script: --publish: " << error << "\n";
+      return 2;
+    }
+    publisher = std::make_unique<publish::Publisher>(
+        std::make_unique<publish::MosquittoTransport>(*target),
+        publish::PublisherSettings{.prefix = target->prefix});
+    publisher->OnReport([&statuses, where = publish::Describe(*target)](
+                            const publish::LinkReport& report) {
+      statuses.Post(publish::ReportText(report, where));
+    });
+    publisher->Start();
+  }
 
   tools::ScriptResult total;
   for (const std::string& path : scenarios) {
@@ -94,11 +162,13 @@ int main(int argc, char** argv) {
     }
     std::cout << "# " << path << "\n";
     tools::ScriptRunner runner(base, std::cout, card);
+    if (publisher) runner.ReportTo(publisher.get(), [&statuses] { return statuses.Take(); });
     tools::ScriptResult result = runner.Run(text.str());
     total.passed += result.passed;
     total.failed += result.failed;
     total.errors += result.errors;
   }
+  if (publisher) publisher->Stop();
   std::cout << total.passed << " passed, " << total.failed << " failed\n";
   return total.failed > 0 || total.errors > 0 ? 1 : 0;
 }

@@ -43,6 +43,7 @@
 #include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
 #include "windows/StartUp.h"
+#include "windows/StationReport.h"
 #include "windows/Tavlor1.h"
 #include "windows/TickSteps.h"
 #include "windows/TimingFields.h"
@@ -80,6 +81,17 @@ class Program {
   // How the program ends (the event loop quits); told once the exit sequence has run.
   void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
   bool Ended() const { return ended_; }
+
+  // Every log event and, after each tick, the state and channel values go to `sink` too;
+  // nothing it does reaches back. It must outlive the program or be detached (null).
+  void ReportTo(logging::EventSink* sink) {
+    if (sink)
+      report_.Attach(*sink);
+    else
+      report_.Detach();
+  }
+  // A status of the outside observer (a broker out of reach, and back), on the help line.
+  void ShowReportStatus(const std::string& text) { help_.Show(text); }
 
   // The logger's mode switch: logging locks channel 0, the log choice and the exit.
   void SetLoggerRunning(bool running) { global_.loggerRunning = running; }
@@ -177,6 +189,7 @@ class Program {
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,         da_,
                        timingFields_, grid_,    controlBlock_, loggerControl_};
+  StationReport report_{tick_, logs_, global_, control_, da_, card_, channelTable_};
   StartUp startUp_{dialogs_,
                    clock_,
                    tavlor1_,

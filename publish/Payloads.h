@@ -1,0 +1,45 @@
+#pragma once
+// The topics under the prefix and their payloads: the log event as JSON, the retained state
+// one value a topic, each channel's latest value, and the station's online status.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Clock.h"
+#include "logging/EventSink.h"
+
+namespace publish {
+
+struct Message {
+  std::string topic;
+  std::string payload;
+  int qos = 0;
+  bool retain = false;
+  bool operator==(const Message&) const = default;
+};
+
+// A local time point as ISO 8601 with its UTC offset in the system's time zone:
+// "2027-01-01T12:00:05+01:00".
+std::string IsoTime(core::TimePoint local);
+// A JSON string, quoted; bytes that are no UTF-8 become U+FFFD.
+std::string JsonString(std::string_view text);
+// A JSON number in the program's number form; null for one that is not finite.
+std::string JsonNumber(double value);
+
+std::string_view LoggerPhaseText(logging::LoggerPhase phase);
+
+// PREFIX/log, QoS 1: {"seq":N,"time":ISO,"timeText":"1/1/27 12:00:05 PM","master":{...},
+// "channels":[{"channel":0,"value":243.75,"text":"243.75"},...]}. `sequence` counts the events
+// from 1, so a gap shows a dropped one.
+Message LogEventMessage(std::string_view prefix, const logging::LogEventFacts& event,
+                        std::uint64_t sequence);
+// PREFIX/state/logger, setpoint, output, link and card: retained, QoS 1.
+std::vector<Message> StationMessages(std::string_view prefix, const logging::StationFacts& station);
+// PREFIX/channel/N: retained, QoS 0, {"value":243.75,"text":"243.75"}.
+Message ChannelMessage(std::string_view prefix, const logging::ChannelFact& channel);
+// PREFIX/status: retained, QoS 1, "online" or "offline" (also the last will).
+Message StatusMessage(std::string_view prefix, bool online);
+
+}  // namespace publish

@@ -1,0 +1,70 @@
+#pragma once
+// Publishing on a thread of its own: the program's thread only queues facts and returns; the
+// publishing thread connects, retries with back-off, turns the facts into messages and hands
+// them to the transport. Log events wait in a bounded queue (the oldest dropped and counted
+// beyond it); the state and the channel values are latest-only, so they never pile up.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "logging/EventSink.h"
+#include "publish/Transport.h"
+
+namespace publish {
+
+struct PublisherSettings {
+  std::string prefix{};
+  std::size_t queueBound = 10000;  // log events held while the broker is away
+  std::size_t inFlightMost = 64;   // log events handed over and not yet acknowledged
+  std::chrono::milliseconds channelInterval{1000};
+  std::chrono::milliseconds firstRetry{500};
+  std::chrono::milliseconds longestRetry{30000};
+  std::chrono::milliseconds answerTimeout{10000};  // a connection the broker never answers
+  std::chrono::milliseconds flushAtStop{2000};     // what Stop may spend on the queue's rest
+};
+
+// A change of the link worth a line to the operator: each is told once, until the next.
+struct LinkReport {
+  enum class Kind { Unreachable, Back, Refused } kind = Kind::Unreachable;
+  std::string reason;         // the system's or the broker's own words
+  std::uint64_t dropped = 0;  // Back: log events dropped while the broker was away
+};
+// The help line's text; `where` names the broker without any login.
+std::string ReportText(const LinkReport& report, const std::string& where);
+
+class Publisher final : public logging::EventSink {
+ public:
+  Publisher(std::unique_ptr<Transport> transport, PublisherSettings settings);
+  ~Publisher() override;
+  Publisher(const Publisher&) = delete;
+  Publisher& operator=(const Publisher&) = delete;
+
+  // Called on the publishing thread; set it before Start.
+  void OnReport(std::function<void(const LinkReport&)> report);
+  void Start();
+  // Sends what it can of the rest within flushAtStop, says offline and disconnects.
+  void Stop();
+
+  void LogEventWritten(const logging::LogEventFacts& event) override;
+  void TickDone(const logging::StationFacts& station,
+                const logging::ChannelFacts& channels) override;
+
+  struct Counts {
+    std::size_t queued = 0;
+    std::uint64_t dropped = 0;
+    std::uint64_t delivered = 0;  // log events the broker acknowledged
+    bool connected = false;
+  };
+  Counts Snapshot() const;
+
+ private:
+  struct Core;
+  std::unique_ptr<Core> core_;
+  std::thread thread_;
+};
+
+}  // namespace publish

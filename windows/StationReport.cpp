@@ -1,0 +1,35 @@
+#include "windows/StationReport.h"
+
+namespace windows {
+
+void StationReport::Attach(logging::EventSink& sink) {
+  sink_ = &sink;
+  logs_.records.SetEventSink(&sink);
+  tick_.onDone = [this] { Report(); };
+}
+
+void StationReport::Detach() {
+  sink_ = nullptr;
+  logs_.records.SetEventSink(nullptr);
+  tick_.onDone = nullptr;
+}
+
+logging::StationFacts StationReport::Station() const {
+  return {logs_.logger.Phase(global_.loggerRunning), control_.masterSetpoint,
+          da_.daVolts[static_cast<std::size_t>(da_.daChannel)], control_.linkOn == 1,
+          card_.cardType};
+}
+
+void StationReport::Report() {
+  if (!sink_) return;
+  for (int k = 0; k < core::kChannelCount; ++k) {
+    const channels::Channel& channel = table_.channels[static_cast<std::size_t>(k)];
+    logging::ChannelFact& fact = channels_[static_cast<std::size_t>(k)];
+    fact.channel = k;
+    fact.value = channel.unitText.Number();
+    fact.text = channel.unitText.Display();
+  }
+  sink_->TickDone(Station(), channels_);
+}
+
+}  // namespace windows

@@ -1,0 +1,47 @@
+#pragma once
+// Hands the station's facts to an outside observer: every log event, and after every tick the
+// state and the channel values. Without an observer it costs the tick nothing.
+
+#include "acquisition/CardModel.h"
+#include "acquisition/DaOutput.h"
+#include "acquisition/SamplingTick.h"
+#include "channels/ChannelTable.h"
+#include "channels/ControlLaw.h"
+#include "channels/GlobalState.h"
+#include "logging/EventSink.h"
+#include "logging/LogSystem.h"
+
+namespace windows {
+
+class StationReport {
+ public:
+  StationReport(acquisition::SamplingTick& tick, logging::LogSystem& logs,
+                const channels::GlobalState& global, const channels::ControlState& control,
+                const acquisition::DaOutput& da, const acquisition::CardModel& card,
+                const channels::ChannelTable& table)
+      : tick_(tick), logs_(logs), global_(global), control_(control), da_(da), card_(card),
+        table_(table) {}
+  StationReport(const StationReport&) = delete;
+  StationReport& operator=(const StationReport&) = delete;
+
+  // From now on `sink` is told; it must outlive the program or be detached first.
+  void Attach(logging::EventSink& sink);
+  void Detach();
+
+  logging::StationFacts Station() const;
+
+ private:
+  void Report();
+
+  acquisition::SamplingTick& tick_;
+  logging::LogSystem& logs_;
+  const channels::GlobalState& global_;
+  const channels::ControlState& control_;
+  const acquisition::DaOutput& da_;
+  const acquisition::CardModel& card_;
+  const channels::ChannelTable& table_;
+  logging::EventSink* sink_ = nullptr;
+  logging::ChannelFacts channels_;  // reused, so a tick allocates no new texts
+};
+
+}  // namespace windows
