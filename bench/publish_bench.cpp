@@ -20,13 +20,12 @@ namespace {
 
 enum Publishing { kNone = 0, kLive = 1, kUnreachable = 2 };
 
+// One broker for the whole run, stopped at exit so that no mosquitto outlives the benchmark.
 testsupport::Broker& LiveBroker() {
-  static testsupport::Broker* broker = [] {
-    auto* made = new testsupport::Broker;
-    if (!made->Start()) std::abort();
-    return made;
-  }();
-  return *broker;
+  static testsupport::Broker broker;
+  static const bool started = broker.Start();
+  if (!started) std::abort();
+  return broker;
 }
 
 std::unique_ptr<publish::Publisher> MakePublisher(int kind) {
