@@ -19,14 +19,7 @@ std::optional<std::int64_t> UtcMicrosFromLocal(const core::LocalDateTime& time) 
   // keeping only the instants that read back as the same local time does not guess.
   std::optional<std::time_t> earliest;
   for (int summerTime : {0, 1}) {
-    std::tm fields{};
-    fields.tm_year = time.year - 1900;
-    fields.tm_mon = time.month - 1;
-    fields.tm_mday = time.day;
-    fields.tm_hour = time.hour;
-    fields.tm_min = time.minute;
-    fields.tm_sec = time.second;
-    fields.tm_isdst = summerTime;
+    std::tm fields = core::BrokenDown(time, summerTime);
     const std::time_t candidate = std::mktime(&fields);
     std::tm back{};
     if (!localtime_r(&candidate, &back)) continue;

@@ -12,6 +12,18 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
   return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
 
+std::tm BrokenDown(const LocalDateTime& time, int summerTime) {
+  std::tm fields{};
+  fields.tm_year = time.year - 1900;
+  fields.tm_mon = time.month - 1;
+  fields.tm_mday = time.day;
+  fields.tm_hour = time.hour;
+  fields.tm_min = time.minute;
+  fields.tm_sec = time.second;
+  fields.tm_isdst = summerTime;
+  return fields;
+}
+
 LocalDateTime CivilFromSeconds(std::int64_t seconds) {
   std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   std::int64_t secondOfDay = seconds - days * 86400;

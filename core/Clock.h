@@ -4,6 +4,7 @@
 // exact: whole seconds counted from 1/1/1970 local time.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace core {
@@ -17,6 +18,10 @@ struct LocalDateTime {
   int second = 0;
   bool operator==(const LocalDateTime&) const = default;
 };
+
+// The C library's broken-down form of a local time; `summerTime` as tm_isdst (-1: let mktime
+// decide).
+std::tm BrokenDown(const LocalDateTime& time, int summerTime);
 
 // Whole days since 1/1/1970 of a proleptic Gregorian date, and back.
 std::int64_t DaysFromCivil(int year, int month, int day);

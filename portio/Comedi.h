@@ -29,6 +29,16 @@ struct ComediPolynomial {
   unsigned order = 0;
 };
 
+inline double EvaluatePolynomial(const ComediPolynomial& polynomial, double x) {
+  double sum = 0;
+  double power = 1;
+  for (unsigned i = 0; i <= polynomial.order && i < polynomial.coefficients.size(); ++i) {
+    sum += polynomial.coefficients[i] * power;
+    power *= x - polynomial.origin;
+  }
+  return sum;
+}
+
 // How the samples of one channel at one range become volts or the other way: the board's
 // calibration when there is one, else the nominal range over 0..maxData.
 struct ComediConversion {

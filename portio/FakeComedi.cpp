@@ -19,16 +19,6 @@ std::uint32_t NominalSample(double volts, const ComediRange& range, std::uint32_
   return static_cast<std::uint32_t>(std::min<double>(std::floor(sample + 0.5), maxData));
 }
 
-double Evaluate(const ComediPolynomial& polynomial, double x) {
-  double sum = 0;
-  double power = 1;
-  for (unsigned i = 0; i <= polynomial.order && i < polynomial.coefficients.size(); ++i) {
-    sum += polynomial.coefficients[i] * power;
-    power *= x - polynomial.origin;
-  }
-  return sum;
-}
-
 // The straight line that undoes a board error of `errorVolts` on a range: volts = the sample's
 // nominal volts - error, or its inverse.
 ComediPolynomial Correction(const ComediRange& range, std::uint32_t maxData, double errorVolts,
@@ -146,13 +136,13 @@ ComediDriver::Opened FakeComedi::Open(const std::string& path) {
 std::string FakeComedi::ErrorText(int error) const { return std::strerror(error); }
 
 double FakeComedi::ToVolts(std::uint32_t sample, const ComediConversion& conversion) const {
-  if (conversion.polynomial) return Evaluate(*conversion.polynomial, sample);
+  if (conversion.polynomial) return EvaluatePolynomial(*conversion.polynomial, sample);
   return Nominal(sample, conversion.range, conversion.maxData);
 }
 
 std::uint32_t FakeComedi::FromVolts(double volts, const ComediConversion& conversion) const {
   if (!conversion.polynomial) return NominalSample(volts, conversion.range, conversion.maxData);
-  const double sample = std::nearbyint(Evaluate(*conversion.polynomial, volts));
+  const double sample = std::nearbyint(EvaluatePolynomial(*conversion.polynomial, volts));
   if (!(sample > 0)) return 0;
   return static_cast<std::uint32_t>(std::min<double>(sample, conversion.maxData));
 }

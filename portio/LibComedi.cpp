@@ -36,16 +36,6 @@ ComediPolynomial FromLibrary(const comedi_polynomial_t& polynomial) {
   return converted;
 }
 
-double Evaluate(const ComediPolynomial& polynomial, double x) {
-  double sum = 0;
-  double power = 1;
-  for (unsigned i = 0; i <= polynomial.order && i < polynomial.coefficients.size(); ++i) {
-    sum += polynomial.coefficients[i] * power;
-    power *= x - polynomial.origin;
-  }
-  return sum;
-}
-
 comedi_conversion_direction ToLibrary(ComediDirection direction) {
   return direction == ComediDirection::ToVolts ? COMEDI_TO_PHYSICAL : COMEDI_FROM_PHYSICAL;
 }
@@ -203,7 +193,7 @@ double LibComedi::ToVolts(std::uint32_t sample, const ComediConversion& conversi
 std::uint32_t LibComedi::FromVolts(double volts, const ComediConversion& conversion) const {
   if (conversion.polynomial) {
     // The library checks no range: a value outside 0..maxData is settled here first.
-    const double value = Evaluate(*conversion.polynomial, volts);
+    const double value = EvaluatePolynomial(*conversion.polynomial, volts);
     if (!(value > 0)) return 0;
     if (value >= conversion.maxData) return conversion.maxData;
     const comedi_polynomial_t polynomial = ToLibrary(*conversion.polynomial);

@@ -39,14 +39,7 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
 std::string IsoTime(core::TimePoint local) {
   const std::int64_t seconds = local.WholeSeconds();
   const core::LocalDateTime civil = core::CivilFromSeconds(seconds);
-  std::tm fields{};
-  fields.tm_year = civil.year - 1900;
-  fields.tm_mon = civil.month - 1;
-  fields.tm_mday = civil.day;
-  fields.tm_hour = civil.hour;
-  fields.tm_min = civil.minute;
-  fields.tm_sec = civil.second;
-  fields.tm_isdst = -1;
+  std::tm fields = core::BrokenDown(civil, -1);
   const std::time_t utc = std::mktime(&fields);
   // The offset of that local time; a time the zone skips takes the offset mktime settles on.
   const long offset = utc == -1 ? 0 : static_cast<long>(seconds - static_cast<std::int64_t>(utc));
