@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -226,6 +227,8 @@ class LineEdit : public Mirrored<QLineEdit> {
   void Edited() {
     if (box_.takesKeysAtOnce) {
       box_.SetText(text().toStdString());
+      // A text put back as it was sends nothing, so the refused keys are taken back here.
+      if (this->text() != Q(box_.Text())) setText(Q(box_.Text()));
       return;
     }
     SetPending(true);
@@ -233,8 +236,9 @@ class LineEdit : public Mirrored<QLineEdit> {
   void Commit() {
     if (!pending_) return;
     SetPending(false);
-    // The form may repair the entry; its observer then writes the repaired text back here.
+    // The form may repair the entry or put the old text back; either shows here.
     box_.SetText(text().toStdString());
+    ShowFormText();
   }
   void SetPending(bool pending) {
     if (pending_ == pending) return;
@@ -263,7 +267,11 @@ class ScrollBarWidget : public Mirrored<QScrollBar> {
     setOrientation(Qt::Vertical);
     setFocusPolicy(Qt::StrongFocus);
     QObject::connect(this, &QScrollBar::valueChanged, this, [this](int value) {
-      if (!applying_) scroll_.SetValue(value);
+      if (applying_) return;
+      scroll_.SetValue(value);
+      // The form may hold the bar elsewhere.
+      const QScopedValueRollback applying(applying_, true);
+      if (this->value() != scroll_.Value()) setValue(scroll_.Value());
     });
   }
 
@@ -419,8 +427,7 @@ class CaptionLabel : public Mirrored<QLabel> {
 };
 
 // Brings the widget's rows to the form's items touching only the rows between the common
-// start and the common end: an added entry, a trimmed first entry or one removed entry cost
-// one row, not a rebuild of the list.
+// start and the common end: a list shown whole after a reload keeps the rows it still holds.
 inline void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
   const int shown = list.count();
   const int wanted = static_cast<int>(items.size());
@@ -434,18 +441,39 @@ inline void SyncItems(QListWidget& list, const std::vector<std::string>& items) 
   for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
 }
 
+// Replays the form's edits on the rows: an added entry or a trimmed first one costs one row,
+// however long the list. False when an edit does not fit the rows shown.
+inline bool ReplayEdits(QListWidget& list, const std::vector<forms::ItemEdit>& edits) {
+  for (const forms::ItemEdit& edit : edits) {
+    if (edit.kind == forms::ItemEdit::Kind::Added) {
+      if (edit.index < 0 || edit.index > list.count()) return false;
+      list.insertItem(edit.index, Q(edit.text));
+    } else {
+      if (edit.index < 0 || edit.index >= list.count()) return false;
+      delete list.takeItem(edit.index);
+    }
+  }
+  return true;
+}
+
 // A list shows the form's items and selection; a row the form selects is no operator input.
+// Every row is one line of the same font, so no entry's text is measured for the layout.
 class ListWidget : public Mirrored<QListWidget> {
  public:
   ListWidget(forms::ListBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
+    setUniformItemSizes(true);
     QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (!applying_) box_.SetListIndex(row);
+      if (applying_) return;
+      box_.SetListIndex(row);
+      // The form may refuse or move the selection.
+      const QScopedValueRollback applying(applying_, true);
+      if (currentRow() != box_.ListIndex()) setCurrentRow(box_.ListIndex());
     });
   }
 
   void Apply(forms::Property property) override {
     const QScopedValueRollback applying(applying_, true);
-    if (property == forms::Property::Items) SyncItems(*this, box_.Items());
+    if (property == forms::Property::Items) ShowItems();
     if (property == forms::Property::Items || property == forms::Property::ListIndex)
       setCurrentRow(box_.ListIndex());
     else
@@ -453,8 +481,17 @@ class ListWidget : public Mirrored<QListWidget> {
   }
 
  private:
+  void ShowItems() {
+    const std::optional<std::vector<forms::ItemEdit>> edits = box_.TakeItemEdits();
+    // The first showing, and edits that are not known or do not fit, show the items whole.
+    const bool replayed = edits && shownOnce_ && ReplayEdits(*this, *edits);
+    if (!replayed || count() != box_.Count()) SyncItems(*this, box_.Items());
+    shownOnce_ = true;
+  }
+
   forms::ListBox& box_;
   bool applying_ = false;
+  bool shownOnce_ = false;
 };
 
 // A button's click is the control's click.
