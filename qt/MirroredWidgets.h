@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -386,9 +389,7 @@ class CaptionLabel : public Mirrored<QLabel> {
     else
       Mirrored::Apply(property);
   }
-  CaptionLayout Layout() const {
-    return LayOutCaption(text(), QFontMetricsF(font()), TextBox().size());
-  }
+  const CaptionLayout& Layout() const { return Shaped().layout; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -398,23 +399,66 @@ class CaptionLabel : public Mirrored<QLabel> {
     painter.setFont(font());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QFontMetricsF metrics(font());
+    const ShapedCaption& shaped = Shaped();
+    const CaptionLayout& layout = shaped.layout;
     const QRectF box = TextBox();
-    const CaptionLayout layout = Layout();
     for (int i = 0; i < layout.lines.size(); ++i) {
-      const double width = metrics.horizontalAdvance(layout.lines[i]) * layout.condense[i];
+      const double width = layout.widths[i] * layout.condense[i];
       double x = box.left();
       if (alignment() & Qt::AlignHCenter) x += (box.width() - width) / 2;
       if (alignment() & Qt::AlignRight) x += box.width() - width;
+      const QPointF lineTop(x, box.top() + i * shaped.lineSpacing);
+      if (layout.condense[i] >= 1.0) {
+        shaped.lines[i]->draw(&painter, lineTop);
+        continue;
+      }
       painter.save();
-      painter.translate(x, box.top() + i * metrics.lineSpacing() + metrics.ascent());
+      painter.translate(lineTop);
       painter.scale(layout.condense[i], 1.0);
-      painter.drawText(QPointF(0, 0), layout.lines[i]);
+      shaped.lines[i]->draw(&painter, QPointF(0, 0));
       painter.restore();
     }
   }
 
  private:
+  // A caption as laid out and shaped for one text, font and box: each line is shaped once, to
+  // measure it, and drawn from that shape on every paint.
+  struct ShapedCaption {
+    QString text;
+    QFont font;
+    QSizeF box;
+    CaptionLayout layout;
+    std::vector<std::shared_ptr<QTextLayout>> lines;
+    double lineSpacing = 0;
+  };
+  const ShapedCaption& Shaped() const {
+    const QSizeF box = TextBox().size();
+    if (shaped_ && shaped_->text == text() && shaped_->box == box && shaped_->font == font())
+      return *shaped_;
+    const QFontMetricsF metrics(font());
+    std::map<QString, std::shared_ptr<QTextLayout>> shapes;
+    auto measure = [&](const QString& line) {
+      std::shared_ptr<QTextLayout>& shape = shapes[line];
+      if (!shape) shape = ShapeLine(line, font());
+      return shape->lineAt(0).horizontalAdvance();
+    };
+    ShapedCaption shaped{text(), font(), box, LayOutCaption(text(), metrics, box, measure), {},
+                         metrics.lineSpacing()};
+    for (const QString& line : shaped.layout.lines) shaped.lines.push_back(shapes[line]);
+    shaped_ = std::move(shaped);
+    return *shaped_;
+  }
+  static std::shared_ptr<QTextLayout> ShapeLine(const QString& line, const QFont& font) {
+    auto shape = std::make_shared<QTextLayout>(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    shape->setTextOption(option);
+    shape->setCacheEnabled(true);  // kept shaped for drawing
+    shape->beginLayout();
+    shape->createLine();
+    shape->endLayout();
+    return shape;
+  }
   static Qt::Alignment Horizontal(forms::Alignment alignment) {
     if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
     return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
@@ -424,6 +468,8 @@ class CaptionLabel : public Mirrored<QLabel> {
     const double pad = frameWidth() > 0 ? 1.0 : 0.0;
     return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
   }
+
+  mutable std::optional<ShapedCaption> shaped_;
 };
 
 // Brings the widget's rows to the form's items touching only the rows between the common
