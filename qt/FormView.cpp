@@ -14,6 +14,7 @@
 #include "forms/Timer.h"
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
+#include "qt/ListWidget.h"
 #include "qt/MirroredWidgets.h"
 #include "qt/Pictures.h"
 

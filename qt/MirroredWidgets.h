@@ -2,8 +2,8 @@
 // The mirrors of one control each: every one shows the properties of its control as they
 // change; mouse input goes to the control, a text field holds an entry until it is confirmed,
 // a scroll bar and a field report leaving them, a picture draws its segments in its user
-// scale, a label lays out its own caption, a timer runs a Qt timer. Only the window mirror
-// (FormView) builds them.
+// scale, a label lays out its own caption, a timer runs a Qt timer (a list: ListWidget.h).
+// Only the window mirror (FormView) builds them.
 
 #include <qdrawutil.h>
 
@@ -470,74 +470,6 @@ class CaptionLabel : public Mirrored<QLabel> {
   }
 
   mutable std::optional<ShapedCaption> shaped_;
-};
-
-// Brings the widget's rows to the form's items touching only the rows between the common
-// start and the common end: a list shown whole after a reload keeps the rows it still holds.
-inline void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
-  const int shown = list.count();
-  const int wanted = static_cast<int>(items.size());
-  int head = 0;
-  while (head < shown && head < wanted && list.item(head)->text() == Q(items[head])) ++head;
-  int tail = 0;
-  while (tail < shown - head && tail < wanted - head &&
-         list.item(shown - 1 - tail)->text() == Q(items[wanted - 1 - tail]))
-    ++tail;
-  for (int row = shown - tail - 1; row >= head; --row) delete list.takeItem(row);
-  for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
-}
-
-// Replays the form's edits on the rows: an added entry or a trimmed first one costs one row,
-// however long the list. False when an edit does not fit the rows shown.
-inline bool ReplayEdits(QListWidget& list, const std::vector<forms::ItemEdit>& edits) {
-  for (const forms::ItemEdit& edit : edits) {
-    if (edit.kind == forms::ItemEdit::Kind::Added) {
-      if (edit.index < 0 || edit.index > list.count()) return false;
-      list.insertItem(edit.index, Q(edit.text));
-    } else {
-      if (edit.index < 0 || edit.index >= list.count()) return false;
-      delete list.takeItem(edit.index);
-    }
-  }
-  return true;
-}
-
-// A list shows the form's items and selection; a row the form selects is no operator input.
-// Every row is one line of the same font, so no entry's text is measured for the layout.
-class ListWidget : public Mirrored<QListWidget> {
- public:
-  ListWidget(forms::ListBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
-    setUniformItemSizes(true);
-    QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (applying_) return;
-      box_.SetListIndex(row);
-      // The form may refuse or move the selection.
-      const QScopedValueRollback applying(applying_, true);
-      if (currentRow() != box_.ListIndex()) setCurrentRow(box_.ListIndex());
-    });
-  }
-
-  void Apply(forms::Property property) override {
-    const QScopedValueRollback applying(applying_, true);
-    if (property == forms::Property::Items) ShowItems();
-    if (property == forms::Property::Items || property == forms::Property::ListIndex)
-      setCurrentRow(box_.ListIndex());
-    else
-      Mirrored::Apply(property);
-  }
-
- private:
-  void ShowItems() {
-    const std::optional<std::vector<forms::ItemEdit>> edits = box_.TakeItemEdits();
-    // The first showing, and edits that are not known or do not fit, show the items whole.
-    const bool replayed = edits && shownOnce_ && ReplayEdits(*this, *edits);
-    if (!replayed || count() != box_.Count()) SyncItems(*this, box_.Items());
-    shownOnce_ = true;
-  }
-
-  forms::ListBox& box_;
-  bool applying_ = false;
-  bool shownOnce_ = false;
 };
 
 // A button's click is the control's click.
