@@ -12,6 +12,7 @@
 #include "forms/Picture.h"
 #include "forms/ScrollBar.h"
 #include "forms/Timer.h"
+#include "qt/CaptionLabel.h"
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
 #include "qt/ListWidget.h"

@@ -2,7 +2,7 @@
 // The mirrors of one control each: every one shows the properties of its control as they
 // change; mouse input goes to the control, a text field holds an entry until it is confirmed,
 // a scroll bar and a field report leaving them, a picture draws its segments in its user
-// scale, a label lays out its own caption, a timer runs a Qt timer (a list: ListWidget.h).
+// scale, a timer runs a Qt timer (a list: ListWidget.h, a label: CaptionLabel.h).
 // Only the window mirror (FormView) builds them.
 
 #include <qdrawutil.h>
@@ -11,7 +11,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -368,108 +366,6 @@ class Panel : public Mirrored<QFrame> {
 
  private:
   QString caption_;
-};
-
-// A label paints its caption itself, as plain text from the top of its box (CaptionLayout).
-// Without a colour of its own it shows the classic face; only a transparent one shows what
-// lies behind it.
-class CaptionLabel : public Mirrored<QLabel> {
- public:
-  CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
-    setTextFormat(Qt::PlainText);
-    // A click on a label leaves the field being typed in, as a click on a button does, so
-    // that an entry is taken before the label acts on it ("Add to Master").
-    setFocusPolicy(Qt::ClickFocus);
-  }
-  void Apply(forms::Property property) override {
-    if (property == forms::Property::Border)
-      setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    else if (property == forms::Property::Alignment)
-      setAlignment(Horizontal(control_.Alignment()) | Qt::AlignTop);
-    else
-      Mirrored::Apply(property);
-  }
-  const CaptionLayout& Layout() const { return Shaped().layout; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    drawFrame(&painter);
-    painter.setClipRect(contentsRect());
-    painter.setFont(font());
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const ShapedCaption& shaped = Shaped();
-    const CaptionLayout& layout = shaped.layout;
-    const QRectF box = TextBox();
-    for (int i = 0; i < layout.lines.size(); ++i) {
-      const double width = layout.widths[i] * layout.condense[i];
-      double x = box.left();
-      if (alignment() & Qt::AlignHCenter) x += (box.width() - width) / 2;
-      if (alignment() & Qt::AlignRight) x += box.width() - width;
-      const QPointF lineTop(x, box.top() + i * shaped.lineSpacing);
-      if (layout.condense[i] >= 1.0) {
-        shaped.lines[i]->draw(&painter, lineTop);
-        continue;
-      }
-      painter.save();
-      painter.translate(lineTop);
-      painter.scale(layout.condense[i], 1.0);
-      shaped.lines[i]->draw(&painter, QPointF(0, 0));
-      painter.restore();
-    }
-  }
-
- private:
-  // A caption as laid out and shaped for one text, font and box: each line is shaped once, to
-  // measure it, and drawn from that shape on every paint.
-  struct ShapedCaption {
-    QString text;
-    QFont font;
-    QSizeF box;
-    CaptionLayout layout;
-    std::vector<std::shared_ptr<QTextLayout>> lines;
-    double lineSpacing = 0;
-  };
-  const ShapedCaption& Shaped() const {
-    const QSizeF box = TextBox().size();
-    if (shaped_ && shaped_->text == text() && shaped_->box == box && shaped_->font == font())
-      return *shaped_;
-    const QFontMetricsF metrics(font());
-    std::map<QString, std::shared_ptr<QTextLayout>> shapes;
-    auto measure = [&](const QString& line) {
-      std::shared_ptr<QTextLayout>& shape = shapes[line];
-      if (!shape) shape = ShapeLine(line, font());
-      return shape->lineAt(0).horizontalAdvance();
-    };
-    ShapedCaption shaped{text(), font(), box, LayOutCaption(text(), metrics, box, measure), {},
-                         metrics.lineSpacing()};
-    for (const QString& line : shaped.layout.lines) shaped.lines.push_back(shapes[line]);
-    shaped_ = std::move(shaped);
-    return *shaped_;
-  }
-  static std::shared_ptr<QTextLayout> ShapeLine(const QString& line, const QFont& font) {
-    auto shape = std::make_shared<QTextLayout>(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    shape->setTextOption(option);
-    shape->setCacheEnabled(true);  // kept shaped for drawing
-    shape->beginLayout();
-    shape->createLine();
-    shape->endLayout();
-    return shape;
-  }
-  static Qt::Alignment Horizontal(forms::Alignment alignment) {
-    if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
-    return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
-  }
-  // A boxed caption keeps one pixel off its border.
-  QRectF TextBox() const {
-    const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-    return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
-  }
-
-  mutable std::optional<ShapedCaption> shaped_;
 };
 
 // A button's click is the control's click.

@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -30,6 +30,7 @@
 #include "forms/ListBox.h"
 #include "forms/PictureNames.h"
 #include "forms/Timer.h"
+#include "qt/CaptionLabel.h"
 #include "qt/ClassicLook.h"
 #include "qt/FormView.h"
 #include "qt/Pictures.h"
@@ -44,7 +45,7 @@ namespace {
 TEST(FormView, WidgetsSitAtTheirTwipGeometryWithColoursAndTexts) {
   windows::Tavlor1 form;
   qtui::FormView view(form);
-  auto* label = qobject_cast<QLabel*>(view.WidgetOf("Label42"));
+  auto* label = dynamic_cast<qtui::CaptionLabel*>(view.WidgetOf("Label42"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->geometry(), QRect(424, 288, 17, 17));
   EXPECT_EQ(label->text(), "15");
@@ -54,7 +55,7 @@ TEST(FormView, WidgetsSitAtTheirTwipGeometryWithColoursAndTexts) {
 
   form.unitLabel[3]->SetText("12.5");
   form.unitLabel[3]->SetBackColor(0x0080FFFF);
-  auto* unit = qobject_cast<QLabel*>(view.WidgetOf("Label4"));
+  auto* unit = dynamic_cast<qtui::CaptionLabel*>(view.WidgetOf("Label4"));
   EXPECT_EQ(unit->text(), "12.5");
   EXPECT_EQ(unit->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0x80));
   form.unitLabel[3]->SetVisible(false);
@@ -429,7 +430,7 @@ TEST_F(WindowsOnScreen, TheFirstPlusAfterOpeningTheGraphKeepsItsTop) {
   ComposeRamp("12:00:10 PM", "20", "10", "12:01:50 PM", "30");
   auto* bar = qobject_cast<QScrollBar*>(view.WidgetOf("VScroll2"));
   auto shown = [&](const char* label) {
-    return qobject_cast<QLabel*>(view.WidgetOf(label))->text().toStdString();
+    return dynamic_cast<qtui::CaptionLabel*>(view.WidgetOf(label))->text().toStdString();
   };
   for (const char* opening : {"first", "after an unload"}) {
     SCOPED_TRACE(opening);
@@ -612,6 +613,38 @@ TEST_F(WindowsOnScreen, UnderscoresInCaptionsAreDrawn) {
   const QImage withUnderscore = label->grab().toImage();
   program.CardForm().Find("Label1")->SetText("Select AD DA Card");
   EXPECT_NE(label->grab().toImage(), withUnderscore);
+}
+
+// A new caption of the same width repaints only the characters that changed: the screen then
+// holds what a whole repaint draws, for every alignment, border and font, also when the width
+// changes and the whole label is drawn anew.
+TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
+  qtui::FormView& view = View("Tavlor1");
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  struct Step {
+    const char* label;
+    const char* text;
+  } steps[] = {
+      {"Label132", "1/1/27 1:44:56 PM"}, {"Label132", "1/1/27 1:44:57 PM"},
+      {"Label132", "1/1/27 1:45:00 PM"}, {"Label132", "12/31/27 11:59:59 PM"},
+      {"Label132", "1/1/27 1:00:00 AM"}, {"Label81", "9.99938"},
+      {"Label81", "9.99941"},            {"Label81", "-9.99941"},
+      {"Label81", "1"},                  {"Label19", "Last Unit Value"},
+      {"Label19", "Start Unit Value"},   {"Label46", "1.25"},
+      {"Label46", "1.75"},               {"Label4", "0.000000001"},
+      {"Label4", "0.000000002"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.label) + " " + step.text);
+    program.MainForm().Find(step.label)->SetText(step.text);
+    QApplication::processEvents();
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QImage whole = qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect placed = RectIn(view, step.label);
+    ASSERT_EQ(shown.copy(placed), whole.copy(placed));
+  }
 }
 
 TEST(Pictures, TheIconsAreDrawnInTheirColours) {
