@@ -1,8 +1,11 @@
 #include "core/NumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -49,13 +52,32 @@ Significant SignificantDigits(double value) {
   return FromScientific(buffer, rounded.ptr);
 }
 
-}  // namespace
+// The texts of the values written lately: a tick writes the same readings again and again.
+class RecentTexts {
+ public:
+  const std::string* Find(std::uint64_t bits) const {
+    const Slot& slot = slots_[Index(bits)];
+    return slot.used && slot.bits == bits ? &slot.text : nullptr;
+  }
+  void Keep(std::uint64_t bits, const std::string& text) {
+    Slot& slot = slots_[Index(bits)];
+    slot = {bits, text, true};
+  }
 
-std::string NumberText(double value) {
-  // Never "0" for a value that is no number: it would pass for a real reading.
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  if (value == 0) return "0";
+ private:
+  static constexpr int kSlotBits = 8;
+  static std::size_t Index(std::uint64_t bits) {
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+  struct Slot {
+    std::uint64_t bits = 0;
+    std::string text;
+    bool used = false;
+  };
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_;
+};
+
+std::string Compose(double value) {
   const Significant s = SignificantDigits(std::fabs(value));
   const std::string_view digits(s.digits, static_cast<std::size_t>(s.count));
   const int integerDigits = s.exponent + 1;  // digits before the decimal point
@@ -74,6 +96,21 @@ std::string NumberText(double value) {
     text += '.';
     text += digits.substr(static_cast<std::size_t>(integerDigits));
   }
+  return text;
+}
+
+}  // namespace
+
+std::string NumberText(double value) {
+  // Never "0" for a value that is no number: it would pass for a real reading.
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0) return "0";
+  thread_local RecentTexts recent;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (const std::string* known = recent.Find(bits)) return *known;
+  std::string text = Compose(value);
+  recent.Keep(bits, text);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "qt/CaptionLabel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -135,9 +136,10 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
   return QRect(QPoint(x0, box.top()), QPoint(x1, box.bottom())) & box;
 }
 
-void CaptionLabel::paintEvent(QPaintEvent*) {
+void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  drawFrame(&painter);
+  // A repaint of changed characters lies inside the border.
+  if (!contentsRect().contains(event->rect())) drawFrame(&painter);
   painter.setClipRect(contentsRect(), Qt::IntersectClip);
   painter.setFont(font());
   painter.setPen(

@@ -72,6 +72,9 @@ TEST(NumberText, AgreesWithThePrintfRuleOverEveryMagnitude) {
                       std::numeric_limits<double>::denorm_min(), 0.1 + 0.2, 1e15, 999999999999999.5,
                       9.999999999999995, 0.30000000000000004})
     EXPECT_EQ(NumberText(edge), ReferenceNumberText(edge)) << edge;
+  // A value written again, as each tick does, and its neighbours and negation.
+  for (double again : {243.75, 2.0 / 3.0, 243.75, -243.75, std::nextafter(243.75, 300.0), 2.0 / 3.0})
+    EXPECT_EQ(NumberText(again), ReferenceNumberText(again)) << again;
 }
 
 TEST(NumberText, CutKeepsTheFirstCharacters) {
