@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qtui {
 
@@ -98,7 +99,7 @@ void CaptionLabel::ShowText() {
   const bool wasShaped = shaped_ && shaped_->text == text_ && shaped_->box == TextBox().size() &&
                          shaped_->font == font();
   std::optional<ShapedCaption> before;
-  if (wasShaped) before = std::move(shaped_);
+  if (wasShaped) before = std::exchange(shaped_, std::nullopt);
   text_ = next;
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
   if (changed.isEmpty())
