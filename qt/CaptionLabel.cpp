@@ -12,6 +12,9 @@ namespace {
 
 // What a glyph may reach beyond its advance (overhang, antialiasing), in pixels.
 constexpr int kInkMargin = 3;
+// Shapes kept a label: a reading's last digits waver among a few values.
+constexpr std::size_t kRecentShapes = 8;
+static_assert(kRecentShapes >= 2, "the shape replaced stays while the new one is made");
 
 Qt::Alignment Horizontal(forms::Alignment alignment) {
   if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
@@ -78,11 +81,23 @@ CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont
   return shaped;
 }
 
-const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
+const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
   const QSizeF box = TextBox().size();
-  if (!shaped_ || shaped_->text != text_ || shaped_->box != box || shaped_->font != font())
-    shaped_ = Shape(text_, font(), box);
-  return *shaped_;
+  if (!recent_.empty() && (recent_.front().box != box || recent_.front().font != font()))
+    recent_.clear();  // shapes for another font or box
+  for (auto shaped = recent_.begin(); shaped != recent_.end(); ++shaped) {
+    if (shaped->text != text_) continue;
+    recent_.splice(recent_.begin(), recent_, shaped);
+    return &recent_.front();
+  }
+  return nullptr;
+}
+
+const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
+  if (const ShapedCaption* kept = Kept()) return *kept;
+  recent_.push_front(Shape(text_, font(), TextBox().size()));
+  if (recent_.size() > kRecentShapes) recent_.pop_back();
+  return recent_.front();
 }
 
 double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
@@ -96,10 +111,8 @@ double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
 void CaptionLabel::ShowText() {
   const QString next = Q(control_.Text());
   if (next == text_) return;
-  const bool wasShaped = shaped_ && shaped_->text == text_ && shaped_->box == TextBox().size() &&
-                         shaped_->font == font();
-  std::optional<ShapedCaption> before;
-  if (wasShaped) before = std::exchange(shaped_, std::nullopt);
+  // Kept in the list while the new text is shaped: it is the newest, never the one dropped.
+  const ShapedCaption* before = Kept();
   text_ = next;
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
   if (changed.isEmpty())
@@ -139,9 +152,12 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
 
 void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  // A repaint of changed characters lies inside the border.
-  if (!contentsRect().contains(event->rect())) drawFrame(&painter);
-  painter.setClipRect(contentsRect(), Qt::IntersectClip);
+  // A repaint of changed characters lies inside the border, which then needs no drawing, and
+  // the region repainted keeps the caption inside it.
+  if (!contentsRect().contains(event->rect())) {
+    drawFrame(&painter);
+    painter.setClipRect(contentsRect());
+  }
   painter.setFont(font());
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));

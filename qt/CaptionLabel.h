@@ -6,9 +6,9 @@
 
 #include <QFrame>
 #include <QTextLayout>
+#include <list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "forms/Control.h"
@@ -39,7 +39,10 @@ class CaptionLabel : public Mirrored<QFrame> {
     std::vector<std::shared_ptr<QTextLayout>> lines;
     double lineSpacing = 0;
   };
+  // The shape of the caption as it is now, shaped anew only for a text not among the recent.
   const ShapedCaption& Shaped() const;
+  // The shape kept for the caption as it is now, if any.
+  const ShapedCaption* Kept() const;
   static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
   void ShowText();
   // Where the caption shows otherwise once `next` replaces `before`; empty when that is not
@@ -51,7 +54,9 @@ class CaptionLabel : public Mirrored<QFrame> {
 
   QString text_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
-  mutable std::optional<ShapedCaption> shaped_;
+  // The latest shapes, newest first: a reading that wavers between a few values is shaped once
+  // for each of them.
+  mutable std::list<ShapedCaption> recent_;
 };
 
 }  // namespace qtui
