@@ -111,6 +111,11 @@ double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
 void CaptionLabel::ShowText() {
   const QString next = Q(control_.Text());
   if (next == text_) return;
+  // A hidden label is shaped when it is painted.
+  if (!isVisible()) {
+    text_ = next;
+    return;
+  }
   // Kept in the list while the new text is shaped: it is the newest, never the one dropped.
   const ShapedCaption* before = Kept();
   text_ = next;
@@ -137,13 +142,12 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
   while (tail < old.size() - head && tail < now.size() - head &&
          old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
     ++tail;
-  const QTextLine oldLine = before.lines[0]->lineAt(0);
-  const QTextLine newLine = next.lines[0]->lineAt(0);
+  // The characters kept stand where they stood, but for the kerning next to the change, which
+  // the ink margin covers.
+  const QTextLine line = next.lines[0]->lineAt(0);
   const double left = LineLeft(next, 0);
-  const double from = std::min(oldLine.cursorToX(static_cast<int>(head)),
-                               newLine.cursorToX(static_cast<int>(head)));
-  const double to = std::max(oldLine.cursorToX(static_cast<int>(old.size() - tail)),
-                             newLine.cursorToX(static_cast<int>(now.size() - tail)));
+  const double from = line.cursorToX(static_cast<int>(head));
+  const double to = line.cursorToX(static_cast<int>(now.size() - tail));
   const QRect box = contentsRect();
   const int x0 = static_cast<int>(std::floor(left + from)) - kInkMargin;
   const int x1 = static_cast<int>(std::ceil(left + to)) + kInkMargin;
