@@ -1,43 +1,116 @@
 #include "core/NumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace core {
+
+namespace {
+
+// The significant digits (no trailing zeros) and the decimal exponent of the leading one.
+struct Significant {
+  char digits[20];
+  int count = 0;
+  int exponent = 0;
+};
+
+// Reads "d.ddde[+-]x" (or "de[+-]x") as to_chars writes it in scientific form.
+Significant FromScientific(const char* first, const char* last) {
+  Significant s;
+  const char* at = first;
+  for (; at != last && *at != 'e'; ++at)
+    if (*at != '.') s.digits[s.count++] = *at;
+  ++at;  // 'e'
+  const bool negative = *at == '-';
+  ++at;  // the exponent's sign
+  for (; at != last; ++at) s.exponent = s.exponent * 10 + (*at - '0');
+  if (negative) s.exponent = -s.exponent;
+  while (s.count > 1 && s.digits[s.count - 1] == '0') --s.count;
+  return s;
+}
+
+// 15 significant digits of a finite, positive value. For a normal double the shortest text that
+// reads back as the value is those digits whenever it has no more than 15: the value lies within
+// half a unit of its last bit of that text, far inside half a unit of the 15th digit. A
+// subnormal one has fewer bits than that.
+Significant SignificantDigits(double value) {
+  char buffer[40];
+  if (value >= std::numeric_limits<double>::min()) {
+    auto shortest =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    Significant s = FromScientific(buffer, shortest.ptr);
+    if (s.count <= 15) return s;
+  }
+  auto rounded =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  return FromScientific(buffer, rounded.ptr);
+}
+
+// The texts of the values written lately: a tick writes the same readings again and again.
+class RecentTexts {
+ public:
+  const std::string* Find(std::uint64_t bits) const {
+    const Slot& slot = slots_[Index(bits)];
+    return slot.used && slot.bits == bits ? &slot.text : nullptr;
+  }
+  void Keep(std::uint64_t bits, const std::string& text) {
+    Slot& slot = slots_[Index(bits)];
+    slot = {bits, text, true};
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  static std::size_t Index(std::uint64_t bits) {
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+  struct Slot {
+    std::uint64_t bits = 0;
+    std::string text;
+    bool used = false;
+  };
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_;
+};
+
+std::string Compose(double value) {
+  const Significant s = SignificantDigits(std::fabs(value));
+  const std::string_view digits(s.digits, static_cast<std::size_t>(s.count));
+  const int integerDigits = s.exponent + 1;  // digits before the decimal point
+  std::string text;
+  text.reserve(static_cast<std::size_t>(s.count + std::abs(integerDigits) + 3));
+  if (value < 0) text += '-';
+  if (integerDigits <= 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-integerDigits), '0');
+    text += digits;
+  } else if (integerDigits >= s.count) {
+    text += digits;
+    text.append(static_cast<std::size_t>(integerDigits - s.count), '0');
+  } else {
+    text += digits.substr(0, static_cast<std::size_t>(integerDigits));
+    text += '.';
+    text += digits.substr(static_cast<std::size_t>(integerDigits));
+  }
+  return text;
+}
+
+}  // namespace
 
 std::string NumberText(double value) {
   // Never "0" for a value that is no number: it would pass for a real reading.
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   if (value == 0) return "0";
-  // 15 significant digits: d.dddddddddddddde[+-]x
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                              std::chars_format::scientific, 14);
-  std::string_view scientific(buffer, result.ptr - buffer);
-  std::size_t e = scientific.find('e');
-  std::string digits;
-  digits += scientific[0];
-  digits += scientific.substr(2, e - 2);
-  int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string text = value < 0 ? "-" : "";
-  int integerDigits = exponent + 1;  // digits before the decimal point
-  if (integerDigits <= 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-integerDigits), '0');
-    text += digits;
-  } else if (static_cast<std::size_t>(integerDigits) >= digits.size()) {
-    text += digits;
-    text.append(integerDigits - digits.size(), '0');
-  } else {
-    text += digits.substr(0, integerDigits);
-    text += '.';
-    text += digits.substr(integerDigits);
-  }
+  thread_local RecentTexts recent;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (const std::string* known = recent.Find(bits)) return *known;
+  std::string text = Compose(value);
+  recent.Keep(bits, text);
   return text;
 }
 

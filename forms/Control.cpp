@@ -1,28 +1,142 @@
 #include "forms/Control.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace forms {
 
+namespace {
+
+// The open event batches and the controls they hold back, in the order they first changed.
+struct HeldBack {
+  int depth = 0;
+  std::vector<Control*> controls;
+};
+HeldBack& Held() {
+  static HeldBack held;
+  return held;
+}
+
+}  // namespace
+
+EventBatch::EventBatch() { ++Held().depth; }
+
+EventBatch::~EventBatch() {
+  if (Held().depth == 1) Flush();
+  --Held().depth;
+}
+
+bool EventBatch::Open() { return Held().depth > 0; }
+
+void EventBatch::Flush() {
+  // An observer may change controls again while it is told; those come in the next round.
+  while (!Held().controls.empty()) {
+    const std::vector<Control*> controls = std::exchange(Held().controls, {});
+    for (Control* control : controls) control->SendHeldBack();
+  }
+}
+
+EventBatch::Pause::Pause() : depth_(Held().depth) {
+  Flush();
+  Held().depth = 0;
+}
+
+EventBatch::Pause::~Pause() { Held().depth = depth_; }
+
 Control::Control(ControlKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 
+Control::~Control() {
+  if (queued_) std::erase(Held().controls, this);
+}
+
+bool Control::Holding() const { return batchDepth_ > 0 || EventBatch::Open(); }
+
+Control::Design Control::Shown() const {
+  return Design{text_,   geometry_,    backColor_, foreColor_, font_,
+                border_, transparent_, visible_,   enabled_,   alignment_};
+}
+
+void Control::Remember() {
+  if (!Holding() || shownBefore_) return;
+  shownBefore_ = Shown();
+  RememberOwn();
+}
+
 void Control::Notify(Property property) {
-  if (batchDepth_ > 0) {
-    heldBack_ |= 1u << static_cast<unsigned>(property);
+  if (!Holding()) {
+    if (observer_) observer_(*this, property);
     return;
   }
-  if (observer_) observer_(*this, property);
+  if (!shownBefore_) {
+    Remember();
+    unknownBefore_ |= Bit(property);  // kept only after it changed
+  }
+  heldBack_ |= Bit(property);
+  if (EventBatch::Open()) Queue();
+}
+
+void Control::Queue() {
+  if (queued_) return;
+  queued_ = true;
+  Held().controls.push_back(this);
 }
 
 void Control::EndBatch() {
   if (--batchDepth_ > 0) return;
+  if (!EventBatch::Open())
+    SendHeldBack();
+  else if (heldBack_ != 0)
+    Queue();
+}
+
+void Control::SendHeldBack() {
+  queued_ = false;
+  // A control's own batch sends when it ends.
+  if (batchDepth_ > 0) return;
   const unsigned changed = std::exchange(heldBack_, 0u);
-  for (unsigned bit = 0; bit <= static_cast<unsigned>(Property::Timer); ++bit)
-    if (changed & (1u << bit)) Notify(static_cast<Property>(bit));
+  const unsigned unknown = std::exchange(unknownBefore_, 0u);
+  for (unsigned bit = 0; bit <= static_cast<unsigned>(Property::Timer); ++bit) {
+    const auto property = static_cast<Property>(bit);
+    if (!(changed & Bit(property))) continue;
+    if (!(unknown & Bit(property)) && ShowsAsBefore(property, changed)) continue;
+    if (observer_) observer_(*this, property);
+  }
+  shownBefore_.reset();
+}
+
+bool Control::ShowsAsBefore(Property property, unsigned held) const {
+  if (!shownBefore_) return false;
+  const Design& before = *shownBefore_;
+  switch (property) {
+    case Property::Text:
+      return before.text == text_;
+    case Property::Geometry:
+      return before.geometry == geometry_;
+    case Property::BackColor:
+      return before.backColor == backColor_;
+    case Property::ForeColor:
+      return before.foreColor == foreColor_;
+    case Property::Font:
+      return before.font == font_;
+    case Property::Border:
+      return before.border == border_;
+    case Property::Alignment:
+      return before.alignment == alignment_;
+    case Property::Transparent:
+      return before.transparent == transparent_;
+    case Property::Visible:
+      return before.visible == visible_;
+    case Property::Enabled:
+      return before.enabled == enabled_;
+    default:
+      return OwnShowsAsBefore(property, held);
+  }
 }
 
 void Control::FireChange() {
   if (!onChange || nesting_ >= kMaxChangeNesting) return;
+  const EventBatch batch;
   ++nesting_;
   if (nesting_ > deepestNesting_) deepestNesting_ = nesting_;
   // The handler may set this text again; that runs this function again, nested.
@@ -32,6 +146,7 @@ void Control::FireChange() {
 
 void Control::SetText(const std::string& text) {
   if (text == text_) return;
+  Remember();
   text_ = text;
   Notify(Property::Text);
   FireChange();
@@ -40,6 +155,7 @@ void Control::SetText(const std::string& text) {
 #define FORMS_SETTER(Name, member, property)        \
   void Control::Set##Name(decltype(member) value) { \
     if (member == value) return;                    \
+    Remember();                                     \
     member = std::move(value);                      \
     Notify(Property::property);                     \
   }
@@ -56,8 +172,7 @@ FORMS_SETTER(Enabled, enabled_, Enabled)
 #undef FORMS_SETTER
 
 void Control::KeepDesign() {
-  design_ = Design{text_,   geometry_,    backColor_, foreColor_, font_,
-                   border_, transparent_, visible_,   enabled_,   alignment_};
+  design_ = Shown();
   KeepOwnDesign();
 }
 
@@ -77,12 +192,24 @@ void Control::RestoreDesign() {
   RestoreOwnDesign();
 }
 
-void Control::Leave() { onLeave(); }
+void Control::Leave() {
+  const EventBatch batch;
+  onLeave();
+}
 
-void Control::Click() { onClick(); }
+void Control::Click() {
+  const EventBatch batch;
+  onClick();
+}
 
-void Control::DoubleClick() { onDoubleClick(); }
+void Control::DoubleClick() {
+  const EventBatch batch;
+  onDoubleClick();
+}
 
-void Control::MouseMove(double x, double y) { onMouseMove(x, y); }
+void Control::MouseMove(double x, double y) {
+  const EventBatch batch;
+  onMouseMove(x, y);
+}
 
 }  // namespace forms

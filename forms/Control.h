@@ -10,6 +10,7 @@
 #include <string>
 
 #include "forms/Event.h"
+#include "forms/EventBatch.h"
 
 namespace forms {
 
@@ -73,7 +74,7 @@ class Control {
   using Observer = std::function<void(Control&, Property)>;
 
   Control(ControlKind kind, std::string name);
-  virtual ~Control() = default;
+  virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
@@ -132,7 +133,8 @@ class Control {
 
   // Holds back the observer's notifications while it lives and then sends each changed
   // property once, so that one action with thousands of changes (segments of a plot, entries
-  // of a list, a reload) is mirrored once. Change events still fire at once. Batches nest.
+  // of a list, a reload) is mirrored once; a property set and set back sends nothing. Change
+  // events still fire at once. Batches nest, also inside an EventBatch, which then sends.
   class Batch {
    public:
     explicit Batch(Control& control) : control_(control) { ++control_.batchDepth_; }
@@ -154,6 +156,14 @@ class Control {
 
  protected:
   void Notify(Property property);
+  // Called before a property changes: inside a batch, the first call keeps what the control
+  // showed before, so that a property set back to it sends nothing.
+  void Remember();
+  // What a kind of control shows beyond the common properties, kept by Remember and compared
+  // when the batch ends; `held` has one bit per property changed in the batch.
+  virtual void RememberOwn() {}
+  virtual bool OwnShowsAsBefore(Property, unsigned /*held*/) const { return false; }
+  static constexpr unsigned Bit(Property property) { return 1u << static_cast<unsigned>(property); }
   // Runs a change handler with the nesting bookkeeping.
   void FireChange();
   // What a kind of control holds beyond the common properties, kept and restored with them.
@@ -163,6 +173,7 @@ class Control {
   template <typename T>
   void Restore(T& value, const T& design, Property property) {
     if (value == design) return;
+    Remember();
     value = design;
     Notify(property);
   }
@@ -176,7 +187,14 @@ class Control {
     bool border, transparent, visible, enabled;
     forms::Alignment alignment;
   };
+  friend class EventBatch;
+  Design Shown() const;
   void EndBatch();
+  bool Holding() const;
+  void Queue();
+  // Sends what the batches held back, each property only when it shows otherwise than before.
+  void SendHeldBack();
+  bool ShowsAsBefore(Property property, unsigned held) const;
 
   ControlKind kind_;
   std::string name_;
@@ -195,6 +213,11 @@ class Control {
   int deepestNesting_ = 0;
   int batchDepth_ = 0;
   unsigned heldBack_ = 0;  // one bit per Property changed during the batch
+  bool queued_ = false;    // in the open EventBatch's list of changed controls
+  // What the control showed when the batch first changed it; a property in `unknownBefore_`
+  // changed before it was kept and is always sent.
+  std::optional<Design> shownBefore_;
+  unsigned unknownBefore_ = 0;
   Observer observer_;
   std::optional<Design> design_;  // none until KeepDesign
 };

@@ -82,7 +82,10 @@ class Form {
   void Unload();
 
   // A click on the window's free area, outside every control.
-  void Click() { onClick(); }
+  void Click() {
+    const EventBatch batch;
+    onClick();
+  }
   Event<> onClick;
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "forms/Event.h"
+#include "forms/EventBatch.h"
 
 namespace forms {
 
@@ -21,7 +22,10 @@ class Menu {
   // The letter after "&", or 0 when the caption has none.
   char AccessKey() const;
 
-  void Click() { onClick(); }
+  void Click() {
+    const EventBatch batch;
+    onClick();
+  }
   Event<> onClick;
 
  private:

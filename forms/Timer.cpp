@@ -10,7 +10,9 @@ void Timer::SetInterval(int milliseconds) {
 }
 
 void Timer::Fire() {
-  if (Enabled() && interval_ > 0) onTimer();
+  if (!Enabled() || interval_ <= 0) return;
+  const EventBatch batch;
+  onTimer();
 }
 
 }  // namespace forms

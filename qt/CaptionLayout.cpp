@@ -9,7 +9,7 @@ namespace {
 
 // Greedy wrap at blanks; the blanks at a break are dropped, a word longer than the width
 // stays whole on a line of its own.
-QStringList Wrapped(const QString& paragraph, const QFontMetricsF& metrics, double width) {
+QStringList Wrapped(const QString& paragraph, const MeasureLine& advance, double width) {
   QStringList lines;
   QString line;
   qsizetype at = 0;
@@ -19,7 +19,7 @@ QStringList Wrapped(const QString& paragraph, const QFontMetricsF& metrics, doub
     qsizetype wordEnd = wordStart;
     while (wordEnd < paragraph.size() && paragraph[wordEnd] != u' ') ++wordEnd;
     const QString withWord = line + paragraph.mid(at, wordEnd - at);
-    if (!line.isEmpty() && wordEnd > wordStart && metrics.horizontalAdvance(withWord) > width) {
+    if (!line.isEmpty() && wordEnd > wordStart && advance(withWord) > width) {
       lines << line;
       line = paragraph.mid(wordStart, wordEnd - wordStart);
     } else {
@@ -38,7 +38,10 @@ bool CaptionLayout::FitsAsIs() const {
          std::all_of(condense.begin(), condense.end(), [](double scale) { return scale >= 1.0; });
 }
 
-CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box) {
+CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box,
+                            const MeasureLine& measure) {
+  const MeasureLine advance =
+      measure ? measure : [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
   CaptionLayout layout;
   const double lineSpacing = std::max(1.0, metrics.lineSpacing());
   // A line counts as held when its ink (ascent and descent) is inside the box.
@@ -51,12 +54,13 @@ CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, Q
     if (held == 1 && paragraphs.size() == 1)
       layout.lines << paragraph;
     else
-      layout.lines << Wrapped(paragraph, metrics, box.width());
+      layout.lines << Wrapped(paragraph, advance, box.width());
   }
   for (QString& line : layout.lines) {
     while (line.endsWith(u' ')) line.chop(1);
-    const double advance = metrics.horizontalAdvance(line);
-    layout.condense.push_back(advance > box.width() && advance > 0 ? box.width() / advance : 1.0);
+    const double width = advance(line);
+    layout.widths.push_back(width);
+    layout.condense.push_back(width > box.width() && width > 0 ? box.width() / width : 1.0);
   }
   layout.hiddenLines = std::max(0, static_cast<int>(layout.lines.size()) - held);
   return layout;

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace qtui {
@@ -14,6 +15,8 @@ struct CaptionLayout {
   QStringList lines;
   // Per line, the horizontal scale (at most 1) that makes it fit the box's width.
   std::vector<double> condense;
+  // Per line, its natural width.
+  std::vector<double> widths;
   // Lines past the box's height: drawn as far as they show, cut off at the bottom edge.
   int hiddenLines = 0;
 
@@ -24,6 +27,10 @@ struct CaptionLayout {
 // Explicit line breaks always break. A box of one line holds the whole caption on that line;
 // a taller box wraps at blanks. A word is never broken, so a number is never split across
 // lines; a line wider than the box is condensed instead of cut.
-CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box);
+// `measure` gives a line's natural width, the metrics' horizontal advance when empty (a label
+// measures with the text it shapes once for drawing).
+using MeasureLine = std::function<double(const QString&)>;
+CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box,
+                            const MeasureLine& measure = {});
 
 }  // namespace qtui

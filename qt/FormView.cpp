@@ -7,12 +7,15 @@
 #include <utility>
 
 #include "forms/Controls.h"
+#include "forms/EventBatch.h"
 #include "forms/ListBox.h"
 #include "forms/Picture.h"
 #include "forms/ScrollBar.h"
 #include "forms/Timer.h"
+#include "qt/CaptionLabel.h"
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
+#include "qt/ListWidget.h"
 #include "qt/MirroredWidgets.h"
 #include "qt/Pictures.h"
 
@@ -223,6 +226,8 @@ std::optional<CaptionLayout> CaptionLayoutOf(const QWidget& widget) {
 }
 
 QPixmap Render(FormView& view) {
+  // Inside an event the forms may hold changes back: the picture shows them.
+  forms::EventBatch::Flush();
   view.ensurePolished();
   if (QLayout* layout = view.layout()) layout->activate();
   // A window never shown nor sized yet gets the size showing it would give it.

@@ -2,8 +2,8 @@
 // The mirrors of one control each: every one shows the properties of its control as they
 // change; mouse input goes to the control, a text field holds an entry until it is confirmed,
 // a scroll bar and a field report leaving them, a picture draws its segments in its user
-// scale, a label lays out its own caption, a timer runs a Qt timer. Only the window mirror
-// (FormView) builds them.
+// scale, a timer runs a Qt timer (a list: ListWidget.h, a label: CaptionLabel.h).
+// Only the window mirror (FormView) builds them.
 
 #include <qdrawutil.h>
 
@@ -11,7 +11,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -21,6 +20,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -226,6 +228,8 @@ class LineEdit : public Mirrored<QLineEdit> {
   void Edited() {
     if (box_.takesKeysAtOnce) {
       box_.SetText(text().toStdString());
+      // A text put back as it was sends nothing, so the refused keys are taken back here.
+      if (this->text() != Q(box_.Text())) setText(Q(box_.Text()));
       return;
     }
     SetPending(true);
@@ -233,8 +237,9 @@ class LineEdit : public Mirrored<QLineEdit> {
   void Commit() {
     if (!pending_) return;
     SetPending(false);
-    // The form may repair the entry; its observer then writes the repaired text back here.
+    // The form may repair the entry or put the old text back; either shows here.
     box_.SetText(text().toStdString());
+    ShowFormText();
   }
   void SetPending(bool pending) {
     if (pending_ == pending) return;
@@ -263,7 +268,11 @@ class ScrollBarWidget : public Mirrored<QScrollBar> {
     setOrientation(Qt::Vertical);
     setFocusPolicy(Qt::StrongFocus);
     QObject::connect(this, &QScrollBar::valueChanged, this, [this](int value) {
-      if (!applying_) scroll_.SetValue(value);
+      if (applying_) return;
+      scroll_.SetValue(value);
+      // The form may hold the bar elsewhere.
+      const QScopedValueRollback applying(applying_, true);
+      if (this->value() != scroll_.Value()) setValue(scroll_.Value());
     });
   }
 
@@ -357,104 +366,6 @@ class Panel : public Mirrored<QFrame> {
 
  private:
   QString caption_;
-};
-
-// A label paints its caption itself, as plain text from the top of its box (CaptionLayout).
-// Without a colour of its own it shows the classic face; only a transparent one shows what
-// lies behind it.
-class CaptionLabel : public Mirrored<QLabel> {
- public:
-  CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
-    setTextFormat(Qt::PlainText);
-    // A click on a label leaves the field being typed in, as a click on a button does, so
-    // that an entry is taken before the label acts on it ("Add to Master").
-    setFocusPolicy(Qt::ClickFocus);
-  }
-  void Apply(forms::Property property) override {
-    if (property == forms::Property::Border)
-      setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    else if (property == forms::Property::Alignment)
-      setAlignment(Horizontal(control_.Alignment()) | Qt::AlignTop);
-    else
-      Mirrored::Apply(property);
-  }
-  CaptionLayout Layout() const {
-    return LayOutCaption(text(), QFontMetricsF(font()), TextBox().size());
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    drawFrame(&painter);
-    painter.setClipRect(contentsRect());
-    painter.setFont(font());
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QFontMetricsF metrics(font());
-    const QRectF box = TextBox();
-    const CaptionLayout layout = Layout();
-    for (int i = 0; i < layout.lines.size(); ++i) {
-      const double width = metrics.horizontalAdvance(layout.lines[i]) * layout.condense[i];
-      double x = box.left();
-      if (alignment() & Qt::AlignHCenter) x += (box.width() - width) / 2;
-      if (alignment() & Qt::AlignRight) x += box.width() - width;
-      painter.save();
-      painter.translate(x, box.top() + i * metrics.lineSpacing() + metrics.ascent());
-      painter.scale(layout.condense[i], 1.0);
-      painter.drawText(QPointF(0, 0), layout.lines[i]);
-      painter.restore();
-    }
-  }
-
- private:
-  static Qt::Alignment Horizontal(forms::Alignment alignment) {
-    if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
-    return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
-  }
-  // A boxed caption keeps one pixel off its border.
-  QRectF TextBox() const {
-    const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-    return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
-  }
-};
-
-// Brings the widget's rows to the form's items touching only the rows between the common
-// start and the common end: an added entry, a trimmed first entry or one removed entry cost
-// one row, not a rebuild of the list.
-inline void SyncItems(QListWidget& list, const std::vector<std::string>& items) {
-  const int shown = list.count();
-  const int wanted = static_cast<int>(items.size());
-  int head = 0;
-  while (head < shown && head < wanted && list.item(head)->text() == Q(items[head])) ++head;
-  int tail = 0;
-  while (tail < shown - head && tail < wanted - head &&
-         list.item(shown - 1 - tail)->text() == Q(items[wanted - 1 - tail]))
-    ++tail;
-  for (int row = shown - tail - 1; row >= head; --row) delete list.takeItem(row);
-  for (int i = head; i < wanted - tail; ++i) list.insertItem(i, Q(items[i]));
-}
-
-// A list shows the form's items and selection; a row the form selects is no operator input.
-class ListWidget : public Mirrored<QListWidget> {
- public:
-  ListWidget(forms::ListBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
-    QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (!applying_) box_.SetListIndex(row);
-    });
-  }
-
-  void Apply(forms::Property property) override {
-    const QScopedValueRollback applying(applying_, true);
-    if (property == forms::Property::Items) SyncItems(*this, box_.Items());
-    if (property == forms::Property::Items || property == forms::Property::ListIndex)
-      setCurrentRow(box_.ListIndex());
-    else
-      Mirrored::Apply(property);
-  }
-
- private:
-  forms::ListBox& box_;
-  bool applying_ = false;
 };
 
 // A button's click is the control's click.

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "forms/EventBatch.h"
+
 namespace qtui {
 
 namespace {
@@ -17,6 +19,8 @@ const QString kBoxTitle = QStringLiteral("Tavlor");
 // for it itself, or the operator's first Return is lost. Modal before it is shown, so that the
 // other windows are blocked from its first moment.
 int RunModal(QDialog& dialog) {
+  // The box's own event loop runs the ticks; the windows show them as they come.
+  const forms::EventBatch::Pause shownAsTheyCome;
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
   dialog.raise();

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "core/Clock.h"
 #include "core/NumberText.h"
@@ -34,6 +39,42 @@ TEST(NumberText, PlainDecimalWith15SignificantDigits) {
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+}
+
+// The rule as printf states it: 15 significant digits, then the zeros and the exponent undone.
+std::string ReferenceNumberText(double value) {
+  if (value == 0 || !std::isfinite(value)) return NumberText(value);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 14);
+  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int integerDigits = exponent + 1;
+  const int count = static_cast<int>(digits.size());
+  std::string text = value < 0 ? "-" : "";
+  if (integerDigits <= 0) return text + "0." + std::string(-integerDigits, '0') + digits;
+  if (integerDigits >= count) return text + digits + std::string(integerDigits - count, '0');
+  return text + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+}
+
+TEST(NumberText, AgreesWithThePrintfRuleOverEveryMagnitude) {
+  std::mt19937_64 random(20270101);
+  std::uniform_int_distribution<int> digits(1, 17), power(-320, 308);
+  for (int i = 0; i < 200000; ++i) {
+    // Short decimals (readings, settings) and full binary fractions, tiny to huge.
+    const double mantissa = std::ldexp(static_cast<double>(random() >> 11), -53);
+    const double rounded = std::round(mantissa * std::pow(10.0, digits(random)));
+    const double value = (i % 2 ? rounded : mantissa) * std::pow(10.0, power(random));
+    const double signedValue = i % 3 ? value : -value;
+    ASSERT_EQ(NumberText(signedValue), ReferenceNumberText(signedValue)) << signedValue;
+  }
+  for (double edge : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                      std::numeric_limits<double>::denorm_min(), 0.1 + 0.2, 1e15, 999999999999999.5,
+                      9.999999999999995, 0.30000000000000004})
+    EXPECT_EQ(NumberText(edge), ReferenceNumberText(edge)) << edge;
+  // A value written again, as each tick does, and its neighbours and negation.
+  for (double again : {243.75, 2.0 / 3.0, 243.75, -243.75, std::nextafter(243.75, 300.0), 2.0 / 3.0})
+    EXPECT_EQ(NumberText(again), ReferenceNumberText(again)) << again;
 }
 
 TEST(NumberText, CutKeepsTheFirstCharacters) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Controls.h"
 #include "forms/Event.h"
+#include "forms/EventBatch.h"
 #include "forms/Form.h"
 #include "forms/ListBox.h"
 #include "forms/Picture.h"
@@ -243,6 +247,152 @@ TEST(Batch, ManyChangesReachTheObserverOncePerProperty) {
   seen.clear();
   list.AddItem("x");  // outside a batch: at once
   EXPECT_EQ(seen, (std::vector<forms::Property>{forms::Property::Items}));
+}
+
+// Records what each control tells its observer, as "Name:Property".
+struct Told {
+  std::vector<std::string> seen;
+  void Watch(forms::Control& control) {
+    control.SetObserver([this](forms::Control& c, forms::Property p) {
+      seen.push_back(c.Name() + ":" + std::to_string(static_cast<int>(p)));
+    });
+  }
+  std::vector<std::string> Take() { return std::exchange(seen, {}); }
+};
+std::string Said(const forms::Control& control, forms::Property property) {
+  return control.Name() + ":" + std::to_string(static_cast<int>(property));
+}
+
+TEST(EventBatch, AnEventSendsEachChangedPropertyOnceAtItsEndAndNothingForOneSetBack) {
+  forms::Form form("Tavlor1");
+  auto& button = form.Add<forms::Button>("Command1", false);
+  auto& label = form.Add<forms::Label>("Label7");
+  auto& field = form.Add<forms::TextBox>("Text7");
+  Told told;
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&label, &field}) told.Watch(*c);
+  field.SetBackColor(0x00FFFFFF);
+  told.Take();
+  std::vector<std::string> seenInside;
+  auto clicked = button.onClick.Connect([&] {
+    field.SetBackColor(0x00C0C0C0);  // the mode colours, then the control law: as it was
+    field.SetBackColor(0x00FFFFFF);
+    label.SetText("1");
+    label.SetText("2");
+    field.SetText("9");
+    label.SetVisible(false);
+    seenInside = told.seen;
+  });
+  button.Click();
+  EXPECT_TRUE(seenInside.empty());
+  // In the order the controls first changed, each property once.
+  EXPECT_EQ(told.Take(), (std::vector<std::string>{Said(field, forms::Property::Text),
+                                                    Said(label, forms::Property::Text),
+                                                    Said(label, forms::Property::Visible)}));
+  EXPECT_EQ(label.Text(), "2");
+
+  // Nested batches send at the end of the outermost; Flush sends what is held so far; a pause
+  // lets every change through at once.
+  {
+    const forms::EventBatch outer;
+    {
+      const forms::EventBatch inner;
+      label.SetText("3");
+    }
+    EXPECT_TRUE(told.seen.empty());
+    forms::EventBatch::Flush();
+    EXPECT_EQ(told.Take(), std::vector<std::string>{Said(label, forms::Property::Text)});
+    label.SetText("4");
+    {
+      const forms::EventBatch::Pause pause;
+      EXPECT_EQ(told.Take(), std::vector<std::string>{Said(label, forms::Property::Text)});
+      label.SetText("5");
+      EXPECT_EQ(told.Take(), std::vector<std::string>{Said(label, forms::Property::Text)});
+    }
+    label.SetText("6");
+    EXPECT_TRUE(told.seen.empty());
+  }
+  EXPECT_EQ(told.Take(), std::vector<std::string>{Said(label, forms::Property::Text)});
+}
+
+TEST(EventBatch, ARestoreAControlsOwnBatchAndADestroyedControlAreSentRight) {
+  forms::Form form("Scales");
+  auto& label = form.Add<forms::Label>("Label1");
+  auto& picture = form.Add<forms::Picture>("Picture1");
+  label.SetText("design");
+  form.KeepDesign();
+  Told told;
+  told.Watch(label);
+  told.Watch(picture);
+  {
+    const forms::EventBatch event;
+    label.SetText("changed");
+    form.Unload();  // back to the design: as before the event, nothing to send
+    {
+      const forms::Control::Batch plot(picture);
+      picture.LineTo(1, 1);
+    }
+    auto gone = std::make_unique<forms::Label>("Label9");
+    told.Watch(*gone);
+    gone->SetText("x");
+  }
+  EXPECT_EQ(told.Take(), std::vector<std::string>{Said(picture, forms::Property::Drawing)});
+  {
+    const forms::EventBatch event;
+    label.SetText("changed");
+  }
+  {
+    const forms::EventBatch event;
+    form.Unload();  // a restore inside an event sends what it changed: the text, the plot
+  }
+  EXPECT_EQ(told.Take(), (std::vector<std::string>{Said(label, forms::Property::Text),
+                                                    Said(label, forms::Property::Text),
+                                                    Said(picture, forms::Property::Drawing)}));
+}
+
+TEST(ListBox, KeepsItsRecentEditsAndTellsASelectionTheTrimMoved) {
+  forms::ListBox list("List1");
+  for (int i = 0; i < 3; ++i) list.AddItem(std::to_string(i));
+  list.TakeItemEdits();
+  list.RemoveItem(0);
+  list.AddItem("3");
+  using K = forms::ItemEdit::Kind;
+  std::optional<std::vector<forms::ItemEdit>> edits = list.TakeItemEdits();
+  ASSERT_TRUE(edits);
+  ASSERT_EQ(edits->size(), 2u);
+  EXPECT_EQ((*edits)[0].kind, K::Removed);
+  EXPECT_EQ((*edits)[0].index, 0);
+  EXPECT_EQ((*edits)[1].kind, K::Added);
+  EXPECT_EQ((*edits)[1].index, 2);
+  EXPECT_EQ((*edits)[1].text, "3");
+  EXPECT_EQ(list.TakeItemEdits()->size(), 0u);
+  // A clear, or more edits than are kept: the items are to be shown whole.
+  list.Clear();
+  EXPECT_FALSE(list.TakeItemEdits());
+  for (std::size_t i = 0; i <= forms::ListBox::kKeptEdits; ++i) list.AddItem("x");
+  EXPECT_FALSE(list.TakeItemEdits());
+
+  // The trim of a full list: select the first, remove it, select the last. The index may end
+  // where it was, but it shows another entry, so it is sent; a selection set back is not.
+  Told told;
+  told.Watch(list);
+  list.SetListIndex(list.Count() - 1);
+  told.Take();
+  {
+    const forms::EventBatch step;
+    list.SetListIndex(0);
+    list.RemoveItem(0);
+    list.SetListIndex(list.Count() - 1);
+    list.AddItem("y");
+  }
+  EXPECT_EQ(told.Take(), (std::vector<std::string>{Said(list, forms::Property::Items),
+                                                    Said(list, forms::Property::ListIndex)}));
+  {
+    const forms::EventBatch click;
+    const int was = list.ListIndex();
+    list.SetListIndex(0);
+    list.SetListIndex(was);
+  }
+  EXPECT_TRUE(told.seen.empty());
 }
 
 TEST(Timer, FiresOnlyWhenEnabledWithAPeriod) {

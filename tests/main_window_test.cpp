@@ -305,13 +305,16 @@ TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
 }
 
 TEST_F(MainWindowTest, StepsInALogTimeAreWholeAndAtLeastTwo) {
-  // Every text the field takes, each one before its rules run on it.
+  // The rules run on each text they show ("1", "2 ", "2": four change events deep); the mirror
+  // is told the entry and then, once, the text they settle on.
   std::vector<std::string> seen;
   w.Text64.SetObserver([&](forms::Control& field, forms::Property property) {
     if (property == forms::Property::Text) seen.push_back(field.Text());
   });
+  w.Text64.ResetChangeNesting();
   w.Text64.SetText("1.7");
-  EXPECT_EQ(seen, (std::vector<std::string>{"1.7", "1", "2 ", "2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.7", "2"}));
+  EXPECT_EQ(w.Text64.DeepestChangeNesting(), 4);
   EXPECT_EQ(program.Timing().stepsPerLogtime, 2);
   EXPECT_EQ(program.Timing().logTimeSeconds, 2 * program.Timing().stepSeconds);
   w.Text64.SetText("5.9");

@@ -23,7 +23,16 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
       table_(table),
       clock_(clock),
       dialogs_(dialogs),
-      help_(help) {
+      help_(help),
+      modeLabel_(window.Get<forms::Label>("Label77")),
+      modeFrame_(window.Get<forms::Label>("Label139")),
+      activateLabel_(window.Get<forms::Label>("Label76")),
+      nextStepLabel_(window.Get<forms::Label>("Label130")),
+      clockLabel_(window.Get<forms::Label>("Label132")),
+      nextLogLabel_(window.Get<forms::Label>("Label67")) {
+  for (std::size_t field = 0; field < fieldControls_.size(); ++field)
+    fieldControls_[field] = &window_.Get<forms::Control>(
+        std::string(FieldControl(static_cast<logging::Field>(field))));
   connections_.push_back(
       window_.FindMenu("Start_logger")->onClick.Connect([this] { StartLogger(); }));
   connections_.push_back(
@@ -37,21 +46,20 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
 }
 
 void LoggerControl::Start(const std::optional<logging::FileFailure>& directoryFailure) {
-  window_.Get<forms::Label>("Label77").SetText("");
+  modeLabel_.SetText("");
   if (directoryFailure) help_.Show(directoryFailure->Text());
 }
 
 void LoggerControl::ShowMode(logging::LoggerMode mode) {
   const ModeLook look = LookOf(mode);
-  window_.Get<forms::Label>("Label77").SetText(std::string(look.text));
-  window_.Get<forms::Label>("Label77").SetBackColor(look.colour);
-  window_.Get<forms::Label>("Label139").SetBackColor(look.colour);
+  modeLabel_.SetText(std::string(look.text));
+  modeLabel_.SetBackColor(look.colour);
+  modeFrame_.SetBackColor(look.colour);
 }
 
 void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
   for (const logging::FieldLock& field : fields)
-    window_.Get<forms::Control>(std::string(FieldControl(field.field)))
-        .SetBackColor(LockColour(field.locked));
+    fieldControls_[static_cast<std::size_t>(field.field)]->SetBackColor(LockColour(field.locked));
 }
 
 void LoggerControl::ForceChannelZero() {
@@ -85,7 +93,7 @@ void LoggerControl::StopLogger() {
 void LoggerControl::ApplyModeColours() {
   logging::ModeLocks locks = logger_.ApplyModeColours(global_.loggerRunning);
   ShowFieldLocks(locks.fields);
-  if (locks.activateHidden) window_.Get<forms::Label>("Label76").SetText("");
+  if (locks.activateHidden) activateLabel_.SetText("");
   if (locks.channelZeroForced) ForceChannelZero();
   if (locks.outputLocked) window_.Label46.SetBackColor(LockColour(true));
 }
@@ -94,15 +102,15 @@ void LoggerControl::StartReached() { logger_.StartReached(clock_.Now()); }
 
 void LoggerControl::LoggerTick() {
   logging::TickResult result = logger_.LoggerTick(clock_.Now(), global_.loggerRunning);
-  window_.Get<forms::Label>("Label130").SetText(core::TimeText(result.nextStepTime));
-  window_.Get<forms::Label>("Label132").SetText(core::TimeText(result.currentTime));
+  nextStepLabel_.SetText(core::TimeText(result.nextStepTime));
+  clockLabel_.SetText(core::TimeText(result.currentTime));
   if (result.channelZeroForced) ForceChannelZero();
   const logging::StepOutcome& step = result.step;
   if (step.kind == logging::StepOutcome::Kind::Entry) {
     // The setpoint field's own rules run on the entry, as for a typed one.
     window_.Text8.SetText(step.masterValueText);
     if (step.log.due)
-      window_.Get<forms::Label>("Label67").SetText(core::TimeText(step.log.nextLogTime));
+      nextLogLabel_.SetText(core::TimeText(step.log.nextLogTime));
   }
   ShowFieldLocks(step.fields);
   if (step.helpText) help_.Show(*step.helpText);

@@ -3,6 +3,7 @@
 // its share of every tick (the clocks, the mode colours, the Masterfile start, the step) and
 // the status texts of the channel number labels.
 
+#include <array>
 #include <vector>
 
 #include "channels/ChannelTable.h"
@@ -48,6 +49,14 @@ class LoggerControl {
   core::Clock& clock_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
+  // The controls the tick sets, found once.
+  forms::Label& modeLabel_;        // Label77
+  forms::Label& modeFrame_;        // Label139
+  forms::Label& activateLabel_;    // Label76
+  forms::Label& nextStepLabel_;    // Label130
+  forms::Label& clockLabel_;       // Label132
+  forms::Label& nextLogLabel_;     // Label67
+  std::array<forms::Control*, logging::kFieldCount> fieldControls_{};
   std::vector<forms::Connection> connections_;
 };
 

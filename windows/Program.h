@@ -20,6 +20,7 @@
 #include "channels/Timing.h"
 #include "core/Clock.h"
 #include "forms/Dialogs.h"
+#include "forms/EventBatch.h"
 #include "logging/LogSystem.h"
 #include "logging/PosixFileSystem.h"
 #include "windows/ADhard.h"
@@ -62,10 +63,17 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // The start-up sequence: start values, the output at 0 V, the main window shown.
-  void Start() { startUp_.Run(); }
+  // The start-up sequence: start values, the output at 0 V, the main window shown. Like every
+  // event, each is one batch: the windows are mirrored once, at its end.
+  void Start() {
+    const forms::EventBatch batch;
+    startUp_.Run();
+  }
   // One tick of Timer1.
-  void Tick() { tick_.Run(); }
+  void Tick() {
+    const forms::EventBatch batch;
+    tick_.Run();
+  }
   // Both DA outputs to 0 V, as on every way out of the program.
   void ZeroOutputs() { output_.ZeroOutputs(); }
   // Told after every DA write, with the channel and the voltage written.

@@ -1,0 +1,185 @@
+#include "qt/CaptionLabel.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qtui {
+
+namespace {
+
+// What a glyph may reach beyond its advance (overhang, antialiasing), in pixels.
+constexpr int kInkMargin = 3;
+// Shapes kept a label: a reading's last digits waver among a few values.
+constexpr std::size_t kRecentShapes = 8;
+static_assert(kRecentShapes >= 2, "the shape replaced stays while the new one is made");
+
+Qt::Alignment Horizontal(forms::Alignment alignment) {
+  if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
+  return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+std::shared_ptr<QTextLayout> ShapeLine(const QString& line, const QFont& font) {
+  auto shape = std::make_shared<QTextLayout>(line, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  shape->setTextOption(option);
+  shape->setCacheEnabled(true);  // kept shaped for drawing
+  shape->beginLayout();
+  shape->createLine();
+  shape->endLayout();
+  return shape;
+}
+
+}  // namespace
+
+CaptionLabel::CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+  // A click on a label leaves the field being typed in, as a click on a button does, so that an
+  // entry is taken before the label acts on it ("Add to Master").
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+void CaptionLabel::Apply(forms::Property property) {
+  switch (property) {
+    case forms::Property::Text:
+      ShowText();
+      break;
+    case forms::Property::Border:
+      setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+      update();
+      break;
+    case forms::Property::Alignment:
+      alignment_ = Horizontal(control_.Alignment());
+      update();
+      break;
+    default:
+      Mirrored::Apply(property);
+      if (property == forms::Property::Font) update();
+      break;
+  }
+}
+
+QRectF CaptionLabel::TextBox() const {
+  const double pad = frameWidth() > 0 ? 1.0 : 0.0;
+  return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
+}
+
+CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont& font,
+                                                QSizeF box) {
+  const QFontMetricsF metrics(font);
+  std::map<QString, std::shared_ptr<QTextLayout>> shapes;
+  auto measure = [&](const QString& line) {
+    std::shared_ptr<QTextLayout>& shape = shapes[line];
+    if (!shape) shape = ShapeLine(line, font);
+    return shape->lineAt(0).horizontalAdvance();
+  };
+  ShapedCaption shaped{text, font, box, LayOutCaption(text, metrics, box, measure), {},
+                       metrics.lineSpacing()};
+  for (const QString& line : shaped.layout.lines) shaped.lines.push_back(shapes[line]);
+  return shaped;
+}
+
+const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
+  const QSizeF box = TextBox().size();
+  if (!recent_.empty() && (recent_.front().box != box || recent_.front().font != font()))
+    recent_.clear();  // shapes for another font or box
+  for (auto shaped = recent_.begin(); shaped != recent_.end(); ++shaped) {
+    if (shaped->text != text_) continue;
+    recent_.splice(recent_.begin(), recent_, shaped);
+    return &recent_.front();
+  }
+  return nullptr;
+}
+
+const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
+  if (const ShapedCaption* kept = Kept()) return *kept;
+  recent_.push_front(Shape(text_, font(), TextBox().size()));
+  if (recent_.size() > kRecentShapes) recent_.pop_back();
+  return recent_.front();
+}
+
+double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
+  const QRectF box = TextBox();
+  const double width = shaped.layout.widths[line] * shaped.layout.condense[line];
+  if (alignment_ & Qt::AlignHCenter) return box.left() + (box.width() - width) / 2;
+  if (alignment_ & Qt::AlignRight) return box.left() + box.width() - width;
+  return box.left();
+}
+
+void CaptionLabel::ShowText() {
+  const QString next = Q(control_.Text());
+  if (next == text_) return;
+  // A hidden label is shaped when it is painted.
+  if (!isVisible()) {
+    text_ = next;
+    return;
+  }
+  // Kept in the list while the new text is shaped: it is the newest, never the one dropped.
+  const ShapedCaption* before = Kept();
+  text_ = next;
+  const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
+  if (changed.isEmpty())
+    update();
+  else
+    update(changed);
+}
+
+QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const {
+  // One line each, at its natural width and of the same width, so that it starts where it did
+  // for every alignment: only the characters between the common start and end change.
+  const CaptionLayout& was = before.layout;
+  const CaptionLayout& is = next.layout;
+  if (was.lines.size() != 1 || is.lines.size() != 1 || was.hiddenLines || is.hiddenLines ||
+      was.condense[0] < 1.0 || is.condense[0] < 1.0 || std::abs(was.widths[0] - is.widths[0]) > 0.01)
+    return {};
+  const QString& old = was.lines[0];
+  const QString& now = is.lines[0];
+  qsizetype head = 0;
+  while (head < old.size() && head < now.size() && old[head] == now[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < old.size() - head && tail < now.size() - head &&
+         old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
+    ++tail;
+  // The characters kept stand where they stood, but for the kerning next to the change, which
+  // the ink margin covers.
+  const QTextLine line = next.lines[0]->lineAt(0);
+  const double left = LineLeft(next, 0);
+  const double from = line.cursorToX(static_cast<int>(head));
+  const double to = line.cursorToX(static_cast<int>(now.size() - tail));
+  const QRect box = contentsRect();
+  const int x0 = static_cast<int>(std::floor(left + from)) - kInkMargin;
+  const int x1 = static_cast<int>(std::ceil(left + to)) + kInkMargin;
+  return QRect(QPoint(x0, box.top()), QPoint(x1, box.bottom())) & box;
+}
+
+void CaptionLabel::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  // A repaint of changed characters lies inside the border, which then needs no drawing, and
+  // the region repainted keeps the caption inside it.
+  if (!contentsRect().contains(event->rect())) {
+    drawFrame(&painter);
+    painter.setClipRect(contentsRect());
+  }
+  painter.setFont(font());
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  const ShapedCaption& shaped = Shaped();
+  const CaptionLayout& layout = shaped.layout;
+  const QRectF box = TextBox();
+  for (int i = 0; i < layout.lines.size(); ++i) {
+    const QPointF lineTop(LineLeft(shaped, i), box.top() + i * shaped.lineSpacing);
+    if (layout.condense[i] >= 1.0) {
+      shaped.lines[i]->draw(&painter, lineTop);
+      continue;
+    }
+    painter.save();
+    painter.translate(lineTop);
+    painter.scale(layout.condense[i], 1.0);
+    shaped.lines[i]->draw(&painter, QPointF(0, 0));
+    painter.restore();
+  }
+}
+
+}  // namespace qtui

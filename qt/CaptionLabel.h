@@ -1,0 +1,62 @@
+#pragma once
+// A label's mirror: it lays out and paints its caption itself, as plain text from the top of its
+// box (CaptionLayout). Without a colour of its own it shows the classic face; only a
+// transparent one shows what lies behind it. Each caption is shaped once per text, font and
+// box; a new text of the same width repaints only the characters that changed.
+
+#include <QFrame>
+#include <QTextLayout>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "forms/Control.h"
+#include "qt/CaptionLayout.h"
+#include "qt/MirroredWidgets.h"
+
+namespace qtui {
+
+class CaptionLabel : public Mirrored<QFrame> {
+ public:
+  CaptionLabel(forms::Control& control, QWidget* parent);
+  void Apply(forms::Property property) override;
+
+  const QString& text() const { return text_; }
+  const CaptionLayout& Layout() const { return Shaped().layout; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // A caption as laid out and shaped for one text, font and box: each line is shaped once, to
+  // measure it, and drawn from that shape on every paint.
+  struct ShapedCaption {
+    QString text;
+    QFont font;
+    QSizeF box;
+    CaptionLayout layout;
+    std::vector<std::shared_ptr<QTextLayout>> lines;
+    double lineSpacing = 0;
+  };
+  // The shape of the caption as it is now, shaped anew only for a text not among the recent.
+  const ShapedCaption& Shaped() const;
+  // The shape kept for the caption as it is now, if any.
+  const ShapedCaption* Kept() const;
+  static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
+  void ShowText();
+  // Where the caption shows otherwise once `next` replaces `before`; empty when that is not
+  // known for less than the whole box.
+  QRect ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const;
+  double LineLeft(const ShapedCaption& shaped, int line) const;
+  // A boxed caption keeps one pixel off its border.
+  QRectF TextBox() const;
+
+  QString text_;
+  Qt::Alignment alignment_ = Qt::AlignLeft;
+  // The latest shapes, newest first: a reading that wavers between a few values is shaped once
+  // for each of them.
+  mutable std::list<ShapedCaption> recent_;
+};
+
+}  // namespace qtui
