@@ -7,12 +7,12 @@
 
 #include <qdrawutil.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -128,11 +128,13 @@ class Mirrored : public Base, public Mirror {
  private:
   // A control of no width or height still gets a widget of one pixel.
   static constexpr int kLeastSide = 1;
-  // Only the role the widget paints its ground with, so children keep their own defaults.
+  // Only the role the widget paints its ground with, so children keep their own defaults; a
+  // scroll area's viewport (a list) fills with Base.
   static constexpr QPalette::ColorRole kGround =
-      std::is_base_of_v<QLineEdit, Base> || std::is_base_of_v<QListWidget, Base> ? QPalette::Base
-      : std::is_base_of_v<QPushButton, Base>                                     ? QPalette::Button
-                                                                                 : QPalette::Window;
+      std::is_base_of_v<QLineEdit, Base> || std::is_base_of_v<QAbstractScrollArea, Base>
+          ? QPalette::Base
+      : std::is_base_of_v<QPushButton, Base> ? QPalette::Button
+                                             : QPalette::Window;
 
   void ShowGeometry() {
     const forms::Geometry& g = control_.Geometry();

@@ -7,7 +7,6 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +33,7 @@
 #include "qt/ClassicLook.h"
 #include "qt/FormView.h"
 #include "qt/Pictures.h"
+#include "qt/RowList.h"
 #include "support/ProgramFixture.h"
 #include "support/QtEditing.h"
 #include "support/TemporaryDirectory.h"
@@ -301,27 +301,27 @@ TEST(FormView, ListsAndTimersFollowTheirControls) {
   form.List1.AddItem("650");
   form.List1.AddItem("640");
   form.List1.SetListIndex(1);
-  auto* list = qobject_cast<QListWidget*>(view.WidgetOf("List1"));
+  auto* list = dynamic_cast<qtui::RowList*>(view.WidgetOf("List1"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->count(), 2);
-  EXPECT_EQ(list->currentRow(), 1);
-  list->setCurrentRow(0);  // the operator selects
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->CurrentRow(), 1);
+  QTest::keyClick(list, Qt::Key_Up);  // the operator selects
   EXPECT_EQ(form.List1.ListIndex(), 0);
+  EXPECT_EQ(list->CurrentRow(), 0);
 
-  // Trimming the first entry and adding one moves rows; the rows kept are the same widgets.
-  QListWidgetItem* kept = list->item(1);
+  // Trimming the first entry and adding one moves rows; the row kept moves up.
   form.List1.RemoveItem(0);
   form.List1.AddItem("630");
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->item(0), kept);
-  EXPECT_EQ(list->item(1)->text(), "630");
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Text(0), "640");
+  EXPECT_EQ(list->Text(1), "630");
   {
     forms::Control::Batch reload(form.List1);
     form.List1.Clear();
     for (const char* item : {"1", "2", "3"}) form.List1.AddItem(item);
   }
-  ASSERT_EQ(list->count(), 3);
-  EXPECT_EQ(list->item(2)->text(), "3");
+  ASSERT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->Text(2), "3");
 
   int ticks = 0;
   auto ticked = form.Timer1.onTimer.Connect([&] { ++ticks; });

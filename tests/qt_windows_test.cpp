@@ -8,7 +8,6 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
