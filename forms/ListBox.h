@@ -3,6 +3,7 @@
 // really changes. The list keeps its recent edits for the observer, so that a mirror follows an
 // added or a removed entry without comparing the whole list.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ class ListBox : public Control {
  public:
   explicit ListBox(std::string name) : Control(ControlKind::ListBox, std::move(name)) {}
 
-  const std::vector<std::string>& Items() const { return items_; }
+  // A deque: a full list loses its first entry on every logger step.
+  const std::deque<std::string>& Items() const { return items_; }
   int Count() const { return static_cast<int>(items_.size()); }
   void AddItem(std::string item);
   // Out-of-range indexes are ignored.
@@ -53,13 +55,13 @@ class ListBox : public Control {
 
  private:
   struct Contents {
-    std::vector<std::string> items;
+    std::deque<std::string> items;
     int listIndex;
   };
   void Record(ItemEdit edit);
   void ForgetEdits();
 
-  std::vector<std::string> items_;
+  std::deque<std::string> items_;
   int listIndex_ = -1;
   int listIndexBefore_ = -1;
   std::optional<Contents> design_;

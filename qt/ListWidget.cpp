@@ -2,7 +2,7 @@
 
 namespace qtui {
 
-void SyncItems(RowList& list, const std::vector<std::string>& items) {
+void SyncItems(RowList& list, const std::deque<std::string>& items) {
   const int shown = list.Count();
   const int wanted = static_cast<int>(items.size());
   int head = 0;
@@ -47,6 +47,7 @@ void ListWidget::Apply(forms::Property property) {
 }
 
 void ListWidget::ShowItems() {
+  const EditBatch batch(*this);
   const std::optional<std::vector<forms::ItemEdit>> edits = box_.TakeItemEdits();
   // The first showing, and edits that are not known or do not fit, show the items whole.
   const bool replayed = edits && shownOnce_ && ReplayEdits(*this, *edits);

@@ -2,6 +2,7 @@
 // The mirror of a list: it follows the form's edits row by row on a RowList, whose rows are of
 // one height and whose cost does not grow with their number.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace qtui {
 
 // Brings the rows to the form's items touching only the rows between the common start and the
 // common end: a list shown whole after a reload keeps the rows it still holds.
-void SyncItems(RowList& list, const std::vector<std::string>& items);
+void SyncItems(RowList& list, const std::deque<std::string>& items);
 
 // Replays the form's edits on the rows: an added entry or a trimmed first one costs one row,
 // however long the list. False when an edit does not fit the rows shown.

@@ -48,8 +48,7 @@ void RowList::InsertRow(int row, const QString& text) {
   if (current_ >= row) ++current_;
   if (pressed_ >= row) ++pressed_;
   if (row == Count() - 1) rowSize_ = QSize();
-  UpdateScrollBars();
-  viewport()->update();
+  EditedRows();
 }
 
 void RowList::RemoveRow(int row) {
@@ -59,8 +58,7 @@ void RowList::RemoveRow(int row) {
   if (row >= Count()) rowSize_ = QSize();
   if (pressed_ == row) pressed_ = -1;
   if (pressed_ > row) --pressed_;
-  UpdateScrollBars();
-  viewport()->update();
+  EditedRows();
   if (current_ > row) --current_;
   if (current_ != row) return;
   // The selected row gone, the one after it (or else before it) is current, as in an item view.
@@ -74,8 +72,20 @@ void RowList::Clear() {
   current_ = -1;
   pressed_ = -1;
   rowSize_ = QSize();
-  UpdateScrollBars();
+  EditedRows();
+}
+
+RowList::EditBatch::~EditBatch() {
+  if (--list_.editBatches_ == 0 && std::exchange(list_.barsBehind_, false))
+    list_.UpdateScrollBars();
+}
+
+void RowList::EditedRows() {
   viewport()->update();
+  if (editBatches_ > 0)
+    barsBehind_ = true;
+  else
+    UpdateScrollBars();
 }
 
 void RowList::SetCurrentRow(int row) {
@@ -175,6 +185,7 @@ void RowList::UpdateScrollBars() {
 // A row above the rows in sight comes to the top, one below them to the bottom.
 void RowList::EnsureVisible(int row) {
   if (row < 0 || row >= Count()) return;
+  if (std::exchange(barsBehind_, false)) UpdateScrollBars();
   const QRect rect = RowRect(row);
   const QRect area = viewport()->rect();
   QScrollBar& down = *verticalScrollBar();

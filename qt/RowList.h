@@ -37,6 +37,19 @@ class RowList : public QAbstractScrollArea {
 
   int Count() const { return static_cast<int>(rows_.size()); }
   const QString& Text(int row) const { return rows_[static_cast<std::size_t>(row)].text; }
+  // Edits made while one lives set the scroll bars once, when the last one ends: a trim and an
+  // addition leave them as they were instead of moving them twice.
+  class EditBatch {
+   public:
+    explicit EditBatch(RowList& list) : list_(list) { ++list_.editBatches_; }
+    ~EditBatch();
+    EditBatch(const EditBatch&) = delete;
+    EditBatch& operator=(const EditBatch&) = delete;
+
+   private:
+    RowList& list_;
+  };
+
   void InsertRow(int row, const QString& text);
   void RemoveRow(int row);
   void Clear();
@@ -82,6 +95,8 @@ class RowList : public QAbstractScrollArea {
   QSize RowSize() const;
   void Remeasure();
   void UpdateScrollBars();
+  // Brings the scroll bars up to date with the rows, unless a batch of edits is still open.
+  void EditedRows();
   void PaintRow(QPainter& painter, QStyleOptionViewItem& option, int row) const;
   const QStaticText& Shaped(const QString& text, const QFont& font, int width) const;
   void Pick(int row);
@@ -91,6 +106,8 @@ class RowList : public QAbstractScrollArea {
   std::deque<Row> rows_;
   RowWidths widths_;
   int current_ = -1;
+  int editBatches_ = 0;
+  bool barsBehind_ = false;
   bool scrollOnShow_ = false;
   // A press selects without scrolling, so the row stays under the pointer.
   bool scrollsToCurrent_ = true;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <deque>
 #include <vector>
 
 #include "forms/Controls.h"
@@ -165,7 +166,7 @@ TEST(ListBox, SelectionFollowsItemsAndFiresOnRealChange) {
   EXPECT_EQ(changes, 1);
   list.RemoveItem(0);  // the selected item moves up
   EXPECT_EQ(list.ListIndex(), 1);
-  EXPECT_EQ(list.Items(), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(list.Items(), (std::deque<std::string>{"2", "3"}));
   list.RemoveItem(7);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
@@ -492,7 +493,7 @@ TEST(Form, UnloadPutsEveryControlBackToItsDesignQuietly) {
   EXPECT_EQ(bar.Max(), 32767);
   EXPECT_EQ(bar.Value(), 0);
   EXPECT_EQ(bar.LargeChange(), 1);
-  EXPECT_EQ(list.Items(), std::vector<std::string>{"650"});
+  EXPECT_EQ(list.Items(), std::deque<std::string>{"650"});
   EXPECT_EQ(list.ListIndex(), -1);
   EXPECT_TRUE(picture.Segments().empty());
   EXPECT_EQ(picture.ScaleTop(), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,7 +68,7 @@ TEST_F(LoggerWindowTest, ListsAndChannelLabelsExplainThemselves) {
 
 TEST_F(LoggerWindowTest, DoubleClicksReloadAndFollowTheLists) {
   Compose();
-  EXPECT_EQ(w.List1.Items(), (std::vector<std::string>{"20"}));
+  EXPECT_EQ(w.List1.Items(), (std::deque<std::string>{"20"}));
   w.Text7.SetText("2");
   w.List1.DoubleClick();  // stopped: the whole Masterfile, and the output at 0 V
   EXPECT_EQ(w.List1.Count(), 11);
@@ -209,7 +210,7 @@ TEST_F(SecondMasterfileTest, YesArchivesTheRunAndTheNewScheduleIsFollowedFromIts
   EXPECT_EQ(program.Global().masterStepCount, 11);
   w.FindMenu("Start_logger")->Click();
   Tick(12);
-  EXPECT_EQ(w.List1.Items(), (std::vector<std::string>{"50"}));
+  EXPECT_EQ(w.List1.Items(), (std::deque<std::string>{"50"}));
   EXPECT_EQ(w.Text8.Text(), "50");
 }
 

@@ -70,7 +70,7 @@ constexpr ControlProperty kControlProperties[] = {
     {"back", [](const forms::Control& c) -> Reading { return ColorText(c.BackColor()); }},
     {"visible", [](const forms::Control& c) -> Reading { return Flag(c.Visible()); }},
     {"enabled", [](const forms::Control& c) -> Reading { return Flag(c.Enabled()); }},
-    {"items", Only<ListBox, [](const ListBox& list) { return Join(list.Items()); }>},
+    {"items", Only<ListBox, [](const ListBox& list) { return Join({list.Items().begin(), list.Items().end()}); }>},
     {"index", Only<ListBox, [](const ListBox& list) { return std::to_string(list.ListIndex()); }>},
     {"count", Only<ListBox, [](const ListBox& list) { return std::to_string(list.Count()); }>},
     {"segments", Only<Picture, SegmentsText>},
