@@ -29,6 +29,7 @@ bool ReplayEdits(RowList& list, const std::vector<forms::ItemEdit>& edits) {
 }
 
 ListWidget::ListWidget(forms::ListBox& box, QWidget* parent) : Mirrored(box, parent), box_(box) {
+  setAccessibleName(Q(box.Name()));
   onRowPicked = [this](int row) {
     box_.SetListIndex(row);
     SetCurrentRow(box_.ListIndex());

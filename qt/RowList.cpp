@@ -1,5 +1,6 @@
 #include "qt/RowList.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -20,6 +21,24 @@ namespace {
 // More texts than this and the shaped ones are dropped: a list shows a few dozen rows at most.
 constexpr qsizetype kShapedTexts = 512;
 
+// What assistive tools see of a row list: a list whose value is the selected row's text.
+class AccessibleRowList : public QAccessibleWidget {
+ public:
+  explicit AccessibleRowList(RowList* list) : QAccessibleWidget(list, QAccessible::List) {}
+  QString text(QAccessible::Text kind) const override {
+    const auto* list = static_cast<const RowList*>(widget());
+    if (kind == QAccessible::Value)
+      return list->CurrentRow() >= 0 ? list->Text(list->CurrentRow()) : QString();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// The list has no meta-object of its own: it is asked for under its base class's name.
+QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
+  auto* list = dynamic_cast<RowList*>(object);
+  return list ? new AccessibleRowList(list) : nullptr;
+}
+
 }  // namespace
 
 int RowWidths::Measure(const QString& text, const QFont& font) {
@@ -32,6 +51,8 @@ void RowWidths::Remove(int width) {
 }
 
 RowList::RowList(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool accessible = (QAccessible::installFactory(AccessibleFor), true);
+  (void)accessible;
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   pressedScroll_.setSingleShot(true);
@@ -92,6 +113,10 @@ void RowList::SetCurrentRow(int row) {
   if (row < -1 || row >= Count() || row == current_) return;
   current_ = row;
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent changed(this, row >= 0 ? Text(row) : QString());
+    QAccessible::updateAccessibility(&changed);
+  }
   if (row < 0 || !scrollsToCurrent_) return;
   if (isVisible())
     EnsureVisible(row);
