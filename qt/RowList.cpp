@@ -68,7 +68,7 @@ void RowList::InsertRow(int row, const QString& text) {
   widths_.Add(width);
   if (current_ >= row) ++current_;
   if (pressed_ >= row) ++pressed_;
-  if (row == Count() - 1) rowSize_ = QSize();
+  if (row == Count() - 1) lastRowHint_ = QSize();
   EditedRows();
 }
 
@@ -76,7 +76,7 @@ void RowList::RemoveRow(int row) {
   if (row < 0 || row >= Count()) return;
   widths_.Remove(rows_[static_cast<std::size_t>(row)].width);
   rows_.erase(rows_.begin() + row);
-  if (row >= Count()) rowSize_ = QSize();
+  if (row >= Count()) lastRowHint_ = QSize();
   if (pressed_ == row) pressed_ = -1;
   if (pressed_ > row) --pressed_;
   EditedRows();
@@ -92,7 +92,7 @@ void RowList::Clear() {
   widths_.Clear();
   current_ = -1;
   pressed_ = -1;
-  rowSize_ = QSize();
+  lastRowHint_ = QSize();
   EditedRows();
 }
 
@@ -161,13 +161,13 @@ QStyleOptionViewItem RowList::RowOption() const {
 
 QSize RowList::RowSize() const {
   if (rows_.empty()) return QSize();
-  if (rowSize_.isValid()) return rowSize_;
-  QStyleOptionViewItem option = RowOption();
-  option.text = rows_.back().text;
-  QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
-  size.setWidth(std::max(1, size.width() - rows_.back().width + widths_.Widest()));
-  rowSize_ = size;
-  return size;
+  if (!lastRowHint_.isValid()) {
+    QStyleOptionViewItem option = RowOption();
+    option.text = rows_.back().text;
+    lastRowHint_ = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
+  }
+  return QSize(std::max(1, lastRowHint_.width() - rows_.back().width + widths_.Widest()),
+               lastRowHint_.height());
 }
 
 void RowList::Remeasure() {
@@ -176,7 +176,7 @@ void RowList::Remeasure() {
     row.width = RowWidths::Measure(row.text, font());
     widths_.Add(row.width);
   }
-  rowSize_ = QSize();
+  lastRowHint_ = QSize();
   shaped_.clear();
 }
 

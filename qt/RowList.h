@@ -91,7 +91,7 @@ class RowList : public QAbstractScrollArea {
 
   // The style option every row starts from, as an item view and its delegate fill it.
   QStyleOptionViewItem RowOption() const;
-  // A row's size: the style's size for the last row's text, as wide as the widest text.
+  // A row's size: the style's size for the last row's text, widened to the widest text.
   QSize RowSize() const;
   void Remeasure();
   void UpdateScrollBars();
@@ -116,7 +116,8 @@ class RowList : public QAbstractScrollArea {
   int pressed_ = -1;
   QElapsedTimer typing_;
   QString typed_;
-  mutable QSize rowSize_;
+  // The style's size for the last row's text, which an item view gives every row.
+  mutable QSize lastRowHint_;
   mutable QHash<QString, QStaticText> shaped_;
   mutable QFont shapedFont_;
   mutable int shapedWidth_ = -1;

@@ -225,11 +225,12 @@ TEST(ValueList, ScrollBarsAppearWhenTheRowsDoNotFit) {
   EXPECT_EQ(down.maximum(), 40 - screen.RowsInSight());
   EXPECT_FALSE(across.isVisible());
   screen.box.AddItem("a text much wider than the list is");
+  screen.box.AddItem("1");
   QApplication::processEvents();
   EXPECT_TRUE(across.isVisible());
   EXPECT_EQ(across.maximum(),
             screen.list.RowRect(0).width() - screen.list.viewport()->width());
-  screen.box.RemoveItem(40);
+  screen.box.RemoveItem(40);  // the widest, not the last
   QApplication::processEvents();
   EXPECT_FALSE(across.isVisible());
 }
