@@ -196,9 +196,9 @@ void RowList::UpdateScrollBars() {
   across.setPageStep(viewport()->width());
   const QSize area = contentsRect().size();
   const bool downWanted = contents.height() > area.height();
-  const bool acrossWanted =
-      contents.width() > area.width() - (downWanted ? down.width() : 0);
+  const bool acrossWanted = contents.width() > area.width() - (downWanted ? down.width() : 0);
   across.setRange(0, acrossWanted ? contents.width() - viewport()->width() : 0);
+  // Rows that all fit make a page one longer than the list, as an item view counts it.
   const int rowsInSight = contents.height() <= viewport()->height() ? Count() + 1
                           : row.height() > 0 ? viewport()->height() / row.height()
                                              : 0;
@@ -245,10 +245,12 @@ void RowList::paintEvent(QPaintEvent* event) {
 // once per text (a trim moves every row in sight).
 void RowList::PaintRow(QPainter& painter, QStyleOptionViewItem& option, int row) const {
   const QString& text = Text(row);
+  // The style fills the whole row only under a list view it knows by its class.
   if (option.state & QStyle::State_Selected) {
-    const QPalette::ColorGroup ground = !isEnabled()                                ? QPalette::Disabled
-                                        : !(option.state & QStyle::State_Active) ? QPalette::Inactive
-                                                                                 : QPalette::Normal;
+    const QPalette::ColorGroup ground = !isEnabled() ? QPalette::Disabled
+                                        : !(option.state & QStyle::State_Active)
+                                            ? QPalette::Inactive
+                                            : QPalette::Normal;
     painter.fillRect(option.rect, option.palette.brush(ground, QPalette::Highlight));
   }
   style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
@@ -256,7 +258,7 @@ void RowList::PaintRow(QPainter& painter, QStyleOptionViewItem& option, int row)
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
   const QStaticText& shaped = Shaped(text, option.font, box.width());
-  const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+  const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)  ? QPalette::Disabled
                                      : !(option.state & QStyle::State_Active) ? QPalette::Inactive
                                                                               : QPalette::Normal;
   painter.save();

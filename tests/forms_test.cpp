@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <deque>
 #include <vector>
 
 #include "forms/Controls.h"

@@ -186,10 +186,17 @@ TEST(ValueList, KeysAndTheWheelMoveAsInAnItemView) {
   const struct {
     int from, key, to;
   } cases[] = {
-      {-1, Qt::Key_Down, 0},         {-1, Qt::Key_End, 0},      {5, Qt::Key_Down, 6},
-      {5, Qt::Key_Up, 4},            {0, Qt::Key_Up, 0},        {39, Qt::Key_Down, 39},
-      {5, Qt::Key_PageDown, 5 + k - 1}, {20, Qt::Key_PageUp, 20 - k + 1},
-      {38, Qt::Key_PageDown, 39},    {1, Qt::Key_PageUp, 0},    {17, Qt::Key_Home, 0},
+      {-1, Qt::Key_Down, 0},
+      {-1, Qt::Key_End, 0},
+      {5, Qt::Key_Down, 6},
+      {5, Qt::Key_Up, 4},
+      {0, Qt::Key_Up, 0},
+      {39, Qt::Key_Down, 39},
+      {5, Qt::Key_PageDown, 5 + k - 1},
+      {20, Qt::Key_PageUp, 20 - k + 1},
+      {38, Qt::Key_PageDown, 39},
+      {1, Qt::Key_PageUp, 0},
+      {17, Qt::Key_Home, 0},
       {17, Qt::Key_End, 39},
   };
   for (const auto& c : cases) {
@@ -228,8 +235,7 @@ TEST(ValueList, ScrollBarsAppearWhenTheRowsDoNotFit) {
   screen.box.AddItem("1");
   QApplication::processEvents();
   EXPECT_TRUE(across.isVisible());
-  EXPECT_EQ(across.maximum(),
-            screen.list.RowRect(0).width() - screen.list.viewport()->width());
+  EXPECT_EQ(across.maximum(), screen.list.RowRect(0).width() - screen.list.viewport()->width());
   screen.box.RemoveItem(40);  // the widest, not the last
   QApplication::processEvents();
   EXPECT_FALSE(across.isVisible());

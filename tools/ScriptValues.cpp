@@ -37,6 +37,10 @@ Reading ShownValue(const forms::Control& control) {
 }
 
 // One "x0 y0 x1 y1" a segment, in the order drawn since the last clear.
+std::string ItemsText(const forms::ListBox& list) {
+  return Join({list.Items().begin(), list.Items().end()});
+}
+
 std::string SegmentsText(const forms::Picture& picture) {
   std::vector<std::string> lines;
   for (const forms::LineSegment& s : picture.Segments())
@@ -70,7 +74,7 @@ constexpr ControlProperty kControlProperties[] = {
     {"back", [](const forms::Control& c) -> Reading { return ColorText(c.BackColor()); }},
     {"visible", [](const forms::Control& c) -> Reading { return Flag(c.Visible()); }},
     {"enabled", [](const forms::Control& c) -> Reading { return Flag(c.Enabled()); }},
-    {"items", Only<ListBox, [](const ListBox& list) { return Join({list.Items().begin(), list.Items().end()}); }>},
+    {"items", Only<ListBox, ItemsText>},
     {"index", Only<ListBox, [](const ListBox& list) { return std::to_string(list.ListIndex()); }>},
     {"count", Only<ListBox, [](const ListBox& list) { return std::to_string(list.Count()); }>},
     {"segments", Only<Picture, SegmentsText>},
