@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -178,10 +179,12 @@ TEST(ValueList, TheSelectionTheFormSetsStaysInSight) {
   EXPECT_EQ(screen.list.Text(10), second);
 }
 
-TEST(ValueList, KeysAndTheWheelMoveAsInAnItemView) {
+TEST(ValueList, KeysTabAndTheWheelWorkAsInAnItemView) {
   ListOnScreen screen;
   screen.Show();
   screen.Fill(40);
+  screen.list.setFocus(Qt::TabFocusReason);  // reached by Tab with nothing selected
+  EXPECT_EQ(screen.box.ListIndex(), 0);
   const int k = screen.RowsInSight();
   const struct {
     int from, key, to;
@@ -209,6 +212,8 @@ TEST(ValueList, KeysAndTheWheelMoveAsInAnItemView) {
   screen.box.SetListIndex(0);
   QTest::keyClicks(&screen.list, "12");
   EXPECT_EQ(screen.box.ListIndex(), 20);
+  QTest::keyClick(&screen.list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "120");
 
   screen.list.verticalScrollBar()->setValue(10);
   QWheelEvent notch(QPointF(5, 5), screen.list.viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
