@@ -12,8 +12,8 @@ namespace {
 
 // What a glyph may reach beyond its advance (overhang, antialiasing), in pixels.
 constexpr int kInkMargin = 3;
-// Shapes kept a label: a reading's last digits waver among a few values.
-constexpr std::size_t kRecentShapes = 8;
+// Shapes kept a label: a noisy reading's last digits waver among a few dozen values.
+constexpr std::size_t kRecentShapes = 32;
 static_assert(kRecentShapes >= 2, "the shape replaced stays while the new one is made");
 
 Qt::Alignment Horizontal(forms::Alignment alignment) {
@@ -48,6 +48,7 @@ void CaptionLabel::Apply(forms::Property property) {
       break;
     case forms::Property::Border:
       setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+      contentsBox_.reset();
       update();
       break;
     case forms::Property::Alignment:
@@ -61,9 +62,19 @@ void CaptionLabel::Apply(forms::Property property) {
   }
 }
 
+QRect CaptionLabel::ContentsBox() const {
+  if (!contentsBox_) contentsBox_ = contentsRect();
+  return *contentsBox_;
+}
+
 QRectF CaptionLabel::TextBox() const {
   const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-  return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
+  return QRectF(ContentsBox()).adjusted(pad, 0, -pad, 0);
+}
+
+void CaptionLabel::resizeEvent(QResizeEvent* event) {
+  contentsBox_.reset();
+  Mirrored::resizeEvent(event);
 }
 
 CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont& font,
@@ -148,7 +159,7 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
   const double left = LineLeft(next, 0);
   const double from = line.cursorToX(static_cast<int>(head));
   const double to = line.cursorToX(static_cast<int>(now.size() - tail));
-  const QRect box = contentsRect();
+  const QRect box = ContentsBox();
   const int x0 = static_cast<int>(std::floor(left + from)) - kInkMargin;
   const int x1 = static_cast<int>(std::ceil(left + to)) + kInkMargin;
   return QRect(QPoint(x0, box.top()), QPoint(x1, box.bottom())) & box;
@@ -158,9 +169,9 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // A repaint of changed characters lies inside the border, which then needs no drawing, and
   // the region repainted keeps the caption inside it.
-  if (!contentsRect().contains(event->rect())) {
+  if (!ContentsBox().contains(event->rect())) {
     drawFrame(&painter);
-    painter.setClipRect(contentsRect());
+    painter.setClipRect(ContentsBox());
   }
   painter.setFont(font());
   painter.setPen(

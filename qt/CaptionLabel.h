@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "forms/Control.h"
@@ -49,10 +50,15 @@ class CaptionLabel : public Mirrored<QFrame> {
   // known for less than the whole box.
   QRect ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const;
   double LineLeft(const ShapedCaption& shaped, int line) const;
-  // A boxed caption keeps one pixel off its border.
+  // Inside the border; a boxed caption keeps one pixel off it.
+  QRect ContentsBox() const;
   QRectF TextBox() const;
+  void resizeEvent(QResizeEvent* event) override;
 
   QString text_;
+  // The text box as the frame and size leave it, found again after either changes: the
+  // widget's margins are dear to ask for on every change of a reading.
+  mutable std::optional<QRect> contentsBox_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
   // The latest shapes, newest first: a reading that wavers between a few values is shaped once
   // for each of them.
