@@ -21,18 +21,6 @@ Qt::Alignment Horizontal(forms::Alignment alignment) {
   return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-std::shared_ptr<QTextLayout> ShapeLine(const QString& line, const QFont& font) {
-  auto shape = std::make_shared<QTextLayout>(line, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  shape->setTextOption(option);
-  shape->setCacheEnabled(true);  // kept shaped for drawing
-  shape->beginLayout();
-  shape->createLine();
-  shape->endLayout();
-  return shape;
-}
-
 }  // namespace
 
 CaptionLabel::CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
@@ -80,11 +68,11 @@ void CaptionLabel::resizeEvent(QResizeEvent* event) {
 CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont& font,
                                                 QSizeF box) {
   const QFontMetricsF metrics(font);
-  std::map<QString, std::shared_ptr<QTextLayout>> shapes;
+  std::map<QString, std::shared_ptr<const ShapedLine>> shapes;
   auto measure = [&](const QString& line) {
-    std::shared_ptr<QTextLayout>& shape = shapes[line];
-    if (!shape) shape = ShapeLine(line, font);
-    return shape->lineAt(0).horizontalAdvance();
+    std::shared_ptr<const ShapedLine>& shape = shapes[line];
+    if (!shape) shape = std::make_shared<const ShapedLine>(line, font);
+    return shape->Width();
   };
   ShapedCaption shaped{text, font, box, LayOutCaption(text, metrics, box, measure), {},
                        metrics.lineSpacing()};
@@ -155,10 +143,10 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
     ++tail;
   // The characters kept stand where they stood, but for the kerning next to the change, which
   // the ink margin covers.
-  const QTextLine line = next.lines[0]->lineAt(0);
+  const ShapedLine& line = *next.lines[0];
   const double left = LineLeft(next, 0);
-  const double from = line.cursorToX(static_cast<int>(head));
-  const double to = line.cursorToX(static_cast<int>(now.size() - tail));
+  const double from = line.CursorX(static_cast<int>(head));
+  const double to = line.CursorX(static_cast<int>(now.size() - tail));
   const QRect box = ContentsBox();
   const int x0 = static_cast<int>(std::floor(left + from)) - kInkMargin;
   const int x1 = static_cast<int>(std::ceil(left + to)) + kInkMargin;
@@ -182,13 +170,13 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < layout.lines.size(); ++i) {
     const QPointF lineTop(LineLeft(shaped, i), box.top() + i * shaped.lineSpacing);
     if (layout.condense[i] >= 1.0) {
-      shaped.lines[i]->draw(&painter, lineTop);
+      shaped.lines[i]->Draw(painter, lineTop);
       continue;
     }
     painter.save();
     painter.translate(lineTop);
     painter.scale(layout.condense[i], 1.0);
-    shaped.lines[i]->draw(&painter, QPointF(0, 0));
+    shaped.lines[i]->Draw(painter, QPointF(0, 0));
     painter.restore();
   }
 }

@@ -5,7 +5,6 @@
 // box; a new text of the same width repaints only the characters that changed.
 
 #include <QFrame>
-#include <QTextLayout>
 #include <list>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "forms/Control.h"
 #include "qt/CaptionLayout.h"
 #include "qt/MirroredWidgets.h"
+#include "qt/ShapedLine.h"
 
 namespace qtui {
 
@@ -37,7 +37,7 @@ class CaptionLabel : public Mirrored<QFrame> {
     QFont font;
     QSizeF box;
     CaptionLayout layout;
-    std::vector<std::shared_ptr<QTextLayout>> lines;
+    std::vector<std::shared_ptr<const ShapedLine>> lines;
     double lineSpacing = 0;
   };
   // The shape of the caption as it is now, shaped anew only for a text not among the recent.
