@@ -14,7 +14,7 @@ namespace {
 constexpr int kInkMargin = 3;
 // Shapes kept a label: a noisy reading's last digits waver among a few dozen values.
 constexpr std::size_t kRecentShapes = 32;
-static_assert(kRecentShapes >= 2, "the shape replaced stays while the new one is made");
+static_assert(kRecentShapes >= 2, "the shape used last stays while a new one is made");
 
 Qt::Alignment Horizontal(forms::Alignment alignment) {
   if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
@@ -82,21 +82,39 @@ CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont
 
 const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
   const QSizeF box = TextBox().size();
-  if (!recent_.empty() && (recent_.front().box != box || recent_.front().font != font()))
-    recent_.clear();  // shapes for another font or box
-  for (auto shaped = recent_.begin(); shaped != recent_.end(); ++shaped) {
-    if (shaped->text != text_) continue;
-    recent_.splice(recent_.begin(), recent_, shaped);
-    return &recent_.front();
+  std::vector<ShapedCaption>& shapes = recent_.shapes;
+  if (!shapes.empty() && (shapes.front().box != box || shapes.front().font != font())) {
+    // Shapes for another font or box.
+    recent_.hashes.clear();
+    recent_.lastUse.clear();
+    shapes.clear();
+  }
+  const std::size_t hash = qHash(text_);
+  for (std::size_t i = 0; i < recent_.hashes.size(); ++i) {
+    if (recent_.hashes[i] != hash || shapes[i].text != text_) continue;
+    recent_.lastUse[i] = ++recent_.uses;
+    return &shapes[i];
   }
   return nullptr;
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
   if (const ShapedCaption* kept = Kept()) return *kept;
-  recent_.push_front(Shape(text_, font(), TextBox().size()));
-  if (recent_.size() > kRecentShapes) recent_.pop_back();
-  return recent_.front();
+  std::vector<ShapedCaption>& shapes = recent_.shapes;
+  std::size_t slot = shapes.size();
+  if (slot < kRecentShapes) {
+    shapes.reserve(kRecentShapes);
+    shapes.emplace_back();
+    recent_.hashes.emplace_back();
+    recent_.lastUse.emplace_back();
+  } else {
+    slot = static_cast<std::size_t>(
+        std::min_element(recent_.lastUse.begin(), recent_.lastUse.end()) - recent_.lastUse.begin());
+  }
+  shapes[slot] = Shape(text_, font(), TextBox().size());
+  recent_.hashes[slot] = qHash(text_);
+  recent_.lastUse[slot] = ++recent_.uses;
+  return shapes[slot];
 }
 
 double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
@@ -115,7 +133,7 @@ void CaptionLabel::ShowText() {
     text_ = next;
     return;
   }
-  // Kept in the list while the new text is shaped: it is the newest, never the one dropped.
+  // Kept while the new text is shaped: it is the one used last, never the one replaced.
   const ShapedCaption* before = Kept();
   text_ = next;
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();

@@ -5,7 +5,6 @@
 // box; a new text of the same width repaints only the characters that changed.
 
 #include <QFrame>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,9 +59,16 @@ class CaptionLabel : public Mirrored<QFrame> {
   // widget's margins are dear to ask for on every change of a reading.
   mutable std::optional<QRect> contentsBox_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
-  // The latest shapes, newest first: a reading that wavers between a few values is shaped once
-  // for each of them.
-  mutable std::list<ShapedCaption> recent_;
+  // The latest shapes: a reading that wavers between a few values is shaped once for each of
+  // them. The texts' hashes and last uses lie side by side, so that a look touches little memory;
+  // the shapes never move, so the latest one used stays where it is while another is made.
+  struct RecentShapes {
+    std::vector<std::size_t> hashes;
+    std::vector<unsigned> lastUse;
+    std::vector<ShapedCaption> shapes;
+    unsigned uses = 0;
+  };
+  mutable RecentShapes recent_;
 };
 
 }  // namespace qtui
