@@ -12,25 +12,13 @@ namespace {
 
 // What a glyph may reach beyond its advance (overhang, antialiasing), in pixels.
 constexpr int kInkMargin = 3;
-// Shapes kept a label: a reading's last digits waver among a few values.
-constexpr std::size_t kRecentShapes = 8;
-static_assert(kRecentShapes >= 2, "the shape replaced stays while the new one is made");
+// Shapes kept a label: a noisy reading's last digits waver among a few dozen values.
+constexpr std::size_t kRecentShapes = 32;
+static_assert(kRecentShapes >= 2, "the shape used last stays while a new one is made");
 
 Qt::Alignment Horizontal(forms::Alignment alignment) {
   if (alignment == forms::Alignment::Center) return Qt::AlignHCenter;
   return alignment == forms::Alignment::Right ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-std::shared_ptr<QTextLayout> ShapeLine(const QString& line, const QFont& font) {
-  auto shape = std::make_shared<QTextLayout>(line, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  shape->setTextOption(option);
-  shape->setCacheEnabled(true);  // kept shaped for drawing
-  shape->beginLayout();
-  shape->createLine();
-  shape->endLayout();
-  return shape;
 }
 
 }  // namespace
@@ -48,6 +36,7 @@ void CaptionLabel::Apply(forms::Property property) {
       break;
     case forms::Property::Border:
       setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+      contentsBox_.reset();
       update();
       break;
     case forms::Property::Alignment:
@@ -61,19 +50,29 @@ void CaptionLabel::Apply(forms::Property property) {
   }
 }
 
+QRect CaptionLabel::ContentsBox() const {
+  if (!contentsBox_) contentsBox_ = contentsRect();
+  return *contentsBox_;
+}
+
 QRectF CaptionLabel::TextBox() const {
   const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-  return QRectF(contentsRect()).adjusted(pad, 0, -pad, 0);
+  return QRectF(ContentsBox()).adjusted(pad, 0, -pad, 0);
+}
+
+void CaptionLabel::resizeEvent(QResizeEvent* event) {
+  contentsBox_.reset();
+  Mirrored::resizeEvent(event);
 }
 
 CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont& font,
                                                 QSizeF box) {
   const QFontMetricsF metrics(font);
-  std::map<QString, std::shared_ptr<QTextLayout>> shapes;
+  std::map<QString, std::shared_ptr<const ShapedLine>> shapes;
   auto measure = [&](const QString& line) {
-    std::shared_ptr<QTextLayout>& shape = shapes[line];
-    if (!shape) shape = ShapeLine(line, font);
-    return shape->lineAt(0).horizontalAdvance();
+    std::shared_ptr<const ShapedLine>& shape = shapes[line];
+    if (!shape) shape = std::make_shared<const ShapedLine>(line, font);
+    return shape->Width();
   };
   ShapedCaption shaped{text, font, box, LayOutCaption(text, metrics, box, measure), {},
                        metrics.lineSpacing()};
@@ -83,21 +82,39 @@ CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont
 
 const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
   const QSizeF box = TextBox().size();
-  if (!recent_.empty() && (recent_.front().box != box || recent_.front().font != font()))
-    recent_.clear();  // shapes for another font or box
-  for (auto shaped = recent_.begin(); shaped != recent_.end(); ++shaped) {
-    if (shaped->text != text_) continue;
-    recent_.splice(recent_.begin(), recent_, shaped);
-    return &recent_.front();
+  std::vector<ShapedCaption>& shapes = recent_.shapes;
+  if (!shapes.empty() && (shapes.front().box != box || shapes.front().font != font())) {
+    // Shapes for another font or box.
+    recent_.hashes.clear();
+    recent_.lastUse.clear();
+    shapes.clear();
+  }
+  const std::size_t hash = qHash(text_);
+  for (std::size_t i = 0; i < recent_.hashes.size(); ++i) {
+    if (recent_.hashes[i] != hash || shapes[i].text != text_) continue;
+    recent_.lastUse[i] = ++recent_.uses;
+    return &shapes[i];
   }
   return nullptr;
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
   if (const ShapedCaption* kept = Kept()) return *kept;
-  recent_.push_front(Shape(text_, font(), TextBox().size()));
-  if (recent_.size() > kRecentShapes) recent_.pop_back();
-  return recent_.front();
+  std::vector<ShapedCaption>& shapes = recent_.shapes;
+  std::size_t slot = shapes.size();
+  if (slot < kRecentShapes) {
+    shapes.reserve(kRecentShapes);
+    shapes.emplace_back();
+    recent_.hashes.emplace_back();
+    recent_.lastUse.emplace_back();
+  } else {
+    slot = static_cast<std::size_t>(
+        std::min_element(recent_.lastUse.begin(), recent_.lastUse.end()) - recent_.lastUse.begin());
+  }
+  shapes[slot] = Shape(text_, font(), TextBox().size());
+  recent_.hashes[slot] = qHash(text_);
+  recent_.lastUse[slot] = ++recent_.uses;
+  return shapes[slot];
 }
 
 double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
@@ -116,7 +133,7 @@ void CaptionLabel::ShowText() {
     text_ = next;
     return;
   }
-  // Kept in the list while the new text is shaped: it is the newest, never the one dropped.
+  // Kept while the new text is shaped: it is the one used last, never the one replaced.
   const ShapedCaption* before = Kept();
   text_ = next;
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
@@ -144,11 +161,11 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
     ++tail;
   // The characters kept stand where they stood, but for the kerning next to the change, which
   // the ink margin covers.
-  const QTextLine line = next.lines[0]->lineAt(0);
+  const ShapedLine& line = *next.lines[0];
   const double left = LineLeft(next, 0);
-  const double from = line.cursorToX(static_cast<int>(head));
-  const double to = line.cursorToX(static_cast<int>(now.size() - tail));
-  const QRect box = contentsRect();
+  const double from = line.CursorX(static_cast<int>(head));
+  const double to = line.CursorX(static_cast<int>(now.size() - tail));
+  const QRect box = ContentsBox();
   const int x0 = static_cast<int>(std::floor(left + from)) - kInkMargin;
   const int x1 = static_cast<int>(std::ceil(left + to)) + kInkMargin;
   return QRect(QPoint(x0, box.top()), QPoint(x1, box.bottom())) & box;
@@ -158,9 +175,9 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // A repaint of changed characters lies inside the border, which then needs no drawing, and
   // the region repainted keeps the caption inside it.
-  if (!contentsRect().contains(event->rect())) {
+  if (!ContentsBox().contains(event->rect())) {
     drawFrame(&painter);
-    painter.setClipRect(contentsRect());
+    painter.setClipRect(ContentsBox());
   }
   painter.setFont(font());
   painter.setPen(
@@ -171,13 +188,13 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < layout.lines.size(); ++i) {
     const QPointF lineTop(LineLeft(shaped, i), box.top() + i * shaped.lineSpacing);
     if (layout.condense[i] >= 1.0) {
-      shaped.lines[i]->draw(&painter, lineTop);
+      shaped.lines[i]->Draw(painter, lineTop);
       continue;
     }
     painter.save();
     painter.translate(lineTop);
     painter.scale(layout.condense[i], 1.0);
-    shaped.lines[i]->draw(&painter, QPointF(0, 0));
+    shaped.lines[i]->Draw(painter, QPointF(0, 0));
     painter.restore();
   }
 }

@@ -5,15 +5,15 @@
 // box; a new text of the same width repaints only the characters that changed.
 
 #include <QFrame>
-#include <QTextLayout>
-#include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "forms/Control.h"
 #include "qt/CaptionLayout.h"
 #include "qt/MirroredWidgets.h"
+#include "qt/ShapedLine.h"
 
 namespace qtui {
 
@@ -36,7 +36,7 @@ class CaptionLabel : public Mirrored<QFrame> {
     QFont font;
     QSizeF box;
     CaptionLayout layout;
-    std::vector<std::shared_ptr<QTextLayout>> lines;
+    std::vector<std::shared_ptr<const ShapedLine>> lines;
     double lineSpacing = 0;
   };
   // The shape of the caption as it is now, shaped anew only for a text not among the recent.
@@ -49,14 +49,26 @@ class CaptionLabel : public Mirrored<QFrame> {
   // known for less than the whole box.
   QRect ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const;
   double LineLeft(const ShapedCaption& shaped, int line) const;
-  // A boxed caption keeps one pixel off its border.
+  // Inside the border; a boxed caption keeps one pixel off it.
+  QRect ContentsBox() const;
   QRectF TextBox() const;
+  void resizeEvent(QResizeEvent* event) override;
 
   QString text_;
+  // The text box as the frame and size leave it, found again after either changes: the
+  // widget's margins are dear to ask for on every change of a reading.
+  mutable std::optional<QRect> contentsBox_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
-  // The latest shapes, newest first: a reading that wavers between a few values is shaped once
-  // for each of them.
-  mutable std::list<ShapedCaption> recent_;
+  // The latest shapes: a reading that wavers between a few values is shaped once for each of
+  // them. The texts' hashes and last uses lie side by side, so that a look touches little memory;
+  // the shapes never move, so the latest one used stays where it is while another is made.
+  struct RecentShapes {
+    std::vector<std::size_t> hashes;
+    std::vector<unsigned> lastUse;
+    std::vector<ShapedCaption> shapes;
+    unsigned uses = 0;
+  };
+  mutable RecentShapes recent_;
 };
 
 }  // namespace qtui

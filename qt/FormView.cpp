@@ -15,6 +15,7 @@
 #include "qt/CaptionLabel.h"
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
+#include "qt/CursorBlink.h"
 #include "qt/ListWidget.h"
 #include "qt/MirroredWidgets.h"
 #include "qt/Pictures.h"
@@ -46,6 +47,7 @@ QColor ToQColor(forms::Color color) {
 
 FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), form_(form) {
   InstallClassicLook();
+  InstallCursorBlinkTimeout();
   client_ = new ClientArea(form_, this);
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);

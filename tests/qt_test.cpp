@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
@@ -31,6 +32,7 @@
 #include "forms/Timer.h"
 #include "qt/CaptionLabel.h"
 #include "qt/ClassicLook.h"
+#include "qt/CursorBlink.h"
 #include "qt/FormView.h"
 #include "qt/Pictures.h"
 #include "qt/RowList.h"
@@ -344,6 +346,37 @@ TEST(FormView, ClosingASecondaryWindowHidesItsForm) {
 }
 
 // Every window of a started program on screen, as an operator first sees it.
+// The cursor of a focused field stops blinking after the timeout without input and stays shown;
+// a key or a click starts it blinking again, and the timeout runs anew.
+TEST(CursorBlink, StopsAfterTheTimeoutWithoutInputAndBlinksAgainOnAKeyOrAClick) {
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int flashTime = hints->cursorFlashTime();
+  ASSERT_GT(flashTime, 0);
+  QLineEdit field;
+  field.show();
+  field.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+  const QImage unfocused = [&] {
+    field.clearFocus();
+    return field.grab().toImage();
+  }();
+  field.setFocus();
+  {
+    const qtui::CursorBlinkTimeout timeout(std::chrono::milliseconds(50), nullptr);
+    for (const auto& input :
+         std::vector<std::function<void()>>{[&] { QTest::keyClick(&field, Qt::Key_A); },
+                                            [&] { QTest::mouseClick(&field, Qt::LeftButton); }}) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return hints->cursorFlashTime() == 0; }, 2000));
+      if (field.text().isEmpty()) {
+        EXPECT_NE(field.grab().toImage(), unfocused) << "the cursor no longer shows";
+      }
+      input();
+      EXPECT_EQ(hints->cursorFlashTime(), flashTime);
+    }
+  }
+  EXPECT_EQ(hints->cursorFlashTime(), flashTime) << "ending the timeout lets the cursor blink";
+}
+
 TEST(Pictures, TheIconsAreDrawnInTheirColours) {
   auto thyristorInk = [](QColor c) { return c.alpha() == 255 && c.lightness() < 40; };
   auto green = [](QColor c) { return c.alpha() > 200 && c.green() > 150 && c.red() < 60; };

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "qt/ClassicLook.h"
 #include "qt/FormView.h"
 #include "qt/Pictures.h"
+#include "qt/ShapedLine.h"
 #include "support/ProgramFixture.h"
 #include "support/QtEditing.h"
 #include "support/TemporaryDirectory.h"
@@ -335,6 +337,57 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
     const QRect placed = RectIn(view, step.label);
     ASSERT_EQ(shown.copy(placed), whole.copy(placed));
   }
+}
+
+// A reading laid out from its characters' own glyphs draws exactly what shaping draws, in the
+// faces and sizes the windows use, at any fractional start and condensed; other texts are
+// shaped.
+TEST(ShapedLine, AReadingComposedOfItsGlyphsDrawsWhatShapingDraws) {
+  const auto draw = [](auto&& paint) {
+    QImage image(240, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    paint(painter);
+    return image;
+  };
+  int composed = 0;
+  for (const double points : {8.25, 9.75, 12.0, 13.5, 18.0, 24.0})
+    for (const bool bold : {false, true}) {
+      const QFont font = qtui::ControlFont(forms::Font{.size = points, .bold = bold});
+      for (const char* text : {"2.4414", "-12.5", "8:11:00", "5/21/96", "1,000.25", "+3 -4", "1111",
+                               "1/1/27 1:44:56", "0.000000001", "10.7"})
+        for (const double left : {0.0, 0.5, 3.3})
+          for (const double condense : {1.0, 0.8}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(points) + " pt");
+            const QString line = QString::fromUtf8(text);
+            const qtui::ShapedLine shaped(line, font);
+            composed += shaped.Composed();
+            QTextLayout layout(line, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            EXPECT_EQ(shaped.Width(), layout.lineAt(0).horizontalAdvance());
+            EXPECT_EQ(shaped.CursorX(2), layout.lineAt(0).cursorToX(2));
+            // As a label paints: an unscaled line at its place, a condensed one scaled there.
+            const QPointF top(left, 4);
+            const auto at = [&](QPainter& p) {
+              if (condense == 1.0) return top;
+              p.translate(top);
+              p.scale(condense, 1.0);
+              return QPointF(0, 0);
+            };
+            ASSERT_EQ(draw([&](QPainter& p) {
+                        p.setFont(font);
+                        shaped.Draw(p, at(p));
+                      }),
+                      draw([&](QPainter& p) { layout.draw(&p, at(p)); }));
+          }
+    }
+  EXPECT_GT(composed, 0) << "no font here lays out readings without shaping";
+  const QFont font = qtui::ControlFont(std::nullopt);
+  for (const char* text : {"AV", "Temp", "x 2", "\u00e9"})
+    EXPECT_FALSE(qtui::ShapedLine(QString::fromUtf8(text), font).Composed()) << text;
 }
 
 }  // namespace
