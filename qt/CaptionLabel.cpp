@@ -88,14 +88,16 @@ const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
     recent_.hashes.clear();
     recent_.lastUse.clear();
     shapes.clear();
+    recent_.current = kNone;
   }
-  const std::size_t hash = qHash(text_);
-  for (std::size_t i = 0; i < recent_.hashes.size(); ++i) {
-    if (recent_.hashes[i] != hash || shapes[i].text != text_) continue;
-    recent_.lastUse[i] = ++recent_.uses;
-    return &shapes[i];
+  if (recent_.current == kNone) {
+    const std::size_t hash = qHash(text_);
+    for (std::size_t i = 0; i < recent_.hashes.size() && recent_.current == kNone; ++i)
+      if (recent_.hashes[i] == hash && shapes[i].text == text_) recent_.current = i;
+    if (recent_.current == kNone) return nullptr;
   }
-  return nullptr;
+  recent_.lastUse[recent_.current] = ++recent_.uses;
+  return &shapes[recent_.current];
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
@@ -114,6 +116,7 @@ const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
   shapes[slot] = Shape(text_, font(), TextBox().size());
   recent_.hashes[slot] = qHash(text_);
   recent_.lastUse[slot] = ++recent_.uses;
+  recent_.current = slot;
   return shapes[slot];
 }
 
@@ -131,11 +134,13 @@ void CaptionLabel::ShowText() {
   // A hidden label is shaped when it is painted.
   if (!isVisible()) {
     text_ = next;
+    recent_.current = kNone;
     return;
   }
   // Kept while the new text is shaped: it is the one used last, never the one replaced.
   const ShapedCaption* before = Kept();
   text_ = next;
+  recent_.current = kNone;
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
   if (changed.isEmpty())
     update();

@@ -62,11 +62,14 @@ class CaptionLabel : public Mirrored<QFrame> {
   // The latest shapes: a reading that wavers between a few values is shaped once for each of
   // them. The texts' hashes and last uses lie side by side, so that a look touches little memory;
   // the shapes never move, so the latest one used stays where it is while another is made.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   struct RecentShapes {
     std::vector<std::size_t> hashes;
     std::vector<unsigned> lastUse;
     std::vector<ShapedCaption> shapes;
     unsigned uses = 0;
+    // Where the shape of the text shown now is, once found.
+    std::size_t current = kNone;
   };
   mutable RecentShapes recent_;
 };

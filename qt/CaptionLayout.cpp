@@ -47,9 +47,13 @@ CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, Q
   // A line counts as held when its ink (ascent and descent) is inside the box.
   const int held = std::max(
       1, 1 + static_cast<int>(std::floor((box.height() - metrics.height()) / lineSpacing + 1e-6)));
-  QString normalized = text;
-  normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  const QStringList paragraphs = normalized.split(u'\n');
+  // Most captions are one paragraph: they are taken as they are.
+  QStringList paragraphs{text};
+  if (text.contains(u'\n') || text.contains(u'\r')) {
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    paragraphs = normalized.split(u'\n');
+  }
   for (const QString& paragraph : paragraphs) {
     if (held == 1 && paragraphs.size() == 1)
       layout.lines << paragraph;

@@ -327,7 +327,12 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
       {"Label46", "1.75"},               {"Label4", "0.000000001"},
       {"Label4", "0.000000002"},
   };
-  for (const Step& step : steps) {
+  // More readings than a label keeps shapes for, each replacing the one used longest ago.
+  std::vector<std::string> readings;
+  for (int i = 0; i < 40; ++i) readings.push_back("9.99" + std::to_string(100 + i * 7 % 40));
+  std::vector<Step> all(std::begin(steps), std::end(steps));
+  for (const std::string& reading : readings) all.push_back({"Label81", reading.c_str()});
+  for (const Step& step : all) {
     SCOPED_TRACE(std::string(step.label) + " " + step.text);
     program.MainForm().Find(step.label)->SetText(step.text);
     QApplication::processEvents();
