@@ -176,12 +176,32 @@ QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption
   return QRect(QPoint(x0, box.top()), QPoint(x1, box.bottom())) & box;
 }
 
+void CaptionLabel::DrawBorder(QPainter& painter) {
+  if (frameShape() != QFrame::Box || frameShadow() != QFrame::Plain) {
+    drawFrame(&painter);
+    return;
+  }
+  // The box as the style draws it, in the colour group a style option takes from the widget, but
+  // as four filled strips: a pen's outline costs the raster engine twenty times as much.
+  const QPalette::ColorGroup group = !isEnabled()        ? QPalette::Disabled
+                                     : !isActiveWindow() ? QPalette::Inactive
+                                                         : QPalette::Active;
+  const QColor color = palette().color(group, QPalette::WindowText);
+  const QRect box = rect();
+  const int line = lineWidth();
+  painter.fillRect(QRect(box.left(), box.top(), box.width(), line), color);
+  painter.fillRect(QRect(box.left(), box.bottom() - line + 1, box.width(), line), color);
+  painter.fillRect(QRect(box.left(), box.top() + line, line, box.height() - 2 * line), color);
+  painter.fillRect(QRect(box.right() - line + 1, box.top() + line, line, box.height() - 2 * line),
+                   color);
+}
+
 void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // A repaint of changed characters lies inside the border, which then needs no drawing, and
   // the region repainted keeps the caption inside it.
   if (!ContentsBox().contains(event->rect())) {
-    drawFrame(&painter);
+    DrawBorder(painter);
     painter.setClipRect(ContentsBox());
   }
   painter.setFont(font());

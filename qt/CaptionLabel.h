@@ -53,6 +53,7 @@ class CaptionLabel : public Mirrored<QFrame> {
   QRect ContentsBox() const;
   QRectF TextBox() const;
   void resizeEvent(QResizeEvent* event) override;
+  void DrawBorder(QPainter& painter);
 
   QString text_;
   // The text box as the frame and size leave it, found again after either changes: the

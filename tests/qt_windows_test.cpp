@@ -344,6 +344,36 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
   }
 }
 
+// A boxed label draws its border as the style draws a plain box frame, enabled and disabled.
+TEST_F(WindowsOnScreen, ABoxedLabelsBorderIsThePlainFrameTheStyleDraws) {
+  qtui::FormView& view = View("Tavlor1");
+  forms::Control* boxed = nullptr;
+  for (const auto& control : program.MainForm().Controls())
+    if (control->Kind() == forms::ControlKind::Label && control->Border() && control->Visible())
+      boxed = control.get();
+  ASSERT_NE(boxed, nullptr);
+  auto* label = dynamic_cast<qtui::CaptionLabel*>(view.WidgetOf(boxed->Name()));
+  ASSERT_NE(label, nullptr);
+  for (const bool enabled : {true, false}) {
+    boxed->SetEnabled(enabled);
+    QApplication::processEvents();
+    QFrame frame;
+    frame.setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame.setPalette(label->palette());
+    frame.setEnabled(enabled);
+    frame.resize(label->size());
+    const QImage drawn = label->grab().toImage();
+    const QImage styled = frame.grab().toImage();
+    for (int x = 0; x < drawn.width(); ++x) {
+      for (int y = 0; y < drawn.height(); ++y) {
+        const bool onBorder = x == 0 || y == 0 || x == drawn.width() - 1 || y == drawn.height() - 1;
+        if (!onBorder) continue;
+        ASSERT_EQ(drawn.pixel(x, y), styled.pixel(x, y)) << x << "," << y << " " << enabled;
+      }
+    }
+  }
+}
+
 // A reading laid out from its characters' own glyphs draws exactly what shaping draws, in the
 // faces and sizes the windows use, at any fractional start and condensed; other texts are
 // shaped.
