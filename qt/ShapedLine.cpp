@@ -96,7 +96,8 @@ class PlainGlyphs {
 
 // Checked once per font: the labels share a handful, found by comparing (a font's key is dear).
 const PlainGlyphs& PlainGlyphsOf(const QFont& font) {
-  static std::vector<std::pair<QFont, std::unique_ptr<const PlainGlyphs>>> fonts;
+  // Never destroyed: its raw fonts would outlive the application's font engines at exit.
+  static auto& fonts = *new std::vector<std::pair<QFont, std::unique_ptr<const PlainGlyphs>>>;
   for (const auto& [known, glyphs] : fonts)
     if (known == font) return *glyphs;
   fonts.emplace_back(font, std::make_unique<const PlainGlyphs>(font));
