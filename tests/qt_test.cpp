@@ -368,7 +368,11 @@ TEST(CursorBlink, StopsAfterTheTimeoutWithoutInputAndBlinksAgainOnAKeyOrAClick) 
                                             [&] { QTest::mouseClick(&field, Qt::LeftButton); }}) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return hints->cursorFlashTime() == 0; }, 2000));
       if (field.text().isEmpty()) {
-        EXPECT_NE(field.grab().toImage(), unfocused) << "the cursor no longer shows";
+        // Shown, and still shown after longer than a blink's half.
+        const QImage still = field.grab().toImage();
+        EXPECT_NE(still, unfocused) << "the cursor no longer shows";
+        QTest::qWait(flashTime / 2 + 100);
+        EXPECT_EQ(field.grab().toImage(), still) << "the cursor still blinks";
       }
       input();
       EXPECT_EQ(hints->cursorFlashTime(), flashTime);
