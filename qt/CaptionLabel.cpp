@@ -80,44 +80,55 @@ CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont
   return shaped;
 }
 
+const CaptionLabel::ShapedCaption* CaptionLabel::RecentShapes::Find(const QString& text) {
+  if (current_ == kNone) {
+    const std::size_t hash = qHash(text);
+    for (std::size_t i = 0; i < hashes_.size() && current_ == kNone; ++i)
+      if (hashes_[i] == hash && shapes_[i].text == text) current_ = i;
+    if (current_ == kNone) return nullptr;
+  }
+  return &Use(current_);
+}
+
+const CaptionLabel::ShapedCaption& CaptionLabel::RecentShapes::Keep(ShapedCaption shaped) {
+  std::size_t slot = shapes_.size();
+  if (slot < kRecentShapes) {
+    shapes_.reserve(kRecentShapes);
+    shapes_.emplace_back();
+    hashes_.emplace_back();
+    lastUse_.emplace_back();
+  } else {
+    slot = static_cast<std::size_t>(std::min_element(lastUse_.begin(), lastUse_.end()) -
+                                    lastUse_.begin());
+  }
+  hashes_[slot] = qHash(shaped.text);
+  shapes_[slot] = std::move(shaped);
+  current_ = slot;
+  return Use(slot);
+}
+
+const CaptionLabel::ShapedCaption& CaptionLabel::RecentShapes::Use(std::size_t slot) {
+  lastUse_[slot] = ++uses_;
+  return shapes_[slot];
+}
+
+void CaptionLabel::RecentShapes::Clear() {
+  hashes_.clear();
+  lastUse_.clear();
+  shapes_.clear();
+  current_ = kNone;
+}
+
 const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
-  const QSizeF box = TextBox().size();
-  std::vector<ShapedCaption>& shapes = recent_.shapes;
-  if (!shapes.empty() && (shapes.front().box != box || shapes.front().font != font())) {
-    // Shapes for another font or box.
-    recent_.hashes.clear();
-    recent_.lastUse.clear();
-    shapes.clear();
-    recent_.current = kNone;
-  }
-  if (recent_.current == kNone) {
-    const std::size_t hash = qHash(text_);
-    for (std::size_t i = 0; i < recent_.hashes.size() && recent_.current == kNone; ++i)
-      if (recent_.hashes[i] == hash && shapes[i].text == text_) recent_.current = i;
-    if (recent_.current == kNone) return nullptr;
-  }
-  recent_.lastUse[recent_.current] = ++recent_.uses;
-  return &shapes[recent_.current];
+  const ShapedCaption* any = recent_.Any();
+  if (any && (any->box != TextBox().size() || any->font != font()))
+    recent_.Clear();  // shapes for another font or box
+  return recent_.Find(text_);
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
   if (const ShapedCaption* kept = Kept()) return *kept;
-  std::vector<ShapedCaption>& shapes = recent_.shapes;
-  std::size_t slot = shapes.size();
-  if (slot < kRecentShapes) {
-    shapes.reserve(kRecentShapes);
-    shapes.emplace_back();
-    recent_.hashes.emplace_back();
-    recent_.lastUse.emplace_back();
-  } else {
-    slot = static_cast<std::size_t>(
-        std::min_element(recent_.lastUse.begin(), recent_.lastUse.end()) - recent_.lastUse.begin());
-  }
-  shapes[slot] = Shape(text_, font(), TextBox().size());
-  recent_.hashes[slot] = qHash(text_);
-  recent_.lastUse[slot] = ++recent_.uses;
-  recent_.current = slot;
-  return shapes[slot];
+  return recent_.Keep(Shape(text_, font(), TextBox().size()));
 }
 
 double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
@@ -134,13 +145,13 @@ void CaptionLabel::ShowText() {
   // A hidden label is shaped when it is painted.
   if (!isVisible()) {
     text_ = next;
-    recent_.current = kNone;
+    recent_.Forget();
     return;
   }
   // Kept while the new text is shaped: it is the one used last, never the one replaced.
   const ShapedCaption* before = Kept();
   text_ = next;
-  recent_.current = kNone;
+  recent_.Forget();
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
   if (changed.isEmpty())
     update();

@@ -56,21 +56,33 @@ class CaptionLabel : public Mirrored<QFrame> {
   void DrawBorder(QPainter& painter);
 
   QString text_;
-  // The text box as the frame and size leave it, found again after either changes: the
-  // widget's margins are dear to ask for on every change of a reading.
+  // The box inside the frame, found again after a resize or a new border: the widget's margins
+  // are dear to ask for on every change of a reading.
   mutable std::optional<QRect> contentsBox_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
   // The latest shapes: a reading that wavers between a few values is shaped once for each of
   // them. The texts' hashes and last uses lie side by side, so that a look touches little memory;
-  // the shapes never move, so the latest one used stays where it is while another is made.
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  struct RecentShapes {
-    std::vector<std::size_t> hashes;
-    std::vector<unsigned> lastUse;
-    std::vector<ShapedCaption> shapes;
-    unsigned uses = 0;
-    // Where the shape of the text shown now is, once found.
-    std::size_t current = kNone;
+  // the shapes never move, so the one used last stays where it is while another replaces the one
+  // used longest ago.
+  class RecentShapes {
+   public:
+    // The shape of `text`, found once and remembered until Forget.
+    const ShapedCaption* Find(const QString& text);
+    const ShapedCaption& Keep(ShapedCaption shaped);
+    // The text shown changed.
+    void Forget() { current_ = kNone; }
+    void Clear();
+    const ShapedCaption* Any() const { return shapes_.empty() ? nullptr : &shapes_.front(); }
+
+   private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const ShapedCaption& Use(std::size_t slot);
+
+    std::vector<std::size_t> hashes_;
+    std::vector<unsigned> lastUse_;
+    std::vector<ShapedCaption> shapes_;
+    unsigned uses_ = 0;
+    std::size_t current_ = kNone;
   };
   mutable RecentShapes recent_;
 };
