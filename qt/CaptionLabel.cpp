@@ -30,24 +30,41 @@ CaptionLabel::CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(
 }
 
 void CaptionLabel::Apply(forms::Property property) {
+  using P = forms::Property;
   switch (property) {
-    case forms::Property::Text:
+    case P::Text:
       ShowText();
-      break;
-    case forms::Property::Border:
+      return;
+    case P::Border:
       setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
       contentsBox_.reset();
-      update();
       break;
-    case forms::Property::Alignment:
+    case P::Alignment:
       alignment_ = Horizontal(control_.Alignment());
-      update();
       break;
     default:
       Mirrored::Apply(property);
-      if (property == forms::Property::Font) update();
       break;
   }
+  const bool coverMayChange =
+      property == P::Visible || property == P::BackColor || property == P::Transparent;
+  if (sheet_ && coverMayChange) sheet_->CoverChanged();
+  // The toolkit repaints a widget itself for the others, but not where a sheet paints it.
+  if (sheet_ || property == P::Border || property == P::Alignment || property == P::Font)
+    Repaint();
+}
+
+void CaptionLabel::Repaint(const QRect& part) {
+  if (sheet_ && LabelSheet::Covers(*this))
+    sheet_->CellChanged(*this, part);
+  else
+    update(part);
+}
+
+void CaptionLabel::changeEvent(QEvent* event) {
+  Mirrored::changeEvent(event);
+  // What the toolkit changes of its own accord (the window's activation, a parent disabled).
+  if (sheet_) Repaint();
 }
 
 QRect CaptionLabel::ContentsBox() const {
@@ -153,10 +170,7 @@ void CaptionLabel::ShowText() {
   text_ = next;
   recent_.Forget();
   const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
-  if (changed.isEmpty())
-    update();
-  else
-    update(changed);
+  Repaint(changed.isEmpty() ? rect() : changed);
 }
 
 QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const {
@@ -209,11 +223,17 @@ void CaptionLabel::DrawBorder(QPainter& painter) {
 
 void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  Paint(painter, event->rect(), Ground::Filled);
+}
+
+void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground) {
+  if (ground == Ground::ToFill && autoFillBackground())
+    painter.fillRect(exposed, palette().brush(QPalette::Window));
   // A repaint of changed characters lies inside the border, which then needs no drawing, and
   // the region repainted keeps the caption inside it.
-  if (!ContentsBox().contains(event->rect())) {
+  if (!ContentsBox().contains(exposed)) {
     DrawBorder(painter);
-    painter.setClipRect(ContentsBox());
+    painter.setClipRect(ContentsBox(), Qt::IntersectClip);
   }
   painter.setFont(font());
   painter.setPen(

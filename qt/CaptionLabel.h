@@ -5,6 +5,7 @@
 // box; a new text of the same width repaints only the characters that changed.
 
 #include <QFrame>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "forms/Control.h"
 #include "qt/CaptionLayout.h"
+#include "qt/LabelSheet.h"
 #include "qt/MirroredWidgets.h"
 #include "qt/ShapedLine.h"
 
@@ -25,8 +27,16 @@ class CaptionLabel : public Mirrored<QFrame> {
   const QString& text() const { return text_; }
   const CaptionLayout& Layout() const { return Shaped().layout; }
 
+  // The sheet that paints this label from now on, or none: it paints itself.
+  void SetSheet(LabelSheet* sheet) { sheet_ = sheet; }
+  // Draws the label's `exposed` part, in its own coordinates, with `painter` standing at its top
+  // left; its ground too unless the toolkit filled it already.
+  enum class Ground { ToFill, Filled };
+  void Paint(QPainter& painter, const QRect& exposed, Ground ground);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // A caption as laid out and shaped for one text, font and box: each line is shaped once, to
@@ -45,6 +55,9 @@ class CaptionLabel : public Mirrored<QFrame> {
   const ShapedCaption* Kept() const;
   static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
   void ShowText();
+  // `part` shows otherwise: repainted where the label is painted, by itself or by its sheet.
+  void Repaint(const QRect& part);
+  void Repaint() { Repaint(rect()); }
   // Where the caption shows otherwise once `next` replaces `before`; empty when that is not
   // known for less than the whole box.
   QRect ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const;
@@ -85,6 +98,7 @@ class CaptionLabel : public Mirrored<QFrame> {
     std::size_t current_ = kNone;
   };
   mutable RecentShapes recent_;
+  QPointer<LabelSheet> sheet_;
 };
 
 }  // namespace qtui

@@ -16,6 +16,7 @@
 #include "qt/CaptionLayout.h"
 #include "qt/ClassicLook.h"
 #include "qt/CursorBlink.h"
+#include "qt/LabelSheet.h"
 #include "qt/ListWidget.h"
 #include "qt/MirroredWidgets.h"
 #include "qt/Pictures.h"
@@ -52,6 +53,7 @@ FormView::FormView(forms::Form& form, QWidget* parent) : QMainWindow(parent), fo
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
   for (const auto& owned : form_.Controls()) MirrorControl(*owned);
+  LaySheets();
   BuildMenus();
   form_.SetObserver([this](forms::Form&, forms::FormProperty property) { UpdateForm(property); });
   for (forms::FormProperty property :
@@ -129,8 +131,27 @@ Mirror* FormView::CreateMirror(forms::Control& control, QWidget* parent) {
 }
 
 void FormView::Update(Mirror& mirror, forms::Property property) {
+  // The sheets were laid for the places the controls were built at.
+  if (property == forms::Property::Geometry) DissolveSheets();
   mirror.Apply(property);
   if (property == forms::Property::Geometry && mirror.Widget()) SizeClientArea();
+}
+
+void FormView::LaySheets() {
+  std::vector<QWidget*> containers{client_};
+  for (const auto& [control, mirror] : mirrors_)
+    if (QWidget* widget = mirror->Widget(); widget && !widget->children().isEmpty())
+      containers.push_back(widget);
+  for (QWidget* container : containers)
+    for (LabelSheet* sheet : qtui::LaySheets(*container)) sheets_.push_back(sheet);
+}
+
+void FormView::DissolveSheets() {
+  for (LabelSheet* sheet : sheets_) {
+    sheet->Dissolve();
+    delete sheet;
+  }
+  sheets_.clear();
 }
 
 void FormView::SizeClientArea() {

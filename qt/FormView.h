@@ -24,6 +24,7 @@ constexpr double Twips(double pixels) { return pixels * forms::kTwipsPerPixel; }
 
 QColor ToQColor(forms::Color color);
 
+class LabelSheet;
 class Mirror;
 
 class FormView : public QMainWindow {
@@ -51,6 +52,9 @@ class FormView : public QMainWindow {
   Mirror* CreateMirror(forms::Control& control, QWidget* parent);
   void Update(Mirror& mirror, forms::Property property);
   void UpdateForm(forms::FormProperty property);
+  // Columns of labels painted by one widget each, while every control stands where it was built.
+  void LaySheets();
+  void DissolveSheets();
   void BuildMenus();
   void SizeClientArea();
 
@@ -59,6 +63,7 @@ class FormView : public QMainWindow {
   std::map<const forms::Control*, Mirror*> mirrors_;
   std::map<std::string, QAction*> actions_;
   std::vector<std::unique_ptr<Mirror>> unseen_;  // mirrors without a widget; Qt owns the others
+  std::vector<LabelSheet*> sheets_;              // owned by their containers
   // Where the first showing put the client area (the window system may place a first one
   // otherwise than a later move would), and whether the next showing goes there again.
   std::optional<QPoint> firstPlace_;

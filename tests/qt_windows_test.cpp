@@ -34,6 +34,7 @@
 #include "qt/CaptionLabel.h"
 #include "qt/ClassicLook.h"
 #include "qt/FormView.h"
+#include "qt/LabelSheet.h"
 #include "qt/Pictures.h"
 #include "qt/ShapedLine.h"
 #include "support/ProgramFixture.h"
@@ -342,6 +343,86 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
     const QRect placed = RectIn(view, step.label);
     ASSERT_EQ(shown.copy(placed), whole.copy(placed));
   }
+}
+
+// Where a control's widget lies in its window's rendering.
+QRect PlaceIn(qtui::FormView& view, const std::string& control) {
+  QWidget* widget = view.WidgetOf(control);
+  return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+}
+
+// The channel grid's columns of labels are painted by one sheet each: after every change of a
+// label's text, colour, state or visibility the window shows what the labels show painting
+// themselves (in a window whose sheets are gone), on screen as in a whole repaint.
+TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
+  windows::Tavlor1 form;
+  windows::Tavlor1 plainForm;
+  qtui::FormView view(form);
+  qtui::FormView plainView(plainForm);
+  auto sheets = [](qtui::FormView& view) {
+    int count = 0;
+    for (QObject* object : view.findChildren<QWidget*>())
+      count += dynamic_cast<qtui::LabelSheet*>(object) != nullptr;
+    return count;
+  };
+  EXPECT_EQ(sheets(view), 3);  // the channel numbers, the readings, the unit values
+  // A control placed anew ends the sheets: the labels paint themselves.
+  forms::Control& moved = *plainForm.Find("Label55");
+  const forms::Geometry place = moved.Geometry();
+  moved.SetGeometry({place.left + 15, place.top, place.width, place.height});
+  moved.SetGeometry(place);
+  EXPECT_EQ(sheets(plainView), 0);
+  view.show();
+  plainView.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const std::vector<std::function<void(windows::Tavlor1&)>> changes = {
+      [](windows::Tavlor1&) {},
+      [](windows::Tavlor1& f) { f.voltsLabel[2]->SetText("-9.99941"); },
+      [](windows::Tavlor1& f) { f.unitLabel[4]->SetBackColor(0x0080FFFF); },
+      [](windows::Tavlor1& f) { f.unitLabel[5]->SetForeColor(0x000000FF); },
+      [](windows::Tavlor1& f) { f.unitLabel[6]->SetEnabled(false); },
+      [](windows::Tavlor1& f) { f.voltsLabel[3]->SetVisible(false); },  // what lies beneath shows
+      [](windows::Tavlor1& f) { f.voltsLabel[7]->SetTransparent(true); },
+      [](windows::Tavlor1& f) { f.voltsLabel[7]->SetText("1.5"); },
+      [](windows::Tavlor1& f) { f.numberLabel[9]->SetFont(forms::Font{12, true}); },
+      [](windows::Tavlor1& f) { f.unitLabel[8]->SetAlignment(forms::Alignment::Right); },
+      [](windows::Tavlor1& f) { f.unitLabel[9]->SetBorder(false); },
+      [](windows::Tavlor1& f) { f.Find("Label96")->SetText("[["); },  // beneath the readings
+      [](windows::Tavlor1& f) { f.voltsLabel[3]->SetVisible(true); },
+      [](windows::Tavlor1& f) {
+        for (forms::Label* label : f.unitLabel) label->SetVisible(false);
+      },
+      [](windows::Tavlor1& f) { f.unitLabel[0]->SetVisible(true); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE("change " + std::to_string(i));
+    changes[i](form);
+    changes[i](plainForm);
+    QApplication::processEvents();
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QImage whole = qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plain = qtui::Render(plainView).toImage().convertToFormat(QImage::Format_RGB32);
+    for (const auto& column : {form.numberLabel, form.voltsLabel, form.unitLabel}) {
+      const QRect box = PlaceIn(view, column.front()->Name()) | PlaceIn(view, column.back()->Name());
+      ASSERT_EQ(whole.copy(box), plain.copy(box));
+      ASSERT_EQ(shown.copy(box), whole.copy(box));
+    }
+  }
+}
+
+// The mouse goes through a sheet to the label beneath it.
+TEST_F(WindowsOnScreen, TheMouseReachesALabelThroughItsSheet) {
+  qtui::FormView& view = View("Tavlor1");
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  windows::Tavlor1& form = program.MainForm();
+  std::string log;
+  auto clicked = form.numberLabel[5]->onClick.Connect([&] { log += "click "; });
+  auto moved = form.unitLabel[5]->onMouseMove.Connect([&](double, double) { log += "move "; });
+  QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, RectIn(view, "Label32").center());
+  QTest::mouseMove(view.windowHandle(), RectIn(view, "Label6").center());
+  EXPECT_EQ(log, "click move ");
 }
 
 // A boxed label draws its border as the style draws a plain box frame, enabled and disabled.

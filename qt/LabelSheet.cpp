@@ -1,0 +1,170 @@
+#include "qt/LabelSheet.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "qt/CaptionLabel.h"
+
+namespace qtui {
+
+namespace {
+
+// Fewer cells save nothing worth a widget more.
+constexpr std::size_t kLeastCells = 2;
+
+using Column = std::vector<CaptionLabel*>;
+
+// Labels of one left edge and width, each starting no lower than the bottom of those above it.
+std::vector<Column> Columns(const std::vector<CaptionLabel*>& labels) {
+  std::map<std::pair<int, int>, Column> byEdge;
+  for (CaptionLabel* label : labels) byEdge[{label->x(), label->width()}].push_back(label);
+  std::vector<Column> columns;
+  auto close = [&columns](Column& run) {
+    if (run.size() >= kLeastCells) columns.push_back(run);
+    run.clear();
+  };
+  for (auto& [edge, group] : byEdge) {
+    std::stable_sort(group.begin(), group.end(),
+                     [](const CaptionLabel* a, const CaptionLabel* b) { return a->y() < b->y(); });
+    Column run;
+    int bottom = 0;
+    for (CaptionLabel* label : group) {
+      if (!run.empty() && label->y() > bottom) close(run);
+      run.push_back(label);
+      bottom = std::max(bottom, label->y() + label->height());
+    }
+    close(run);
+  }
+  return columns;
+}
+
+QRect Box(const Column& column) {
+  QRect box;
+  for (const CaptionLabel* cell : column) box |= cell->geometry();
+  return box;
+}
+
+// A sheet on top paints what the cells paint: right where every other child a cell overlaps
+// lies beneath that cell.
+bool OnlyBeneathOthers(const QWidget& container, const Column& column) {
+  const QObjectList& stacking = container.children();
+  for (const QObject* object : stacking) {
+    const auto* child = qobject_cast<const QWidget*>(object);
+    if (!child || std::find(column.begin(), column.end(), child) != column.end()) continue;
+    for (const CaptionLabel* cell : column)
+      if (cell->geometry().intersects(child->geometry()) &&
+          stacking.indexOf(child) > stacking.indexOf(cell))
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LabelSheet::LabelSheet(std::vector<CaptionLabel*> cells, QWidget* parent)
+    : QWidget(parent), cells_(std::move(cells)) {
+  // The mouse reaches the labels beneath; what the sheet covers it paints whole.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(Box(cells_));
+  raise();
+  for (CaptionLabel* cell : cells_) cell->SetSheet(this);
+  CoverChanged();
+}
+
+bool LabelSheet::Covers(const CaptionLabel& cell) {
+  return !cell.isHidden() && cell.autoFillBackground();
+}
+
+void LabelSheet::CellChanged(const CaptionLabel& cell, const QRect& part) {
+  update(part.translated(cell.pos() - pos()));
+}
+
+void LabelSheet::CoverChanged() {
+  // A cell not covered shows itself, also where a cell beneath it would lie.
+  QRegion covered;
+  bool whole = true;
+  for (const CaptionLabel* cell : cells_) {
+    const QRect place = cell->geometry().translated(-pos());
+    if (Covers(*cell)) {
+      covered += place;
+    } else {
+      covered -= place;
+      whole = false;
+    }
+  }
+  if (covered.isEmpty()) {
+    hide();  // an empty mask would be no mask
+    return;
+  }
+  if (whole)
+    clearMask();
+  else
+    setMask(covered);
+  show();
+  update();
+}
+
+void LabelSheet::Dissolve() {
+  for (CaptionLabel* cell : cells_) {
+    cell->SetSheet(nullptr);
+    cell->update();
+  }
+  cells_.clear();
+}
+
+void LabelSheet::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  // In stacking order, so that a cell overlapping the one above it covers it as its widget does.
+  for (CaptionLabel* cell : cells_) {
+    const QRect place = cell->geometry().translated(-pos());
+    if (!Covers(*cell) || !event->rect().intersects(place)) continue;
+    QRect exposed;
+    for (const QRect& part : event->region()) exposed |= part & place;
+    if (exposed.isEmpty()) continue;
+    exposed.translate(-place.topLeft());
+    painter.save();
+    painter.translate(place.topLeft());
+    painter.setClipRect(exposed);
+    cell->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
+    painter.restore();
+  }
+}
+
+void LabelSheet::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The cells' colours may depend on these.
+  switch (event->type()) {
+    case QEvent::ActivationChange:
+    case QEvent::EnabledChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+      update();
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<LabelSheet*> LaySheets(QWidget& container) {
+  std::vector<CaptionLabel*> labels;
+  for (QObject* child : container.children())
+    if (auto* label = dynamic_cast<CaptionLabel*>(child)) labels.push_back(label);
+  const QObjectList& stacking = container.children();
+  std::vector<LabelSheet*> sheets;
+  for (Column& column : Columns(labels)) {
+    if (!OnlyBeneathOthers(container, column)) continue;
+    std::sort(column.begin(), column.end(), [&stacking](CaptionLabel* a, CaptionLabel* b) {
+      return stacking.indexOf(a) < stacking.indexOf(b);
+    });
+    sheets.push_back(new LabelSheet(std::move(column), &container));
+  }
+  return sheets;
+}
+
+}  // namespace qtui
