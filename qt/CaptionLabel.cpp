@@ -55,10 +55,14 @@ void CaptionLabel::Apply(forms::Property property) {
 }
 
 void CaptionLabel::Repaint(const QRect& part) {
-  if (sheet_ && LabelSheet::Covers(*this))
-    sheet_->CellChanged(*this, part);
-  else
+  if (!sheet_ || !LabelSheet::Covers(*this)) {
     update(part);
+    return;
+  }
+  // A sheet repaints the caption whole: glyphs cut by the edge of a repaint cost the raster
+  // engine several times what whole ones do.
+  const QRect contents = ContentsBox();
+  sheet_->CellChanged(*this, contents.contains(part) ? contents : rect());
 }
 
 void CaptionLabel::changeEvent(QEvent* event) {

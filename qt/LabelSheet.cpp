@@ -1,6 +1,8 @@
 #include "qt/LabelSheet.h"
 
+#include <QBackingStore>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -74,6 +76,7 @@ LabelSheet::LabelSheet(std::vector<CaptionLabel*> cells, QWidget* parent)
   setGeometry(Box(cells_));
   raise();
   for (CaptionLabel* cell : cells_) cell->SetSheet(this);
+  changed_.resize(cells_.size());
   CoverChanged();
 }
 
@@ -82,7 +85,14 @@ bool LabelSheet::Covers(const CaptionLabel& cell) {
 }
 
 void LabelSheet::CellChanged(const CaptionLabel& cell, const QRect& part) {
-  update(part.translated(cell.pos() - pos()));
+  const auto found = std::find(cells_.begin(), cells_.end(), &cell);
+  if (found == cells_.end()) return;
+  const QRect placed = part.translated(cell.pos() - pos());
+  changed_[found - cells_.begin()] |= placed;
+  // Each request holds the ones before it, so the region to repaint stays one rectangle: the
+  // raster engine clips glyphs to a rectangle far more cheaply than to a region of many.
+  unpainted_ |= placed;
+  update(unpainted_);
 }
 
 void LabelSheet::CoverChanged() {
@@ -120,20 +130,34 @@ void LabelSheet::Dissolve() {
 
 void LabelSheet::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // On screen what the sheet drew before stays: a repaint of just what it asked for draws only
+  // the parts that changed. A grab, an exposure or a larger region is drawn whole.
+  QBackingStore* screen = backingStore();
+  const bool onScreen = screen && painter.paintEngine()->paintDevice() == screen->paintDevice();
+  const bool onlyChanges = onScreen && event->region() == QRegion(unpainted_);
+  std::vector<QRect> drawn;
   // In stacking order, so that a cell overlapping the one above it covers it as its widget does.
-  for (CaptionLabel* cell : cells_) {
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    CaptionLabel* cell = cells_[i];
     const QRect place = cell->geometry().translated(-pos());
     if (!Covers(*cell) || !event->rect().intersects(place)) continue;
     QRect exposed;
-    for (const QRect& part : event->region()) exposed |= part & place;
+    if (onlyChanges) {
+      exposed = changed_[i];
+      for (const QRect& earlier : drawn) exposed |= earlier & place;
+    } else {
+      for (const QRect& part : event->region()) exposed |= part & place;
+    }
     if (exposed.isEmpty()) continue;
+    drawn.push_back(exposed);
     exposed.translate(-place.topLeft());
-    painter.save();
-    painter.translate(place.topLeft());
+    painter.setTransform(QTransform::fromTranslate(place.left(), place.top()));
     painter.setClipRect(exposed);
     cell->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
-    painter.restore();
   }
+  if (!onScreen) return;
+  unpainted_ = QRect();
+  std::fill(changed_.begin(), changed_.end(), QRect());
 }
 
 void LabelSheet::changeEvent(QEvent* event) {

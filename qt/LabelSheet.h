@@ -33,6 +33,10 @@ class LabelSheet : public QWidget {
 
  private:
   std::vector<CaptionLabel*> cells_;
+  // What changed since the sheet was last painted on screen: of each cell, and all as one
+  // rectangle.
+  std::vector<QRect> changed_;
+  QRect unpainted_;
 };
 
 // Lays a sheet over every column of labels among `container`'s children that no other child
