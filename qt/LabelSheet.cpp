@@ -134,7 +134,9 @@ void LabelSheet::paintEvent(QPaintEvent* event) {
   // the parts that changed. A grab, an exposure or a larger region is drawn whole.
   QBackingStore* screen = backingStore();
   const bool onScreen = screen && painter.paintEngine()->paintDevice() == screen->paintDevice();
-  const bool onlyChanges = onScreen && event->region() == QRegion(unpainted_);
+  if (onScreen && (screen->paintDevice() != drawnOn_ || screen->size() != drawnOnSize_))
+    drawnWhole_ = false;  // a store made anew holds nothing of the sheet
+  const bool onlyChanges = onScreen && drawnWhole_ && event->region() == QRegion(unpainted_);
   std::vector<QRect> drawn;
   // In stacking order, so that a cell overlapping the one above it covers it as its widget does.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -156,8 +158,16 @@ void LabelSheet::paintEvent(QPaintEvent* event) {
     cell->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
   }
   if (!onScreen) return;
+  drawnWhole_ = drawnWhole_ || event->region().contains(rect());
+  drawnOn_ = screen->paintDevice();
+  drawnOnSize_ = screen->size();
   unpainted_ = QRect();
   std::fill(changed_.begin(), changed_.end(), QRect());
+}
+
+void LabelSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  drawnWhole_ = false;  // a window shown anew may not hold what it showed before
 }
 
 void LabelSheet::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 // the widgets the mouse reaches (the sheet lets it through), that hold the properties and that
 // a grab of one label draws; the sheet only paints them, each as it paints itself.
 
+#include <QSize>
 #include <QWidget>
 #include <vector>
 
@@ -30,6 +31,7 @@ class LabelSheet : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::vector<CaptionLabel*> cells_;
@@ -37,6 +39,11 @@ class LabelSheet : public QWidget {
   // rectangle.
   std::vector<QRect> changed_;
   QRect unpainted_;
+  // The window's store holds all the sheet drew on it last: once drawn whole there since the
+  // sheet was shown, on the same store of the same size.
+  bool drawnWhole_ = false;
+  const QPaintDevice* drawnOn_ = nullptr;
+  QSize drawnOnSize_;
 };
 
 // Lays a sheet over every column of labels among `container`'s children that no other child

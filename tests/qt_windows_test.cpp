@@ -409,6 +409,19 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
       ASSERT_EQ(shown.copy(box), whole.copy(box));
     }
   }
+  // Changed while the window is hidden (a column without a hidden cell), the column shows every
+  // change once it is shown again.
+  view.hide();
+  form.numberLabel[0]->SetFont(forms::Font{9.75, false});
+  form.numberLabel[8]->SetText("88");
+  form.numberLabel[15]->SetFont(forms::Font{9.75, false});
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QApplication::processEvents();
+  const QRect readings = PlaceIn(view, "Label27") | PlaceIn(view, "Label42");
+  EXPECT_EQ(view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+                QImage::Format_RGB32).copy(readings),
+            qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32).copy(readings));
 }
 
 // The mouse goes through a sheet to the label beneath it.
