@@ -239,9 +239,11 @@ void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground)
     DrawBorder(painter);
     painter.setClipRect(ContentsBox(), Qt::IntersectClip);
   }
-  painter.setFont(font());
-  painter.setPen(
-      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  // A sheet's painter often has them already, from the cell before.
+  if (painter.font() != font()) painter.setFont(font());
+  const QColor& ink =
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+  if (painter.pen().color() != ink || painter.pen().style() != Qt::SolidLine) painter.setPen(ink);
   const ShapedCaption& shaped = Shaped();
   const CaptionLayout& layout = shaped.layout;
   const QRectF box = TextBox();

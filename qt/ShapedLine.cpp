@@ -119,6 +119,9 @@ ShapedLine::ShapedLine(const QString& line, const QFont& font) {
   }
   QList<quint32> indexes;
   QList<QPointF> places;
+  indexes.reserve(line.size());
+  places.reserve(line.size());
+  starts_.reserve(line.size());
   for (const Glyph& glyph : *composed) {
     starts_.push_back(width_);
     indexes.push_back(glyph.index);
