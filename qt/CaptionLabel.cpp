@@ -37,7 +37,7 @@ void CaptionLabel::Apply(forms::Property property) {
       return;
     case P::Border:
       setFrameStyle(control_.Border() ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-      contentsBox_.reset();
+      BoxOrFontChanged();
       break;
     case P::Alignment:
       alignment_ = Horizontal(control_.Alignment());
@@ -67,6 +67,8 @@ void CaptionLabel::Repaint(const QRect& part) {
 
 void CaptionLabel::changeEvent(QEvent* event) {
   Mirrored::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    BoxOrFontChanged();
   // What the toolkit changes of its own accord (the window's activation, a parent disabled).
   if (sheet_) Repaint();
 }
@@ -82,7 +84,7 @@ QRectF CaptionLabel::TextBox() const {
 }
 
 void CaptionLabel::resizeEvent(QResizeEvent* event) {
-  contentsBox_.reset();
+  BoxOrFontChanged();
   Mirrored::resizeEvent(event);
 }
 
@@ -140,11 +142,11 @@ void CaptionLabel::RecentShapes::Clear() {
   current_ = kNone;
 }
 
-const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const {
-  const ShapedCaption* any = recent_.Any();
-  if (any && (any->box != TextBox().size() || any->font != font()))
-    recent_.Clear();  // shapes for another font or box
-  return recent_.Find(text_);
+const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const { return recent_.Find(text_); }
+
+void CaptionLabel::BoxOrFontChanged() {
+  contentsBox_.reset();
+  recent_.Clear();  // shapes for another font or box
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
@@ -173,18 +175,31 @@ void CaptionLabel::ShowText() {
   const ShapedCaption* before = Kept();
   text_ = next;
   recent_.Forget();
-  const QRect changed = before ? ChangedPart(*before, Shaped()) : QRect();
-  Repaint(changed.isEmpty() ? rect() : changed);
+  const ShapedCaption& now = Shaped();
+  if (!before || !StandsInPlace(*before, now))
+    Repaint(rect());
+  else if (sheet_ && LabelSheet::Covers(*this))
+    Repaint(ContentsBox());  // a sheet draws the caption whole
+  else if (const QRect part = ChangedPart(*before, now); !part.isEmpty())
+    Repaint(part);
+  else
+    Repaint(rect());
+}
+
+bool CaptionLabel::StandsInPlace(const ShapedCaption& before, const ShapedCaption& next) {
+  // One line each, at its natural width and of the same width, so that it starts where it did
+  // for every alignment.
+  const CaptionLayout& was = before.layout;
+  const CaptionLayout& is = next.layout;
+  return was.lines.size() == 1 && is.lines.size() == 1 && !was.hiddenLines && !is.hiddenLines &&
+         was.condense[0] >= 1.0 && is.condense[0] >= 1.0 &&
+         std::abs(was.widths[0] - is.widths[0]) <= 0.01;
 }
 
 QRect CaptionLabel::ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const {
-  // One line each, at its natural width and of the same width, so that it starts where it did
-  // for every alignment: only the characters between the common start and end change.
+  // Only the characters between the common start and end change.
   const CaptionLayout& was = before.layout;
   const CaptionLayout& is = next.layout;
-  if (was.lines.size() != 1 || is.lines.size() != 1 || was.hiddenLines || is.hiddenLines ||
-      was.condense[0] < 1.0 || is.condense[0] < 1.0 || std::abs(was.widths[0] - is.widths[0]) > 0.01)
-    return {};
   const QString& old = was.lines[0];
   const QString& now = is.lines[0];
   qsizetype head = 0;

@@ -53,13 +53,17 @@ class CaptionLabel : public Mirrored<QFrame> {
   const ShapedCaption& Shaped() const;
   // The shape kept for the caption as it is now, if any.
   const ShapedCaption* Kept() const;
+  // The shapes kept are for another box or font: a resize, a border, a font or a style.
+  void BoxOrFontChanged();
   static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
   void ShowText();
   // `part` shows otherwise: repainted where the label is painted, by itself or by its sheet.
   void Repaint(const QRect& part);
   void Repaint() { Repaint(rect()); }
-  // Where the caption shows otherwise once `next` replaces `before`; empty when that is not
-  // known for less than the whole box.
+  // Whether `next`'s characters stand where `before`'s did, so that only those that differ show
+  // otherwise.
+  static bool StandsInPlace(const ShapedCaption& before, const ShapedCaption& next);
+  // Where the caption shows otherwise once `next`, standing in place, replaces `before`.
   QRect ChangedPart(const ShapedCaption& before, const ShapedCaption& next) const;
   double LineLeft(const ShapedCaption& shaped, int line) const;
   // Inside the border; a boxed caption keeps one pixel off it.
@@ -69,8 +73,8 @@ class CaptionLabel : public Mirrored<QFrame> {
   void DrawBorder(QPainter& painter);
 
   QString text_;
-  // The box inside the frame, found again after a resize or a new border: the widget's margins
-  // are dear to ask for on every change of a reading.
+  // The box inside the frame, found again after a resize, a new border, font or style: the
+  // widget's margins are dear to ask for on every change of a reading.
   mutable std::optional<QRect> contentsBox_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
   // The latest shapes: a reading that wavers between a few values is shaped once for each of
