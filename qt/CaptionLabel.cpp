@@ -55,7 +55,7 @@ void CaptionLabel::Apply(forms::Property property) {
 }
 
 void CaptionLabel::Repaint(const QRect& part) {
-  if (!sheet_ || !LabelSheet::Covers(*this)) {
+  if (!sheet_ || !sheet_->Paints(*this)) {
     update(part);
     return;
   }
@@ -178,7 +178,7 @@ void CaptionLabel::ShowText() {
   const ShapedCaption& now = Shaped();
   if (!before || !StandsInPlace(*before, now))
     Repaint(rect());
-  else if (sheet_ && LabelSheet::Covers(*this))
+  else if (sheet_ && sheet_->Paints(*this))
     Repaint(ContentsBox());  // a sheet draws the caption whole
   else if (const QRect part = ChangedPart(*before, now); !part.isEmpty())
     Repaint(part);

@@ -65,30 +65,48 @@ bool OnlyBeneathOthers(const QWidget& container, const Column& column) {
   return true;
 }
 
+// A sheet paints a label shown with a ground of its own.
+bool Covers(const CaptionLabel& label) {
+  return !label.isHidden() && label.autoFillBackground();
+}
+
 }  // namespace
 
-LabelSheet::LabelSheet(std::vector<CaptionLabel*> cells, QWidget* parent)
-    : QWidget(parent), cells_(std::move(cells)) {
+LabelSheet::LabelSheet(const std::vector<CaptionLabel*>& labels, QWidget* parent)
+    : QWidget(parent) {
   // The mouse reaches the labels beneath; what the sheet covers it paints whole.
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
-  setGeometry(Box(cells_));
+  setGeometry(Box(labels));
   raise();
-  for (CaptionLabel* cell : cells_) cell->SetSheet(this);
-  changed_.resize(cells_.size());
+  for (CaptionLabel* label : labels) {
+    cells_.push_back({label, label->geometry().translated(-pos()), false, QRect()});
+    label->SetSheet(this);
+  }
   CoverChanged();
 }
 
-bool LabelSheet::Covers(const CaptionLabel& cell) {
-  return !cell.isHidden() && cell.autoFillBackground();
+bool LabelSheet::Paints(const CaptionLabel& label) const {
+  const Cell* cell = CellOf(label);
+  return cell && cell->covered;
 }
 
-void LabelSheet::CellChanged(const CaptionLabel& cell, const QRect& part) {
-  const auto found = std::find(cells_.begin(), cells_.end(), &cell);
-  if (found == cells_.end()) return;
-  const QRect placed = part.translated(cell.pos() - pos());
-  changed_[found - cells_.begin()] |= placed;
+LabelSheet::Cell* LabelSheet::CellOf(const CaptionLabel& label) {
+  for (Cell& cell : cells_)
+    if (cell.label == &label) return &cell;
+  return nullptr;
+}
+
+const LabelSheet::Cell* LabelSheet::CellOf(const CaptionLabel& label) const {
+  return const_cast<LabelSheet*>(this)->CellOf(label);
+}
+
+void LabelSheet::CellChanged(const CaptionLabel& label, const QRect& part) {
+  Cell* cell = CellOf(label);
+  if (!cell) return;
+  const QRect placed = part.translated(cell->place.topLeft());
+  cell->changed |= placed;
   // Each request holds the ones before it, so the region to repaint stays one rectangle: the
   // raster engine clips glyphs to a rectangle far more cheaply than to a region of many.
   unpainted_ |= placed;
@@ -99,12 +117,12 @@ void LabelSheet::CoverChanged() {
   // A cell not covered shows itself, also where a cell beneath it would lie.
   QRegion covered;
   bool whole = true;
-  for (const CaptionLabel* cell : cells_) {
-    const QRect place = cell->geometry().translated(-pos());
-    if (Covers(*cell)) {
-      covered += place;
+  for (Cell& cell : cells_) {
+    cell.covered = Covers(*cell.label);
+    if (cell.covered) {
+      covered += cell.place;
     } else {
-      covered -= place;
+      covered -= cell.place;
       whole = false;
     }
   }
@@ -121,9 +139,9 @@ void LabelSheet::CoverChanged() {
 }
 
 void LabelSheet::Dissolve() {
-  for (CaptionLabel* cell : cells_) {
-    cell->SetSheet(nullptr);
-    cell->update();
+  for (Cell& cell : cells_) {
+    cell.label->SetSheet(nullptr);
+    cell.label->update();
   }
   cells_.clear();
 }
@@ -139,30 +157,28 @@ void LabelSheet::paintEvent(QPaintEvent* event) {
   const bool onlyChanges = onScreen && drawnWhole_ && event->region() == QRegion(unpainted_);
   std::vector<QRect> drawn;
   // In stacking order, so that a cell overlapping the one above it covers it as its widget does.
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
-    CaptionLabel* cell = cells_[i];
-    const QRect place = cell->geometry().translated(-pos());
-    if (!Covers(*cell) || !event->rect().intersects(place)) continue;
+  for (const Cell& cell : cells_) {
+    if (!cell.covered || !event->rect().intersects(cell.place)) continue;
     QRect exposed;
     if (onlyChanges) {
-      exposed = changed_[i];
-      for (const QRect& earlier : drawn) exposed |= earlier & place;
+      exposed = cell.changed;
+      for (const QRect& earlier : drawn) exposed |= earlier & cell.place;
     } else {
-      for (const QRect& part : event->region()) exposed |= part & place;
+      for (const QRect& part : event->region()) exposed |= part & cell.place;
     }
     if (exposed.isEmpty()) continue;
     drawn.push_back(exposed);
-    exposed.translate(-place.topLeft());
-    painter.setTransform(QTransform::fromTranslate(place.left(), place.top()));
+    exposed.translate(-cell.place.topLeft());
+    painter.setTransform(QTransform::fromTranslate(cell.place.left(), cell.place.top()));
     painter.setClipRect(exposed);
-    cell->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
+    cell.label->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
   }
   if (!onScreen) return;
   drawnWhole_ = drawnWhole_ || event->region().contains(rect());
   drawnOn_ = screen->paintDevice();
   drawnOnSize_ = screen->size();
   unpainted_ = QRect();
-  std::fill(changed_.begin(), changed_.end(), QRect());
+  for (Cell& cell : cells_) cell.changed = QRect();
 }
 
 void LabelSheet::showEvent(QShowEvent* event) {
@@ -196,7 +212,7 @@ std::vector<LabelSheet*> LaySheets(QWidget& container) {
     std::sort(column.begin(), column.end(), [&stacking](CaptionLabel* a, CaptionLabel* b) {
       return stacking.indexOf(a) < stacking.indexOf(b);
     });
-    sheets.push_back(new LabelSheet(std::move(column), &container));
+    sheets.push_back(new LabelSheet(column, &container));
   }
   return sheets;
 }

@@ -16,11 +16,11 @@ class CaptionLabel;
 
 class LabelSheet : public QWidget {
  public:
-  // `cells` in their stacking order, children of `parent`.
-  LabelSheet(std::vector<CaptionLabel*> cells, QWidget* parent);
+  // `labels` in their stacking order, children of `parent`.
+  LabelSheet(const std::vector<CaptionLabel*>& labels, QWidget* parent);
 
-  // Whether the sheet paints `cell` now: shown with a ground of its own.
-  static bool Covers(const CaptionLabel& cell);
+  // Whether this sheet paints `label`, as of the last change of what it covers.
+  bool Paints(const CaptionLabel& label) const;
   // `part` of a cell, in the cell's coordinates, shows otherwise.
   void CellChanged(const CaptionLabel& cell, const QRect& part);
   // A cell was shown, hidden, or got or lost its ground: the sheet covers what it paints.
@@ -34,11 +34,17 @@ class LabelSheet : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  std::vector<CaptionLabel*> cells_;
-  // What changed since the sheet was last painted on screen: of each cell, and all as one
-  // rectangle.
-  std::vector<QRect> changed_;
-  QRect unpainted_;
+  struct Cell {
+    CaptionLabel* label;
+    QRect place;  // in the sheet
+    bool covered = false;
+    QRect changed;  // since the sheet was last painted on screen
+  };
+  Cell* CellOf(const CaptionLabel& label);
+  const Cell* CellOf(const CaptionLabel& label) const;
+
+  std::vector<Cell> cells_;  // in stacking order
+  QRect unpainted_;          // what changed of all cells, as one rectangle
   // The window's store holds all the sheet drew on it last: once drawn whole there since the
   // sheet was shown, on the same store of the same size.
   bool drawnWhole_ = false;
