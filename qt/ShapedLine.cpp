@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTextLine>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -25,10 +26,11 @@ std::unique_ptr<QTextLayout> LayOutLine(const QString& line, const QFont& font) 
   return shape;
 }
 
-// One glyph per character, as shaping places it.
+// One glyph per character, as shaping places it: moved by the kerning of the pair it ends.
 struct Glyph {
   quint32 index = 0;
   double advance = 0;
+  double kerned = 0;
 };
 
 // What a font's plain characters look like alone, and which neighbours change that.
@@ -38,8 +40,7 @@ class PlainGlyphs {
     for (const char16_t* c = kPlainCharacters; *c; ++c) Measure(*c, font);
     for (auto first = glyphs_.cbegin(); first != glyphs_.cend(); ++first)
       for (auto second = glyphs_.cbegin(); second != glyphs_.cend(); ++second)
-        if (!PairIsPlain(first.key(), second.key(), font))
-          joined_.insert(Pair(first.key(), second.key()));
+        MeasurePair(first.key(), second.key(), font);
   }
 
   // Glyphs and places for the whole line, or nothing when shaping may differ.
@@ -49,9 +50,13 @@ class PlainGlyphs {
     for (qsizetype i = 0; i < line.size(); ++i) {
       const auto found = glyphs_.constFind(line[i].unicode());
       if (found == glyphs_.cend()) return std::nullopt;
-      if (i > 0 && joined_.contains(Pair(line[i - 1].unicode(), line[i].unicode())))
-        return std::nullopt;
-      glyphs.push_back(*found);
+      Glyph glyph = *found;
+      if (i > 0) {
+        const quint32 pair = Pair(line[i - 1].unicode(), line[i].unicode());
+        if (joined_.contains(pair)) return std::nullopt;
+        glyph.kerned = kerning_.value(pair, 0.0);
+      }
+      glyphs.push_back(glyph);
     }
     return glyphs;
   }
@@ -75,21 +80,28 @@ class PlainGlyphs {
     glyphs_.insert(c, {runs[0].glyphIndexes()[0], alone->lineAt(0).horizontalAdvance()});
   }
 
-  bool PairIsPlain(char16_t a, char16_t b, const QFont& font) const {
+  // A pair shaped as its glyphs alone, the second moved by the kerning between them (which the
+  // line's width shows as well); any other pair joins its characters.
+  void MeasurePair(char16_t a, char16_t b, const QFont& font) {
     const std::unique_ptr<QTextLayout> pair = LayOutLine(QString(QChar(a)) + QChar(b), font);
     const QList<QGlyphRun> runs = pair->glyphRuns();
-    if (runs.size() != 1) return false;
-    const QList<quint32> indexes = runs[0].glyphIndexes();
-    const QList<QPointF> at = runs[0].positions();
     const Glyph first = glyphs_[a];
     const Glyph second = glyphs_[b];
-    return indexes == QList<quint32>{first.index, second.index} && at[0].x() == 0 &&
-           at[1].x() == first.advance &&
-           pair->lineAt(0).horizontalAdvance() == first.advance + second.advance;
+    const bool alone = runs.size() == 1 &&
+                       runs[0].glyphIndexes() == QList<quint32>{first.index, second.index} &&
+                       runs[0].positions()[0].x() == 0;
+    const double kerned = alone ? runs[0].positions()[1].x() - first.advance : 0;
+    if (!alone ||
+        pair->lineAt(0).horizontalAdvance() != first.advance + kerned + second.advance) {
+      joined_.insert(Pair(a, b));
+    } else if (kerned != 0) {
+      kerning_.insert(Pair(a, b), kerned);
+    }
   }
 
   QHash<char16_t, Glyph> glyphs_;
   QSet<quint32> joined_;
+  QHash<quint32, double> kerning_;
   QRawFont rawFont_;
   double baseline_ = 0;
 };
@@ -123,7 +135,10 @@ ShapedLine::ShapedLine(const QString& line, const QFont& font) {
   places.reserve(line.size());
   starts_.reserve(line.size());
   for (const Glyph& glyph : *composed) {
-    starts_.push_back(width_);
+    width_ += glyph.kerned;
+    // Qt's text layout puts the cursor between a kerned pair half the kerning (in its 1/64
+    // pixels, cut towards zero) from the glyph.
+    starts_.push_back(width_ + std::trunc(-glyph.kerned * 32) / 64);
     indexes.push_back(glyph.index);
     places.push_back(QPointF(width_, plainGlyphs->Baseline()));
     width_ += glyph.advance;

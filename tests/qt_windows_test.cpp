@@ -468,9 +468,9 @@ TEST_F(WindowsOnScreen, ABoxedLabelsBorderIsThePlainFrameTheStyleDraws) {
   }
 }
 
-// A reading laid out from its characters' own glyphs draws exactly what shaping draws, in the
-// faces and sizes the windows use, at any fractional start and condensed; other texts are
-// shaped.
+// A reading laid out from its characters' own glyphs and its pairs' kerning draws exactly what
+// shaping draws, in the faces and sizes the windows use, at any fractional start and condensed;
+// other texts are shaped.
 TEST(ShapedLine, AReadingComposedOfItsGlyphsDrawsWhatShapingDraws) {
   const auto draw = [](auto&& paint) {
     QImage image(240, 48, QImage::Format_RGB32);
@@ -497,7 +497,8 @@ TEST(ShapedLine, AReadingComposedOfItsGlyphsDrawsWhatShapingDraws) {
             layout.createLine();
             layout.endLayout();
             EXPECT_EQ(shaped.Width(), layout.lineAt(0).horizontalAdvance());
-            EXPECT_EQ(shaped.CursorX(2), layout.lineAt(0).cursorToX(2));
+            for (int i = 0; i <= line.size(); ++i)
+              EXPECT_EQ(shaped.CursorX(i), layout.lineAt(0).cursorToX(i)) << i;
             // As a label paints: an unscaled line at its place, a condensed one scaled there.
             const QPointF top(left, 4);
             const auto at = [&](QPainter& p) {
@@ -515,6 +516,8 @@ TEST(ShapedLine, AReadingComposedOfItsGlyphsDrawsWhatShapingDraws) {
     }
   EXPECT_GT(composed, 0) << "no font here lays out readings without shaping";
   const QFont font = qtui::ControlFont(std::nullopt);
+  // The windows' face kerns "11": such a reading is composed with the pair's kerning.
+  EXPECT_TRUE(qtui::ShapedLine("2.11", font).Composed());
   for (const char* text : {"AV", "Temp", "x 2", "\u00e9"})
     EXPECT_FALSE(qtui::ShapedLine(QString::fromUtf8(text), font).Composed()) << text;
 }
