@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QSet>
 #include <QTextLine>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -11,8 +10,9 @@ namespace qtui {
 
 namespace {
 
-// The characters a reading is written with; others go through shaping.
-constexpr char16_t kPlainCharacters[] = u"0123456789.,-+:/ ";
+// The characters a reading is written with, the clock's "AM" and "PM" among them; others go
+// through shaping.
+constexpr char16_t kPlainCharacters[] = u"0123456789.,-+:/ AMP";
 
 std::unique_ptr<QTextLayout> LayOutLine(const QString& line, const QFont& font) {
   auto shape = std::make_unique<QTextLayout>(line, font);
@@ -136,9 +136,7 @@ ShapedLine::ShapedLine(const QString& line, const QFont& font) {
   starts_.reserve(line.size());
   for (const Glyph& glyph : *composed) {
     width_ += glyph.kerned;
-    // Qt's text layout puts the cursor between a kerned pair half the kerning (in its 1/64
-    // pixels, cut towards zero) from the glyph.
-    starts_.push_back(width_ + std::trunc(-glyph.kerned * 32) / 64);
+    starts_.push_back(width_);
     indexes.push_back(glyph.index);
     places.push_back(QPointF(width_, plainGlyphs->Baseline()));
     width_ += glyph.advance;

@@ -1,6 +1,7 @@
 #pragma once
 // One line of a caption, shaped once and drawn from that shape on every paint. A line of a
-// reading's characters (digits, sign, point, the clock's and the date's separators) is laid out
+// reading's characters (digits, sign, point, the clock's and the date's separators and its AM
+// and PM) is laid out
 // from each character's own glyph and advance and the kerning of each pair, which is what shaping
 // gives in a font where none of these characters joins with its neighbour; that is checked once
 // per font, pair by pair. Any other line is shaped by Qt's text layout.
@@ -20,8 +21,8 @@ class ShapedLine {
   ShapedLine(const QString& line, const QFont& font);
 
   double Width() const { return width_; }
-  // Where the character at `index` starts, as Qt's text layout puts the cursor; the line's width
-  // past its end.
+  // Where the character at `index` starts: its glyph's place (Qt's text layout may put its
+  // cursor up to the kerning of a pair away); the line's width past its end.
   double CursorX(int index) const;
   // Draws the line with its top left at `top`.
   void Draw(QPainter& painter, QPointF top) const;

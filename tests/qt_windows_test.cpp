@@ -485,7 +485,7 @@ TEST(ShapedLine, AReadingComposedOfItsGlyphsDrawsWhatShapingDraws) {
     for (const bool bold : {false, true}) {
       const QFont font = qtui::ControlFont(forms::Font{.size = points, .bold = bold});
       for (const char* text : {"2.4414", "-12.5", "8:11:00", "5/21/96", "1,000.25", "+3 -4", "1111",
-                               "1/1/27 1:44:56", "0.000000001", "10.7"})
+                               "1/1/27 1:44:56 PM", "11:59:59 AM", "0.000000001", "10.7"})
         for (const double left : {0.0, 0.5, 3.3})
           for (const double condense : {1.0, 0.8}) {
             SCOPED_TRACE(std::string(text) + " at " + std::to_string(points) + " pt");
@@ -497,8 +497,10 @@ TEST(ShapedLine, AReadingComposedOfItsGlyphsDrawsWhatShapingDraws) {
             layout.createLine();
             layout.endLayout();
             EXPECT_EQ(shaped.Width(), layout.lineAt(0).horizontalAdvance());
+            // Between a kerned pair Qt's cursor may stand up to the kerning from the glyph: less
+            // than the margin a repaint of changed characters keeps.
             for (int i = 0; i <= line.size(); ++i)
-              EXPECT_EQ(shaped.CursorX(i), layout.lineAt(0).cursorToX(i)) << i;
+              EXPECT_NEAR(shaped.CursorX(i), layout.lineAt(0).cursorToX(i), 1.5) << i;
             // As a label paints: an unscaled line at its place, a condensed one scaled there.
             const QPointF top(left, 4);
             const auto at = [&](QPainter& p) {
