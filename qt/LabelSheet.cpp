@@ -50,9 +50,9 @@ QRect Box(const Column& column) {
   return box;
 }
 
-// A sheet on top paints what the cells paint: right where every other child a cell overlaps
-// lies beneath that cell.
-bool OnlyBeneathOthers(const QWidget& container, const Column& column) {
+// A sheet on top shows what the cells show when every other child a cell overlaps lies beneath
+// that cell.
+bool NothingAbove(const QWidget& container, const Column& column) {
   const QObjectList& stacking = container.children();
   for (const QObject* object : stacking) {
     const auto* child = qobject_cast<const QWidget*>(object);
@@ -208,7 +208,7 @@ std::vector<LabelSheet*> LaySheets(QWidget& container) {
   const QObjectList& stacking = container.children();
   std::vector<LabelSheet*> sheets;
   for (Column& column : Columns(labels)) {
-    if (!OnlyBeneathOthers(container, column)) continue;
+    if (!NothingAbove(container, column)) continue;
     std::sort(column.begin(), column.end(), [&stacking](CaptionLabel* a, CaptionLabel* b) {
       return stacking.indexOf(a) < stacking.indexOf(b);
     });
