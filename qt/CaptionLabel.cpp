@@ -50,8 +50,7 @@ void CaptionLabel::Apply(forms::Property property) {
       property == P::Visible || property == P::BackColor || property == P::Transparent;
   if (sheet_ && coverMayChange) sheet_->CoverChanged();
   // The toolkit repaints a widget itself for the others, but not where a sheet paints it.
-  if (sheet_ || property == P::Border || property == P::Alignment || property == P::Font)
-    Repaint();
+  if (sheet_ || property == P::Border || property == P::Alignment || property == P::Font) Repaint();
 }
 
 void CaptionLabel::Repaint(const QRect& part) {

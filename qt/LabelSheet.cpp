@@ -66,9 +66,7 @@ bool NothingAbove(const QWidget& container, const Column& column) {
 }
 
 // A sheet paints a label shown with a ground of its own.
-bool Covers(const CaptionLabel& label) {
-  return !label.isHidden() && label.autoFillBackground();
-}
+bool Covers(const CaptionLabel& label) { return !label.isHidden() && label.autoFillBackground(); }
 
 }  // namespace
 

@@ -91,8 +91,7 @@ class PlainGlyphs {
                        runs[0].glyphIndexes() == QList<quint32>{first.index, second.index} &&
                        runs[0].positions()[0].x() == 0;
     const double kerned = alone ? runs[0].positions()[1].x() - first.advance : 0;
-    if (!alone ||
-        pair->lineAt(0).horizontalAdvance() != first.advance + kerned + second.advance) {
+    if (!alone || pair->lineAt(0).horizontalAdvance() != first.advance + kerned + second.advance) {
       joined_.insert(Pair(a, b));
     } else if (kerned != 0) {
       kerning_.insert(Pair(a, b), kerned);

@@ -384,7 +384,9 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
       [](windows::Tavlor1& f) { f.voltsLabel[3]->SetVisible(false); },  // what lies beneath shows
       [](windows::Tavlor1& f) { f.voltsLabel[7]->SetTransparent(true); },
       [](windows::Tavlor1& f) { f.voltsLabel[7]->SetText("1.5"); },
-      [](windows::Tavlor1& f) { f.numberLabel[9]->SetFont(forms::Font{12, true}); },
+      [](windows::Tavlor1& f) {
+        f.numberLabel[9]->SetFont(forms::Font{12, true});
+      },
       [](windows::Tavlor1& f) { f.unitLabel[8]->SetAlignment(forms::Alignment::Right); },
       [](windows::Tavlor1& f) { f.unitLabel[9]->SetBorder(false); },
       [](windows::Tavlor1& f) { f.Find("Label96")->SetText("[["); },  // beneath the readings
@@ -399,12 +401,13 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
     changes[i](form);
     changes[i](plainForm);
     QApplication::processEvents();
-    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage shown =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage whole = qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage plain = qtui::Render(plainView).toImage().convertToFormat(QImage::Format_RGB32);
     for (const auto& column : {form.numberLabel, form.voltsLabel, form.unitLabel}) {
-      const QRect box = PlaceIn(view, column.front()->Name()) | PlaceIn(view, column.back()->Name());
+      const QRect box =
+          PlaceIn(view, column.front()->Name()) | PlaceIn(view, column.back()->Name());
       ASSERT_EQ(whole.copy(box), plain.copy(box));
       ASSERT_EQ(shown.copy(box), whole.copy(box));
     }
@@ -419,8 +422,11 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   QApplication::processEvents();
   const QRect readings = PlaceIn(view, "Label27") | PlaceIn(view, "Label42");
-  EXPECT_EQ(view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-                QImage::Format_RGB32).copy(readings),
+  EXPECT_EQ(view.screen()
+                ->grabWindow(view.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(readings),
             qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32).copy(readings));
 }
 
