@@ -53,8 +53,10 @@ void CaptionLabel::Apply(forms::Property property) {
   if (sheet_ || property == P::Border || property == P::Alignment || property == P::Font) Repaint();
 }
 
+bool CaptionLabel::PaintedBySheet() const { return sheet_ && sheet_->Paints(*this); }
+
 void CaptionLabel::Repaint(const QRect& part) {
-  if (!sheet_ || !sheet_->Paints(*this)) {
+  if (!PaintedBySheet()) {
     update(part);
     return;
   }
@@ -177,8 +179,8 @@ void CaptionLabel::ShowText() {
   const ShapedCaption& now = Shaped();
   if (!before || !StandsInPlace(*before, now))
     Repaint(rect());
-  else if (sheet_ && sheet_->Paints(*this))
-    Repaint(ContentsBox());  // a sheet draws the caption whole
+  else if (PaintedBySheet())
+    Repaint(ContentsBox());  // drawn whole, no need to find the changed characters
   else if (const QRect part = ChangedPart(*before, now); !part.isEmpty())
     Repaint(part);
   else

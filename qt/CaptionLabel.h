@@ -57,6 +57,7 @@ class CaptionLabel : public Mirrored<QFrame> {
   void BoxOrFontChanged();
   static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
   void ShowText();
+  bool PaintedBySheet() const;
   // `part` shows otherwise: repainted where the label is painted, by itself or by its sheet.
   void Repaint(const QRect& part);
   void Repaint() { Repaint(rect()); }

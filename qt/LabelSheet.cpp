@@ -1,7 +1,6 @@
 #include "qt/LabelSheet.h"
 
 #include <QBackingStore>
-#include <QEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -182,21 +181,6 @@ void LabelSheet::paintEvent(QPaintEvent* event) {
 void LabelSheet::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   drawnWhole_ = false;  // a window shown anew may not hold what it showed before
-}
-
-void LabelSheet::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // The cells' colours may depend on these.
-  switch (event->type()) {
-    case QEvent::ActivationChange:
-    case QEvent::EnabledChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-      update();
-      break;
-    default:
-      break;
-  }
 }
 
 std::vector<LabelSheet*> LaySheets(QWidget& container) {
