@@ -312,6 +312,10 @@ TEST_F(WindowsOnScreen, UnderscoresInCaptionsAreDrawn) {
 // holds what a whole repaint draws, for every alignment, border and font, also when the width
 // changes and the whole label is drawn anew.
 TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
+  // No tick or clock step between the repaint on screen and the whole one (a slow run would
+  // see the window changed by one).
+  program.MainForm().Timer1.SetEnabled(false);
+  program.MainForm().Timer2.SetEnabled(false);
   qtui::FormView& view = View("Tavlor1");
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
