@@ -180,14 +180,15 @@ void ComediCard::Fault(const std::string& what, const std::string& reason) {
 
 void ComediCard::Recovered(int written) {
   if (!faulty_) return;
-  faulty_ = false;
   for (std::size_t channel = 0; channel < connection_.outputs.size(); ++channel) {
     if (static_cast<int>(channel) == written || !outputs_[channel]) continue;
+    // Still faulty here, so that a write that fails again is not told again.
     if (int error = WriteSample(channel, *outputs_[channel])) {
       Fault("writing the output", driver_.ErrorText(error));
       return;
     }
   }
+  faulty_ = false;
   Tell("Card " + path_ + " answers again; its output is written again.");
 }
 

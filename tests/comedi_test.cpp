@@ -267,6 +267,35 @@ TEST(ComediCard, AReadFaultKeepsTheLastValuesIsToldOnceAndRecoveryWritesTheOutpu
   EXPECT_EQ(rig.notices.back(), "Card /dev/comedi0 answers again; its output is written again.");
 }
 
+constexpr const char* kAnswersAgain =
+    "Card /dev/comedi0 answers again; its output is written again.";
+
+TEST(ComediCard, WritesFailingWhileReadsWorkAreOneFaultUntilAWriteWorks) {
+  Rig rig;
+  ASSERT_TRUE(rig.card) << rig.error;
+  rig.Write(0, 1);
+  rig.fake.writeError = EIO;
+  const struct {
+    double volts;
+    int counts;
+  } ticks[] = {{5.0003, 8192}, {2.5003, 4096}, {1, 1638}};
+  for (const auto& tick : ticks) {
+    SCOPED_TRACE(tick.volts);
+    rig.fake.inputVolts[0] = tick.volts;
+    EXPECT_EQ(rig.Sweep()[0], tick.counts) << "the inputs are read as ever";
+    rig.Write(0, 2);
+  }
+  EXPECT_NEAR(*rig.fake.OutputVolts(0), 1, 0.001);
+  EXPECT_EQ(rig.notices, std::vector<std::string>{"Card /dev/comedi0: writing the output failed "
+                                                  "(Input/output error); tried again every tick."});
+  rig.fake.writeError = 0;
+  rig.Sweep();
+  EXPECT_NEAR(*rig.fake.OutputVolts(0), 2, 0.001) << "the sweep writes what was asked for";
+  rig.Write(0, 2);
+  ASSERT_EQ(rig.notices.size(), 2u);
+  EXPECT_EQ(rig.notices[1], kAnswersAgain);
+}
+
 TEST(ComediCard, AnUnpluggedCardIsOpenedAgainOnceItIsBack) {
   Rig rig;
   ASSERT_TRUE(rig.card) << rig.error;
