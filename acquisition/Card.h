@@ -21,6 +21,8 @@ class Card {
   virtual ~Card() = default;
   // One sweep over channels 0..15: counts 0..2^resolution - 1 of `profile`, the selected type.
   virtual RawCounts Sweep(const CardProfile& profile) = 0;
+  // Whether the last Sweep read the card's inputs; when not, its counts are the last ones read.
+  virtual bool InputsRead() const { return true; }
   // `volts` (within the type's range) to DA channel 0 or 1, at the resolution of `profile`.
   virtual void Write(int channel, double volts, const CardProfile& profile) = 0;
   // What the card window lists: the profile's register table, or what a card without

@@ -179,7 +179,7 @@ void ComediCard::Fault(const std::string& what, const std::string& reason) {
 }
 
 void ComediCard::Recovered(int written) {
-  if (!faulty_) return;
+  if (!faulty_ || !inputsRead_) return;
   for (std::size_t channel = 0; channel < connection_.outputs.size(); ++channel) {
     if (static_cast<int>(channel) == written || !outputs_[channel]) continue;
     // Still faulty here, so that a write that fails again is not told again.
@@ -199,6 +199,7 @@ RawCounts ComediCard::Sweep(const CardProfile& profile) {
     startNotices_.clear();
     Tell(text);
   }
+  inputsRead_ = false;
   if (EnsureConnected()) {
     std::vector<ComediChannel> channels;
     for (const Channel& input : connection_.inputs) channels.push_back(input.channel);
@@ -208,6 +209,7 @@ RawCounts ComediCard::Sweep(const CardProfile& profile) {
     } else {
       for (std::size_t i = 0; i < samples.size(); ++i)
         volts_[i] = driver_.ToVolts(samples[i], connection_.inputs[i].conversion);
+      inputsRead_ = true;
       Recovered(-1);
     }
   }

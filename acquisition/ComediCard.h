@@ -8,7 +8,8 @@
 //
 // A fault during the run stops nothing: the inputs keep their last volts, the help line is told
 // once, every later sweep or write opens the device again, and once it answers the outputs
-// are written again.
+// are written again. It answers only once its inputs are read: a write that works is no
+// recovery while the reads fail.
 
 #include <array>
 #include <memory>
@@ -41,6 +42,7 @@ class ComediCard : public Card {
   static Opened Open(portio::ComediDriver& driver, const std::string& path);
 
   RawCounts Sweep(const CardProfile& profile) override;
+  bool InputsRead() const override { return inputsRead_; }
   void Write(int channel, double volts, const CardProfile& profile) override;
   // Board, driver and device with the subdevices, ranges and calibration, in place of the
   // register table; the resolution and the voltage rows are the selected type's.
@@ -76,7 +78,8 @@ class ComediCard : public Card {
   int WriteSample(std::size_t channel, double volts);
   // Tells the first fault of a run of them; the device is opened again at the next access.
   void Fault(const std::string& what, const std::string& reason);
-  // After a fault: the outputs written again (but `written`, just done), and the help line told.
+  // After a fault, once the inputs read again: the outputs written again (but `written`, just
+  // done), and the help line told.
   void Recovered(int written);
   void Tell(const std::string& text);
 
@@ -85,8 +88,9 @@ class ComediCard : public Card {
   Connection connection_;
   std::array<double, core::kChannelCount> volts_{};  // the last volts read, kept over a fault
   std::array<std::optional<double>, 2> outputs_{};   // the last volts asked for, per output
-  bool faulty_ = false;
-  std::vector<std::string> startNotices_;  // found at the open, told at the first sweep
+  bool faulty_ = false;                              // a fault was told and no recovery yet
+  bool inputsRead_ = true;                           // the last sweep read the device
+  std::vector<std::string> startNotices_;            // found at the open, told at the first sweep
 };
 
 }  // namespace acquisition

@@ -270,6 +270,32 @@ TEST(ComediCard, AReadFaultKeepsTheLastValuesIsToldOnceAndRecoveryWritesTheOutpu
 constexpr const char* kAnswersAgain =
     "Card /dev/comedi0 answers again; its output is written again.";
 
+TEST(ComediCard, ReadsFailingWhileWritesWorkAreOneFaultUntilAReadWorks) {
+  Rig rig;
+  ASSERT_TRUE(rig.card) << rig.error;
+  rig.fake.inputVolts[0] = 5.0003;
+  rig.Sweep();
+  EXPECT_TRUE(rig.card->InputsRead());
+  rig.fake.readError = EIO;
+  rig.fake.inputVolts[0] = 1;
+  for (int tick = 0; tick < 3; ++tick) {
+    SCOPED_TRACE(tick);
+    EXPECT_EQ(rig.Sweep()[0], 8192) << "the last value read stands";
+    EXPECT_FALSE(rig.card->InputsRead());
+    rig.Write(0, 2 + tick);
+    EXPECT_NEAR(*rig.fake.OutputVolts(0), 2 + tick, 0.001) << "the writes still reach the board";
+  }
+  EXPECT_EQ(rig.notices, std::vector<std::string>{"Card /dev/comedi0: reading the inputs failed "
+                                                  "(Input/output error); tried again every tick."});
+  rig.fake.readError = 0;
+  EXPECT_EQ(rig.Sweep()[0], 1638);
+  EXPECT_TRUE(rig.card->InputsRead());
+  rig.Write(0, 1);
+  rig.Sweep();
+  ASSERT_EQ(rig.notices.size(), 2u);
+  EXPECT_EQ(rig.notices[1], kAnswersAgain);
+}
+
 TEST(ComediCard, WritesFailingWhileReadsWorkAreOneFaultUntilAWriteWorks) {
   Rig rig;
   ASSERT_TRUE(rig.card) << rig.error;
@@ -283,6 +309,7 @@ TEST(ComediCard, WritesFailingWhileReadsWorkAreOneFaultUntilAWriteWorks) {
     SCOPED_TRACE(tick.volts);
     rig.fake.inputVolts[0] = tick.volts;
     EXPECT_EQ(rig.Sweep()[0], tick.counts) << "the inputs are read as ever";
+    EXPECT_TRUE(rig.card->InputsRead());
     rig.Write(0, 2);
   }
   EXPECT_NEAR(*rig.fake.OutputVolts(0), 1, 0.001);
@@ -296,6 +323,39 @@ TEST(ComediCard, WritesFailingWhileReadsWorkAreOneFaultUntilAWriteWorks) {
   EXPECT_EQ(rig.notices[1], kAnswersAgain);
 }
 
+TEST(ComediCard, ReadsAndWritesFailingRecoverOnceBothWorkInEitherOrder) {
+  struct Case {
+    const char* name;
+    int portio::FakeComedi::*first;  // mended a tick before the other
+    int portio::FakeComedi::*second;
+  } cases[] = {
+      {"reads first", &FakeComedi::readError, &FakeComedi::writeError},
+      {"writes first", &FakeComedi::writeError, &FakeComedi::readError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    ASSERT_TRUE(rig.card) << rig.error;
+    rig.fake.readError = rig.fake.writeError = EIO;
+    auto tick = [&rig](double volts) {
+      rig.Sweep();
+      rig.Write(0, volts);
+    };
+    tick(1);
+    tick(2);
+    rig.fake.*c.first = 0;
+    tick(3);
+    EXPECT_EQ(rig.notices.size(), 1u) << "one of the two still fails";
+    rig.fake.*c.second = 0;
+    tick(4);
+    tick(5);
+    EXPECT_TRUE(rig.card->InputsRead());
+    EXPECT_NEAR(*rig.fake.OutputVolts(0), 5, 0.001);
+    ASSERT_EQ(rig.notices.size(), 2u);
+    EXPECT_EQ(rig.notices[1], kAnswersAgain);
+  }
+}
+
 TEST(ComediCard, AnUnpluggedCardIsOpenedAgainOnceItIsBack) {
   Rig rig;
   ASSERT_TRUE(rig.card) << rig.error;
@@ -304,6 +364,7 @@ TEST(ComediCard, AnUnpluggedCardIsOpenedAgainOnceItIsBack) {
   rig.Write(0, 3);  // asked for while gone
   rig.Sweep();
   rig.Sweep();
+  EXPECT_FALSE(rig.card->InputsRead()) << "the device is not there to read";
   EXPECT_NEAR(*rig.fake.OutputVolts(0), 1, 0.001);
   ASSERT_EQ(rig.notices.size(), 1u);
   EXPECT_NE(rig.notices[0].find("writing the output failed (No such device)"), std::string::npos)
@@ -311,6 +372,7 @@ TEST(ComediCard, AnUnpluggedCardIsOpenedAgainOnceItIsBack) {
   rig.fake.Plug();
   rig.fake.inputVolts[0] = 5.0003;
   EXPECT_EQ(rig.Sweep()[0], 8192);
+  EXPECT_TRUE(rig.card->InputsRead());
   EXPECT_NEAR(*rig.fake.OutputVolts(0), 3, 0.001);
   EXPECT_EQ(rig.notices.size(), 2u);
 }
