@@ -1,7 +1,11 @@
 // The Comedi test device under a scenario (`--card comedi-fake`): its inputs set, unplugged and
-// plugged in again, its outputs and calls read. Only that device takes these lines.
+// plugged in again, its reads and writes made to fail and mended, its outputs and calls read.
+// Only that device takes these lines.
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <iterator>
 
 #include "core/NumberText.h"
 #include "tools/ScriptRunner.h"
@@ -26,28 +30,88 @@ std::string MillivoltText(double volts) {
   return core::NumberText(std::round(volts * 1000) / 1000);
 }
 
+// The errors a read or a write can be made to fail with, by their names.
+struct NamedError {
+  const char* name;
+  int error;
+};
+constexpr NamedError kErrors[] = {
+    {"EIO", EIO}, {"ENODEV", ENODEV}, {"ETIMEDOUT", ETIMEDOUT}, {"EBUSY", EBUSY}};
+
+// What the device's reads or its writes fail with, by the word a line names them with.
+struct FailingSide {
+  const char* name;
+  int portio::FakeComedi::*error;
+};
+constexpr FailingSide kSides[] = {{"reads", &portio::FakeComedi::readError},
+                                  {"writes", &portio::FakeComedi::writeError}};
+
+int* InjectedError(portio::FakeComedi& device, const std::string& side) {
+  for (const FailingSide& s : kSides)
+    if (side == s.name) return &(device.*s.error);
+  return nullptr;
+}
+
+using Arguments = std::vector<std::string>;  // "device" and its word first
+
+bool SetVolts(portio::FakeComedi& device, const Arguments& args) {
+  std::optional<double> volts = core::ReadNumber(args[3]);
+  std::optional<int> channel = args[2] == "all" ? std::optional(-1) : WholeNumber(args[2]);
+  if (!volts || !channel || *channel < -1 || *channel >= static_cast<int>(device.inputVolts.size()))
+    return false;
+  if (*channel < 0)
+    device.inputVolts.fill(*volts);
+  else
+    device.inputVolts[static_cast<std::size_t>(*channel)] = *volts;
+  return true;
+}
+
+bool Unplug(portio::FakeComedi& device, const Arguments&) {
+  device.Unplug();
+  return true;
+}
+
+bool Plug(portio::FakeComedi& device, const Arguments&) {
+  device.Plug();
+  return true;
+}
+
+bool Fail(portio::FakeComedi& device, const Arguments& args) {
+  int* injected = InjectedError(device, args[2]);
+  const auto named = std::find_if(std::begin(kErrors), std::end(kErrors),
+                                  [&](const NamedError& e) { return args[3] == e.name; });
+  if (!injected || named == std::end(kErrors)) return false;
+  *injected = named->error;
+  return true;
+}
+
+bool Mend(portio::FakeComedi& device, const Arguments& args) {
+  int* injected = InjectedError(device, args[2]);
+  if (!injected) return false;
+  *injected = 0;
+  return true;
+}
+
+// Each form of a `device` line: its word, the arguments after the word, and what it does.
+struct DeviceForm {
+  const char* word;
+  std::size_t arguments;
+  bool (*apply)(portio::FakeComedi& device, const Arguments& args);
+};
+constexpr DeviceForm kDeviceForms[] = {
+    {"volts", 2, &SetVolts}, {"unplug", 0, &Unplug}, {"plug", 0, &Plug},
+    {"fail", 2, &Fail},      {"mend", 1, &Mend},
+};
+
 }  // namespace
 
 bool ScriptRunner::Device(const Line& line) {
   portio::FakeComedi* device = opened_.testDevice;
   if (!device) return false;
-  const std::string& what = line.args[1];
-  if (line.args.size() == 2 && (what == "unplug" || what == "plug")) {
-    what == "unplug" ? device->Unplug() : device->Plug();
-    return true;
-  }
-  if (line.args.size() != 4 || what != "volts") return false;
-  std::optional<double> volts = core::ReadNumber(line.args[3]);
-  std::optional<int> channel =
-      line.args[2] == "all" ? std::optional(-1) : WholeNumber(line.args[2]);
-  if (!volts || !channel || *channel < -1 ||
-      *channel >= static_cast<int>(device->inputVolts.size()))
-    return false;
-  if (*channel < 0)
-    device->inputVolts.fill(*volts);
-  else
-    device->inputVolts[static_cast<std::size_t>(*channel)] = *volts;
-  return true;
+  for (const DeviceForm& form : kDeviceForms)
+    if (line.args[1] == form.word && line.args.size() == form.arguments + 2)
+      return form.apply(*device, line.args);
+  return false;
 }
 
 std::optional<std::string> ScriptRunner::DeviceValue(const std::vector<std::string>& x) {
