@@ -30,6 +30,29 @@ std::string DaDisplayText(double volts, int digits) {
   return core::ValueText(core::FloorToDecimals(volts, digits), digits);
 }
 
+CardNumbers CardNumbersOf(int resolution) {
+  CardNumbers numbers;
+  numbers.resolution = resolution;
+  numbers.topVolts = TopOutputVolts(resolution);
+  numbers.maxIoVoltage = MaxIoVoltageText(resolution);
+  numbers.adDaVoltageAccuracy = VoltageAccuracyText(resolution);
+  numbers.maxVoltage = core::LeadingNumber(numbers.maxIoVoltage);
+  numbers.countsPerVolt = std::ldexp(1.0, resolution) / 10.0;
+  numbers.topCount = (1 << resolution) - 1;
+  return numbers;
+}
+
+bool DaOutput::FollowCardType() {
+  const CardProfile* row = FindCardProfile(card_.cardType);
+  if (!row) return followed_ != nullptr;
+  if (row != followed_) {
+    followed_ = row;
+    numbers_ = CardNumbersOf(row->resolution);
+    countsPerVolt = numbers_.countsPerVolt;
+  }
+  return true;
+}
+
 void DaOutput::SetOutput(int channel, double volts) {
   if (channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
   daVolts[static_cast<std::size_t>(channel)] = volts;
@@ -46,20 +69,19 @@ void FitInto(double& volts, double top) {
 }  // namespace
 
 void DaOutput::FitToCard() {
-  const CardProfile* row = FindCardProfile(card_.cardType);
-  if (!row) return;
-  for (double& volts : daVolts) FitInto(volts, TopOutputVolts(row->resolution));
+  if (!FollowCardType()) return;
+  for (double& volts : daVolts) FitInto(volts, numbers_.topVolts);
 }
 
 void DaOutput::WriteDaOutput(int channel) {
   const CardProfile* row = FindCardProfile(card_.cardType);
   if (!row || channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
-  card_.profile.maxIoVoltage = MaxIoVoltageText(row->resolution);
-  card_.profile.adDaVoltageAccuracy = VoltageAccuracyText(row->resolution);
-  countsPerVolt = std::ldexp(1.0, row->resolution) / 10.0;
+  FollowCardType();
+  card_.profile.maxIoVoltage = numbers_.maxIoVoltage;
+  card_.profile.adDaVoltageAccuracy = numbers_.adDaVoltageAccuracy;
   // A voltage set for another card type (its range was wider) goes out as this card's top.
   double& volts = daVolts[static_cast<std::size_t>(channel)];
-  FitInto(volts, TopOutputVolts(row->resolution));
+  FitInto(volts, numbers_.topVolts);
   device_.Get().Write(channel, volts, *row);
   if (onWritten) onWritten(volts);
   if (onTraced) onTraced(channel, volts);

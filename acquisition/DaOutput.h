@@ -25,6 +25,18 @@ DaBytes ComputeDaBytes(double volts, int resolution);
 // Label46's text: the voltage truncated to `digits` decimals, then cut to `digits` characters.
 std::string DaDisplayText(double volts, int digits);
 
+// The numbers of a card type's converter, computed once per type.
+struct CardNumbers {
+  int resolution = 0;
+  double topVolts = 0;       // 10 - 10 / 2^resolution: the highest output
+  double maxVoltage = 0;     // the "Max I/O Voltage" text read back: the control law's ceiling
+  double countsPerVolt = 0;  // 2^resolution / 10
+  int topCount = 0;          // 2^resolution - 1: the highest input count
+  std::string maxIoVoltage;
+  std::string adDaVoltageAccuracy;
+};
+CardNumbers CardNumbersOf(int resolution);
+
 class DaOutput {
  public:
   DaOutput(CardHandle device, CardModel& card) : device_(std::move(device)), card_(card) {}
@@ -34,7 +46,12 @@ class DaOutput {
   // the range of the card it goes to.
   std::array<double, 2> daVolts{};
   int daChannel = 0;
-  double countsPerVolt = 0;  // 2^resolution / 10, refreshed by every write
+  double countsPerVolt = 0;  // 2^resolution / 10 of the selected type, set by FollowCardType
+
+  // The numbers of the selected card type (those of the last known type while it is unknown);
+  // recomputed only when the type changed. Returns whether a type is known.
+  bool FollowCardType();
+  const CardNumbers& Numbers() const { return numbers_; }
 
   // Writes daVolts[channel]; refreshes countsPerVolt and the card's voltage texts.
   void WriteDaOutput(int channel);
@@ -51,6 +68,8 @@ class DaOutput {
  private:
   CardHandle device_;
   CardModel& card_;
+  const CardProfile* followed_ = nullptr;
+  CardNumbers numbers_;
 };
 
 }  // namespace acquisition

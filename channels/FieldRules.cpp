@@ -71,8 +71,13 @@ FieldResult SetpointEntry(std::string_view text, const ControlState& control, do
 
 FieldResult ManualOutputEntry(std::string_view text, const ControlState& control, double volts,
                               int digits, int resolution) {
+  return ManualOutputEntryWithin(text, control, volts, digits,
+                                 acquisition::TopOutputVolts(resolution));
+}
+
+FieldResult ManualOutputEntryWithin(std::string_view text, const ControlState& control,
+                                    double volts, int digits, double top) {
   if (control.linkOn == 1) return {acquisition::DaDisplayText(volts, digits), {}, true};
-  const double top = acquisition::TopOutputVolts(resolution);
   std::optional<double> value = ReadNumber(text);
   FieldResult result = Clamped(value, volts, {0, "0.00"}, {top, core::ValueText(top, 8)});
   // The limit shown is written by its own entry and then once more, as the field reads it.

@@ -55,6 +55,9 @@ FieldResult SetpointEntry(std::string_view text, const ControlState& control, do
 // field is locked and shows the output as the D/A display does.
 FieldResult ManualOutputEntry(std::string_view text, const ControlState& control, double volts,
                               int digits, int resolution);
+// The same up to `top` volts: the card's top, or the largest output when that is lower.
+FieldResult ManualOutputEntryWithin(std::string_view text, const ControlState& control,
+                                    double volts, int digits, double top);
 
 // The steps in a log time: a whole number of at least 2 that keeps the schedule in range, its
 // text exactly the number; locked while the Masterfile has entries or there is no step time.

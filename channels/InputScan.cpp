@@ -8,7 +8,7 @@ void InputScan::Run() {
   table_.SetRawCounts(device_.Sweep(card_.profile));
   // The counts are converted at the resolution of the card that was just read, not that of
   // the last output write, which may still be the previous type's.
-  if (card_.fullScale > 0) da_.countsPerVolt = card_.fullScale / 10.0;
+  da_.FollowCardType();
 }
 
 }  // namespace channels

@@ -79,6 +79,10 @@ class FileSystem {
   // same file system; an existing name there is never replaced. Both directories are synced.
   virtual std::error_code Move(const std::string& fromDirectory, const std::string& name,
                                const std::string& toDirectory) = 0;
+  // Gives the regular file `path` the whole of `data`: written beside it, synced, renamed over
+  // it, the directory synced. It holds its old text or the new one, never a part; a link or
+  // anything but a regular file in its place is refused.
+  virtual std::error_code Replace(const std::string& path, std::string_view data) = 0;
 };
 
 }  // namespace logging

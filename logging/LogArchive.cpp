@@ -9,8 +9,9 @@ namespace logging {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kRunFiles = {
-    kMasterFile, kMasterLogFile, kMasterValueLogFile, kChannel0LogFile, kChannelsLogFile};
+constexpr std::array<std::string_view, 6> kRunFiles = {kMasterFile,         kMasterLogFile,
+                                                       kMasterValueLogFile, kChannel0LogFile,
+                                                       kChannelsLogFile,    kAlarmLogFile};
 
 // Lines of a file as an editor counts them: a last line without its line end counts too.
 // Nothing when the file cannot be read.

@@ -26,7 +26,7 @@ struct ArchiveResult {
   std::optional<FileFailure> failure;  // the first failure; the files not moved stay put
 };
 
-// The Masterfile and the four log files, each when it holds at least one byte. A file that
+// The Masterfile, the four log files and the alarm log, each when it holds at least one byte. A file that
 // cannot be read counts as holding data: only what is known to be empty goes unasked.
 FinishedRun FindFinishedRun(const LogDirectory& directory);
 

@@ -19,6 +19,7 @@ inline constexpr std::string_view kMasterLogFile = "masterlg.log";     // event 
 inline constexpr std::string_view kMasterValueLogFile = "mastlg.log";  // Masterfile values
 inline constexpr std::string_view kChannel0LogFile = "adc0.log";       // channel 0
 inline constexpr std::string_view kChannelsLogFile = "adcx.log";       // channels 0..k records
+inline constexpr std::string_view kAlarmLogFile = "alarms.log";       // trips, acknowledgements
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 

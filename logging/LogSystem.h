@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
 #include "logging/FileSystem.h"
@@ -30,12 +30,12 @@ class LogSystem {
   // `now` is the program's start: the start fields and the next step and log times.
   LogSystem(FileSystem& files, std::string base, channels::GlobalState& global,
             channels::TimingState& timing, channels::ChannelTable& table,
-            channels::ControlState& control, acquisition::DaOutput& da,
+            channels::ControlState& control, channels::OutputStage& output,
             const core::LocalDateTime& now)
       : directory(files, std::move(base)),
         reader(directory),
         records(directory, lists, graph, timing, table, global),
-        masterfile(directory, reader, lists, state, global, timing, da, now),
+        masterfile(directory, reader, lists, state, global, timing, output, now),
         logger(masterfile, records, lists, graph, state, directory, global, timing, table,
                control) {}
   LogSystem(const LogSystem&) = delete;

@@ -34,7 +34,7 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 
 Masterfile::Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists& lists,
                        LoggerState& state, channels::GlobalState& global,
-                       channels::TimingState& timing, acquisition::DaOutput& da,
+                       channels::TimingState& timing, channels::OutputStage& output,
                        const core::LocalDateTime& now)
     : startDate(core::DayOf(now)),
       startTime(core::SecondOfDay(now)),
@@ -48,7 +48,7 @@ Masterfile::Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists
       state_(state),
       global_(global),
       timing_(timing),
-      da_(da) {
+      output_(output) {
   StartAt(now);
 }
 
@@ -79,7 +79,7 @@ ComposerState Masterfile::FieldState(const core::LocalDateTime& now) const {
           now};
 }
 
-void Masterfile::ZeroOutput() { da_.SetOutput(da_.daChannel, 0); }
+void Masterfile::ZeroOutput() { output_.Zero(); }
 
 bool Masterfile::StartsNewMasterfile() const {
   return !global_.loggerRunning && lists_.list1.Empty();

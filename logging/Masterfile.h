@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "acquisition/DaOutput.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
 #include "logging/ComposerFields.h"
@@ -65,7 +65,7 @@ class Masterfile {
  public:
   Masterfile(LogDirectory& directory, MasterReader& reader, ValueLists& lists, LoggerState& state,
              channels::GlobalState& global, channels::TimingState& timing,
-             acquisition::DaOutput& da, const core::LocalDateTime& now);
+             channels::OutputStage& output, const core::LocalDateTime& now);
 
   // The composer's values as its fields and labels hold them.
   std::int64_t startDate;     // Text1
@@ -124,7 +124,7 @@ class Masterfile {
   LoggerState& state_;
   channels::GlobalState& global_;
   channels::TimingState& timing_;
-  acquisition::DaOutput& da_;
+  channels::OutputStage& output_;
 };
 
 }  // namespace logging

@@ -316,4 +316,35 @@ std::error_code PosixFileSystem::Move(const std::string& fromDirectory, const st
   return {};
 }
 
+std::error_code PosixFileSystem::Replace(const std::string& path, std::string_view data) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
+  const std::string temporary = path + ".new";
+  unlink(temporary.c_str());  // what a write cut short left
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+  int descriptor = open(temporary.c_str(), kFlags, 0644);
+  if (descriptor < 0) return LastError();
+  FileDescriptor file(descriptor);
+  auto fail = [&](std::error_code error) {
+    file.Close();
+    unlink(temporary.c_str());
+    return error;
+  };
+  while (!data.empty()) {
+    ssize_t written = calls_.write(file.Get(), data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(LastError());
+    }
+    if (written == 0) return fail(Error(EIO));
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  while (calls_.fdatasync(file.Get()) != 0)
+    if (errno != EINTR) return fail(LastError());
+  if (int error = file.Close()) return fail(Error(error));
+  if (rename(temporary.c_str(), path.c_str()) != 0) return fail(LastError());
+  return SyncDirectory(ParentOf(path), calls_);
+}
+
 }  // namespace logging

@@ -51,6 +51,7 @@ class PosixFileSystem : public FileSystem {
   std::error_code Remove(const std::string& directory, const std::string& name) override;
   std::error_code Move(const std::string& fromDirectory, const std::string& name,
                        const std::string& toDirectory) override;
+  std::error_code Replace(const std::string& path, std::string_view data) override;
 
  private:
   SystemCalls calls_;

@@ -57,9 +57,10 @@ void Report(int pipe, char what) {
   timing.logTimeSeconds = 4;
   channels::ChannelTable table;
   channels::ControlState control;
+  channels::OutputStage output{da, control};
   table.SelectLogChannel(2);
   const core::LocalDateTime start{1996, 5, 20, 9, 0, 0};
-  logging::LogSystem system(files, base, global, timing, table, control, da, start);
+  logging::LogSystem system(files, base, global, timing, table, control, output, start);
   system.Start();
   logging::EnterComposerField(system.masterfile, logging::ComposerField::StartTime, "9:00:01 AM",
                               start);

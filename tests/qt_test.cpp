@@ -428,7 +428,7 @@ TEST(Screenshots, EveryWindowIsSavedWithoutADisplay) {
   EXPECT_EQ(tavlor.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tavlor.exitCode(), 0) << tavlor.readAllStandardError().toStdString();
   const QStringList expected = {"ABoutad.png", "ADhard.png", "Aboutad2.png", "Diagram1.png",
-                                "Digi.png",    "Scales.png", "Tavlor1.png"};
+                                "Digi.png",    "Limits.png", "Scales.png",   "Tavlor1.png"};
   EXPECT_EQ(QDir(shots).entryList(QDir::Files, QDir::Name), expected);
   for (const QString& file : expected) {
     const QImage image(shots + "/" + file);

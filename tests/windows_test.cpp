@@ -72,6 +72,7 @@ TEST(Layout, MainWindowHasEveryNamedControlAndMenu) {
       {"Stop_logger", "&Stop Logger", "Logger"},
       {"HardWare", "&HardWare", ""},
       {"ScaleAD", "S&caleAD", "Settings"},
+      {"Limits", "&Limits", "Settings"},
       {"Digit", "&Digi", "Graph"},
       {"TreePhase", "&3Phase", "Help"},
   };
@@ -81,7 +82,7 @@ TEST(Layout, MainWindowHasEveryNamedControlAndMenu) {
     EXPECT_EQ(menu->Caption(), row.caption);
     EXPECT_EQ(menu->Parent(), row.parent);
   }
-  EXPECT_EQ(window.Menus().size(), 17u);
+  EXPECT_EQ(window.Menus().size(), 18u);
 }
 
 TEST(Layout, DigitWindowHasTwelveOverlappingCells) {

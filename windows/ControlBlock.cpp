@@ -1,6 +1,7 @@
 #include "windows/ControlBlock.h"
 
 #include "core/NumberText.h"
+#include "windows/AlarmTexts.h"
 #include "windows/Layout.h"
 #include "windows/LoggerPresenter.h"
 
@@ -14,8 +15,13 @@ using core::NumberText;
 
 ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
                            const channels::GlobalState& global, const channels::ChannelTable& table,
-                           acquisition::DaOutput& da, const acquisition::CardModel& card)
-    : window_(window), control_(control), global_(global), table_(table), da_(da), card_(card) {
+                           channels::OutputStage& stage, HelpLine& help)
+    : window_(window),
+      control_(control),
+      global_(global),
+      table_(table),
+      stage_(stage),
+      help_(help) {
   connections_.push_back(window_.Text5.onLeave.Connect([this] { UpdateHysteresis(); }));
   connections_.push_back(window_.Text9.onChange.Connect([this] { UpdateDaOffset(); }));
   connections_.push_back(window_.Text8.onChange.Connect([this] { SetpointEntry(); }));
@@ -27,17 +33,26 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
     channels::ClickOffsetMode(control_);
     window_.Label142.SetText(control_.autoOffset ? "Auto Offset" : "Manual");
   }));
-  connections_.push_back(window_.Label54.onClick.Connect([this] {
-    channels::ClickLink(control_, global_.loggerRunning);
-    ShowLink();
-  }));
+  connections_.push_back(window_.Label54.onClick.Connect([this] { ClickLink(); }));
   connections_.push_back(window_.Label64.onClick.Connect([this] {
     if (control_.gainManual == 1) window_.Label64.SetText("Manual");
   }));
   connections_.push_back(window_.Label135.onClick.Connect([] {}));  // the law is linear only
 }
 
-double ControlBlock::MaxVoltage() const { return core::LeadingNumber(card_.profile.maxIoVoltage); }
+void ControlBlock::ClickLink() {
+  channels::ClickLink(control_, global_.loggerRunning);
+  // While an alarm stands the link stays off; the click that would have switched it on is
+  // counted as the one that switched it off.
+  if (control_.linkOn == 1 && !stage_.LinkAllowed()) {
+    stage_.SwitchLinkOff();
+    help_.Show(std::string(kLinkRefusedText));
+    window_.Label54.SetBackColor(color::kWhite);
+    window_.Label54.SetText("OFF");
+    return;
+  }
+  ShowLink();
+}
 
 void ControlBlock::Apply(forms::TextBox& field, const channels::FieldResult& result) {
   if (result.locked) field.SetBackColor(LockColour(*result.locked));
@@ -54,7 +69,7 @@ void ControlBlock::UpdateHysteresis() {
 
 void ControlBlock::UpdateDaOffset() {
   channels::FieldResult result =
-      channels::DaOffsetEntry(window_.Text9.Text(), control_, MaxVoltage());
+      channels::DaOffsetEntry(window_.Text9.Text(), control_, stage_.Numbers().maxVoltage);
   if (result.store) control_.daOffset = *result.store;
   Apply(window_.Text9, result);
 }
@@ -65,12 +80,12 @@ void ControlBlock::ApplyControlLaw() {
     return;
   }
   const channels::Channel& channel0 = table_.channels[0];
-  da_.SetOutput(0, channels::ComputeControlOutput(control_, channel0.unitText.Number(),
-                                                  channel0.scaleMultiplicator, MaxVoltage()));
+  stage_.WriteLaw(channels::ComputeControlOutput(control_, channel0.unitText.Number(),
+                                                 channel0.scaleMultiplicator, stage_.LawCeiling()));
   // Locked while the law drives the output: the manual field shows what the card gets, as the
   // D/A display does.
   window_.Text7.SetBackColor(color::kGrey);
-  window_.Text7.SetText(acquisition::DaDisplayText(da_.daVolts[0], global_.digits));
+  window_.Text7.SetText(acquisition::DaDisplayText(stage_.Volts(), global_.digits));
 }
 
 void ControlBlock::SetpointEntry() {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "acquisition/CardModel.h"
-#include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "forms/Event.h"
+#include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -19,7 +19,7 @@ class ControlBlock {
  public:
   ControlBlock(Tavlor1& window, channels::ControlState& control,
                const channels::GlobalState& global, const channels::ChannelTable& table,
-               acquisition::DaOutput& da, const acquisition::CardModel& card);
+               channels::OutputStage& stage, HelpLine& help);
 
   // The start values of the control state and its fields.
   void Start();
@@ -32,16 +32,15 @@ class ControlBlock {
   // The rule's lock as the field's colour, then its text.
   void Apply(forms::TextBox& field, const channels::FieldResult& result);
   void SetpointEntry();
+  void ClickLink();
   void ShowLink();
-  // The card's "Max I/O Voltage" as a number.
-  double MaxVoltage() const;
 
   Tavlor1& window_;
   channels::ControlState& control_;
   const channels::GlobalState& global_;
   const channels::ChannelTable& table_;
-  acquisition::DaOutput& da_;
-  const acquisition::CardModel& card_;
+  channels::OutputStage& stage_;
+  HelpLine& help_;
   std::vector<forms::Connection> connections_;
 };
 

@@ -87,7 +87,7 @@ std::size_t ColumnReducer::DrawColumn() {
 
 GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
                          const channels::GlobalState& global, const channels::TimingState& timing,
-                         const channels::ChannelTable& table, acquisition::DaOutput& da,
+                         const channels::ChannelTable& table, channels::OutputStage& output,
                          forms::Dialogs& dialogs, HelpLine& help)
     : window_(window),
       logs_(logs),
@@ -95,7 +95,7 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
       global_(global),
       timing_(timing),
       table_(table),
-      da_(da),
+      output_(output),
       dialogs_(dialogs),
       help_(help),
       columns_(window.Picture1) {
@@ -243,7 +243,7 @@ void GraphWindow::ShowScale(const logging::ScaleReadout& readout) {
 void GraphWindow::PlotSelected(bool logFile) {
   graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
   dialogs_.SetBusyPointer(true);
-  da_.SetOutput(da_.daChannel, 0);
+  output_.Zero();
   graph_.graphSource = logFile;
   graph_.Clear();
   graph_.scale.currentX = 0;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "acquisition/DaOutput.h"
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "channels/Timing.h"
 #include "forms/Dialogs.h"
 #include "forms/Event.h"
@@ -54,7 +54,7 @@ class GraphWindow {
  public:
   GraphWindow(Diagram1& window, logging::LogSystem& logs, const channels::GlobalState& global,
               const channels::TimingState& timing, const channels::ChannelTable& table,
-              acquisition::DaOutput& da, forms::Dialogs& dialogs, HelpLine& help);
+              channels::OutputStage& output, forms::Dialogs& dialogs, HelpLine& help);
 
   // The main window's menu: the scale from channel 0 with the scroll bar on its top, the
   // window shown, the source plotted.
@@ -87,7 +87,7 @@ class GraphWindow {
   const channels::GlobalState& global_;
   const channels::TimingState& timing_;
   const channels::ChannelTable& table_;
-  acquisition::DaOutput& da_;
+  channels::OutputStage& output_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
   ColumnReducer columns_;

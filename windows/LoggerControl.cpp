@@ -31,8 +31,8 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
       clockLabel_(window.Get<forms::Label>("Label132")),
       nextLogLabel_(window.Get<forms::Label>("Label67")) {
   for (std::size_t field = 0; field < fieldControls_.size(); ++field)
-    fieldControls_[field] = &window_.Get<forms::Control>(
-        std::string(FieldControl(static_cast<logging::Field>(field))));
+    fieldControls_[field] =
+        &window_.Get<forms::Control>(std::string(FieldControl(static_cast<logging::Field>(field))));
   connections_.push_back(
       window_.FindMenu("Start_logger")->onClick.Connect([this] { StartLogger(); }));
   connections_.push_back(
@@ -51,10 +51,19 @@ void LoggerControl::Start(const std::optional<logging::FileFailure>& directoryFa
 }
 
 void LoggerControl::ShowMode(logging::LoggerMode mode) {
-  const ModeLook look = LookOf(mode);
+  modeLook_ = LookOf(mode);
+  modeFrame_.SetBackColor(modeLook_->colour);
+  if (alarmShown_) return;
+  modeLabel_.SetText(std::string(modeLook_->text));
+  modeLabel_.SetBackColor(modeLook_->colour);
+}
+
+void LoggerControl::ShowAlarm(bool standing) {
+  if (standing == alarmShown_) return;
+  alarmShown_ = standing;
+  const ModeLook look = standing ? kAlarmLook : modeLook_.value_or(kNoModeLook);
   modeLabel_.SetText(std::string(look.text));
   modeLabel_.SetBackColor(look.colour);
-  modeFrame_.SetBackColor(look.colour);
 }
 
 void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
@@ -109,8 +118,7 @@ void LoggerControl::LoggerTick() {
   if (step.kind == logging::StepOutcome::Kind::Entry) {
     // The setpoint field's own rules run on the entry, as for a typed one.
     window_.Text8.SetText(step.masterValueText);
-    if (step.log.due)
-      nextLogLabel_.SetText(core::TimeText(step.log.nextLogTime));
+    if (step.log.due) nextLogLabel_.SetText(core::TimeText(step.log.nextLogTime));
   }
   ShowFieldLocks(step.fields);
   if (step.helpText) help_.Show(*step.helpText);

@@ -15,6 +15,7 @@
 #include "logging/Logger.h"
 #include "windows/Diagram1.h"
 #include "windows/HelpLine.h"
+#include "windows/LoggerPresenter.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -32,6 +33,9 @@ class LoggerControl {
   void ApplyModeColours();
   void StartReached();
   void LoggerTick();
+  // While an alarm stands the mode label says so, whatever the logger's mode; after it the
+  // label shows the mode again.
+  void ShowAlarm(bool standing);
 
  private:
   void StartLogger();
@@ -50,13 +54,15 @@ class LoggerControl {
   forms::Dialogs& dialogs_;
   HelpLine& help_;
   // The controls the tick sets, found once.
-  forms::Label& modeLabel_;        // Label77
-  forms::Label& modeFrame_;        // Label139
-  forms::Label& activateLabel_;    // Label76
-  forms::Label& nextStepLabel_;    // Label130
-  forms::Label& clockLabel_;       // Label132
-  forms::Label& nextLogLabel_;     // Label67
+  forms::Label& modeLabel_;      // Label77
+  forms::Label& modeFrame_;      // Label139
+  forms::Label& activateLabel_;  // Label76
+  forms::Label& nextStepLabel_;  // Label130
+  forms::Label& clockLabel_;     // Label132
+  forms::Label& nextLogLabel_;   // Label67
   std::array<forms::Control*, logging::kFieldCount> fieldControls_{};
+  std::optional<ModeLook> modeLook_;  // the logger's last mode, none before the first
+  bool alarmShown_ = false;
   std::vector<forms::Connection> connections_;
 };
 

@@ -21,6 +21,9 @@ std::string_view FieldControl(logging::Field field);
 // A locked field is grey, an open one white.
 forms::Color LockColour(bool locked);
 ModeLook LookOf(logging::LoggerMode mode);
+// The mode label while an alarm stands, and before the logger has shown a mode.
+inline constexpr ModeLook kAlarmLook = {"ALARM", 0x000000FF};
+inline constexpr ModeLook kNoModeLook = {"", 0x00FFFFC0};
 // The link label's caption while the logger forces the link on.
 inline constexpr std::string_view kLinkOnText = "On";
 // The DA value's background: lavender while it waits for the start, grey while locked.

@@ -1,23 +1,23 @@
 #pragma once
-// The output block of the main window: the manual output field and the DA value display.
+// The output block of the main window: the manual output field and the DA value display, on
+// the output stage.
 
 #include <vector>
 
-#include "acquisition/CardModel.h"
-#include "acquisition/DaOutput.h"
-#include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "forms/Event.h"
 #include "windows/DigitWindow.h"
+#include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
 
 class OutputBlock {
  public:
-  OutputBlock(Tavlor1& window, acquisition::DaOutput& da, const acquisition::CardModel& card,
+  OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::OutputStage& stage,
               const channels::GlobalState& global, const channels::ControlState& control,
-              DigitWindow& digits);
+              DigitWindow& digits, HelpLine& help);
 
   // The start value: 0 V on the output in use, written once.
   void Start();
@@ -26,14 +26,17 @@ class OutputBlock {
 
  private:
   void ManualEntry();
+  // With the link off the field shows the output after a write it did not make.
+  void ShowOutputInField();
 
   Tavlor1& window_;
   acquisition::DaOutput& da_;
-  const acquisition::CardModel& card_;
+  channels::OutputStage& stage_;
   const channels::GlobalState& global_;
   // While the link is on the law drives the output; off, the operator can always set it.
   const channels::ControlState& control_;
   DigitWindow& digits_;
+  HelpLine& help_;
   bool reverting_ = false;  // putting the stored output back is no new entry
   std::vector<forms::Connection> connections_;
 };

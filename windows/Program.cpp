@@ -12,7 +12,7 @@ Program::Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialog
       device_(std::move(card)),
       dialogs_(dialogs),
       files_(files),
-      logs_(files_, std::move(logBase), global_, timing_, channelTable_, control_, da_,
+      logs_(files_, std::move(logBase), global_, timing_, channelTable_, control_, stage_,
             clock_.Now()) {}
 
 void Program::AddMasterListEntry(const std::string& text) { logs_.lists.list1.Add(text); }
@@ -35,7 +35,7 @@ forms::Form* Program::FindWindow(const std::string& name) {
 }
 
 std::vector<forms::Form*> Program::Windows() {
-  return {&tavlor1_, &diagram1_, &scales_, &digi_, &adhard_, &aboutad_, &aboutad2_};
+  return {&tavlor1_, &diagram1_, &scales_, &digi_, &adhard_, &aboutad_, &aboutad2_, &limits_};
 }
 
 }  // namespace windows

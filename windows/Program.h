@@ -37,10 +37,12 @@
 #include "windows/HelpLine.h"
 #include "windows/HelpTexts.h"
 #include "windows/InfoWindows.h"
+#include "windows/Limits.h"
 #include "windows/LoggerControl.h"
 #include "windows/MainMenus.h"
 #include "windows/MasterfileComposer.h"
 #include "windows/OutputBlock.h"
+#include "windows/PlantLimits.h"
 #include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
 #include "windows/StartUp.h"
@@ -101,6 +103,17 @@ class Program {
   // A status of the outside observer (a broker out of reach, and back), on the help line.
   void ShowReportStatus(const std::string& text) { help_.Show(text); }
 
+  // The limits before the file is read (the program's defaults), and those given for this run;
+  // before Start.
+  void SetLimitDefaults(const channels::LimitSettings& defaults,
+                        const channels::LimitOverrides& overrides = {}) {
+    plantLimits_.SetDefaults(defaults, overrides);
+  }
+  // Told of every trip and acknowledgement once it is in the alarm log.
+  void WatchAlarms(std::function<void(const channels::AlarmEvent&)> watcher) {
+    plantLimits_.onAlarm = std::move(watcher);
+  }
+
   // The logger's mode switch: logging locks channel 0, the log choice and the exit.
   void SetLoggerRunning(bool running) { global_.loggerRunning = running; }
   // A new entry of the Masterfile value list, which locks the step timing and the output.
@@ -117,10 +130,12 @@ class Program {
   windows::Digi& DigitForm() { return digi_; }
   windows::ABoutad& AboutForm() { return aboutad_; }
   windows::Aboutad2& OutputStageForm() { return aboutad2_; }
+  windows::Limits& LimitsForm() { return limits_; }
 
   // The domain, to read.
   const acquisition::CardModel& Card() const { return card_; }
   const acquisition::DaOutput& Output() const { return da_; }
+  const channels::OutputStage& Stage() const { return stage_; }
   const channels::GlobalState& Global() const { return global_; }
   const channels::ChannelTable& Channels() const { return channelTable_; }
   const channels::ControlState& Control() const { return control_; }
@@ -155,6 +170,7 @@ class Program {
   channels::GlobalState global_;
   channels::ChannelTable channelTable_;
   channels::ControlState control_;
+  channels::OutputStage stage_{da_, control_};
   channels::TimingState timing_;
   channels::DigitLink digitLink_;
   channels::InputScan scan_{device_.Get(), card_, da_, channelTable_};
@@ -168,6 +184,7 @@ class Program {
   windows::Digi digi_;
   windows::ABoutad aboutad_;
   windows::Aboutad2 aboutad2_;
+  windows::Limits limits_;
 
   // The areas, each bound to what it uses. Each connects its own handlers, so their order
   // here is only that of their lifetimes: an area comes after what it refers to.
@@ -181,13 +198,16 @@ class Program {
                                clock_,          dialogs_,  help_};
   ScaleWindow scaleWindow_{scales_, tavlor1_, channelTable_, global_};
   DigitWindow digitWindow_{digi_, digitLink_};
-  OutputBlock output_{tavlor1_, da_, card_, global_, control_, digitWindow_};
-  ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, da_, card_};
+  OutputBlock output_{tavlor1_, da_, stage_, global_, control_, digitWindow_, help_};
+  ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, stage_, help_};
+  PlantLimits plantLimits_{limits_,       tavlor1_,        stage_, control_,       channelTable_,
+                           device_.Get(), logs_.directory, clock_, loggerControl_, help_};
   ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
   TimingFields timingFields_{tavlor1_, timing_, global_, logs_.lists.list1};
   DigitsField digitsField_{tavlor1_.Text6, global_};
 
-  GraphWindow graphWindow_{diagram1_, logs_, global_, timing_, channelTable_, da_, dialogs_, help_};
+  GraphWindow graphWindow_{diagram1_,     logs_,  global_,  timing_,
+                           channelTable_, stage_, dialogs_, help_};
   MainMenus menus_{{tavlor1_, adhard_, scales_, diagram1_, aboutad_, aboutad2_},
                    global_,
                    digitWindow_,
@@ -195,8 +215,8 @@ class Program {
                    help_};
   DateTimeSetting dateTime_{dialogs_, clock_, tavlor1_};
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
-  TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,         da_,
-                       timingFields_, grid_,    controlBlock_, loggerControl_};
+  TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,          stage_,
+                       timingFields_, grid_,    controlBlock_, loggerControl_, plantLimits_};
   StationReport report_{tick_, logs_, global_, control_, da_, card_, channelTable_};
   StartUp startUp_{dialogs_,
                    clock_,
@@ -204,7 +224,7 @@ class Program {
                    global_,
                    logs_,
                    {cardWindow_, timingFields_, controlBlock_, grid_, scaleWindow_, digitsField_,
-                    output_, composer_, loggerControl_}};
+                    output_, composer_, loggerControl_, plantLimits_}};
 };
 
 }  // namespace windows

@@ -31,6 +31,7 @@ void StartUp::Run() {
   areas_.timing.EnsureStepUnit();
   areas_.output.Start();
   areas_.logger.Start(noDirectory);
+  areas_.limits.Start();
   window_.Show();
   dialogs_.SetBusyPointer(false);
 }

@@ -15,6 +15,7 @@
 #include "windows/LoggerControl.h"
 #include "windows/MasterfileComposer.h"
 #include "windows/OutputBlock.h"
+#include "windows/PlantLimits.h"
 #include "windows/ScaleWindow.h"
 #include "windows/Tavlor1.h"
 #include "windows/TimingFields.h"
@@ -33,6 +34,7 @@ class StartUp {
     OutputBlock& output;
     MasterfileComposer& composer;
     LoggerControl& logger;
+    PlantLimits& limits;
   };
   StartUp(forms::Dialogs& dialogs, core::Clock& clock, Tavlor1& window,
           channels::GlobalState& global, logging::LogSystem& logs, Areas areas)

@@ -165,6 +165,7 @@ const MenuSpec kMenus[] = {
     {"New_Time", "&New_Time", "Settings"},
     {"New_Date", "&New_Date", "Settings"},
     {"ScaleAD", "S&caleAD", "Settings"},
+    {"Limits", "&Limits", "Settings"},
     {"Graph", "&Graph", ""},
     {"Diagram", "&Diagram", "Graph"},
     {"Digit", "&Digi", "Graph"},

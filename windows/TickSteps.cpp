@@ -4,8 +4,8 @@ namespace windows {
 
 TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
                      const channels::GlobalState& global, channels::InputScan& scan,
-                     acquisition::DaOutput& da, TimingFields& timing, ChannelGrid& grid,
-                     ControlBlock& control, LoggerControl& logger) {
+                     channels::OutputStage& output, TimingFields& timing, ChannelGrid& grid,
+                     ControlBlock& control, LoggerControl& logger, PlantLimits& limits) {
   using acquisition::TickStep;
   timer_ = window.Timer1.onTimer.Connect([&tick] { tick.Run(); });
   tick.Set(TickStep::MasterCaption, [&window, &global] {
@@ -19,13 +19,17 @@ TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
     window.Command3D1.SetText(global.loggerRunning ? "___" : "Exit");
   });
   tick.Set(TickStep::ScanInputs, [&scan] { scan.Run(); });
-  tick.Set(TickStep::ComputeUnitValues, [&grid] { grid.ComputeUnitValues(); });
+  // The guards see the values the tick has just scaled, before anything acts on them.
+  tick.Set(TickStep::ComputeUnitValues, [&grid, &limits] {
+    grid.ComputeUnitValues();
+    limits.CheckGuards();
+  });
   tick.Set(TickStep::RefreshChannelDisplay, [&grid] { grid.RefreshChannelDisplay(); });
   tick.Set(TickStep::UpdateHysteresis, [&control] { control.UpdateHysteresis(); });
   tick.Set(TickStep::UpdateDaOffset, [&control] { control.UpdateDaOffset(); });
   tick.Set(TickStep::LoggerTick, [&logger] { logger.LoggerTick(); });
   tick.Set(TickStep::ApplyControlLaw, [&control] { control.ApplyControlLaw(); });
-  tick.Set(TickStep::WriteDaOutput, [&da] { da.WriteDaOutput(da.daChannel); });
+  tick.Set(TickStep::WriteDaOutput, [&output] { output.WriteAgain(); });
 }
 
 }  // namespace windows

@@ -2,14 +2,15 @@
 // The sampling tick of the main window: Timer1 runs the fixed order of steps, each taken from
 // the area it belongs to.
 
-#include "acquisition/DaOutput.h"
 #include "acquisition/SamplingTick.h"
 #include "channels/GlobalState.h"
 #include "channels/InputScan.h"
+#include "channels/OutputStage.h"
 #include "forms/Event.h"
 #include "windows/ChannelGrid.h"
 #include "windows/ControlBlock.h"
 #include "windows/LoggerControl.h"
+#include "windows/PlantLimits.h"
 #include "windows/Tavlor1.h"
 #include "windows/TimingFields.h"
 
@@ -18,8 +19,8 @@ namespace windows {
 class TickSteps {
  public:
   TickSteps(acquisition::SamplingTick& tick, Tavlor1& window, const channels::GlobalState& global,
-            channels::InputScan& scan, acquisition::DaOutput& da, TimingFields& timing,
-            ChannelGrid& grid, ControlBlock& control, LoggerControl& logger);
+            channels::InputScan& scan, channels::OutputStage& output, TimingFields& timing,
+            ChannelGrid& grid, ControlBlock& control, LoggerControl& logger, PlantLimits& limits);
 
  private:
   forms::Connection timer_;

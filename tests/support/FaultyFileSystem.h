@@ -24,7 +24,8 @@ class FaultyFileSystem : public logging::FileSystem {
     Read,
     List,
     Remove,
-    Move
+    Move,
+    Replace
   };
 
   explicit FaultyFileSystem(logging::FileSystem& inner) : inner_(inner) {}
@@ -75,6 +76,10 @@ class FaultyFileSystem : public logging::FileSystem {
                        const std::string& toDirectory) override {
     if (auto error = Check(Operation::Move, fromDirectory + "/" + name)) return error;
     return inner_.Move(fromDirectory, name, toDirectory);
+  }
+  std::error_code Replace(const std::string& path, std::string_view data) override {
+    if (auto error = Check(Operation::Replace, path)) return error;
+    return inner_.Replace(path, data);
   }
 
  private:

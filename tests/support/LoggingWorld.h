@@ -12,6 +12,7 @@
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
 #include "logging/LogSystem.h"
@@ -25,7 +26,7 @@ namespace testsupport {
 class LoggingWorld {
  public:
   explicit LoggingWorld(const core::LocalDateTime& now)
-      : system(files, base.Path(), global, timing, table, control, da, now) {
+      : system(files, base.Path(), global, timing, table, control, output, now) {
     card.LoadCardProfile();
     da.onWritten = [this](double volts) { daWrites.push_back(volts); };
   }
@@ -67,6 +68,7 @@ class LoggingWorld {
   channels::TimingState timing;
   channels::ChannelTable table;
   channels::ControlState control;
+  channels::OutputStage output{da, control};
   std::vector<double> daWrites;
   logging::LogSystem system;
 };

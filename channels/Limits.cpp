@@ -1,0 +1,145 @@
+#include "channels/Limits.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "core/NumberText.h"
+
+namespace channels {
+
+namespace {
+
+using core::NumberText;
+using core::ReadNumber;
+
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<double> FiniteNumber(std::string_view text) {
+  std::optional<double> value = ReadNumber(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+std::string OptionalText(const std::optional<double>& value) {
+  return value ? NumberText(*value) : std::string();
+}
+
+// One key of the file: how its value reads into the settings, and how it is written.
+struct LimitKey {
+  std::string_view name;
+  std::function<bool(std::string_view, LimitSettings&)> read;
+  std::function<std::string(const LimitSettings&)> write;
+};
+
+const std::array<LimitKey, 4>& Keys() {
+  static const std::array<LimitKey, 4> kKeys = {{
+      {"high_limit",
+       [](std::string_view v, LimitSettings& s) {
+         auto limit = ReadHighLimit(v);
+         if (limit) s.highLimit = *limit;
+         return limit.has_value();
+       },
+       [](const LimitSettings& s) { return OptionalText(s.highLimit); }},
+      {"loop_break_seconds",
+       [](std::string_view v, LimitSettings& s) {
+         auto seconds = ReadLoopBreakSeconds(v);
+         if (seconds) s.loopBreakSeconds = *seconds;
+         return seconds.has_value();
+       },
+       [](const LimitSettings& s) { return NumberText(s.loopBreakSeconds); }},
+      {"max_output_volts",
+       [](std::string_view v, LimitSettings& s) {
+         auto volts = ReadMaxOutput(v);
+         if (volts) s.maxOutput = *volts;
+         return volts.has_value();
+       },
+       [](const LimitSettings& s) { return OptionalText(s.maxOutput); }},
+      {"sensor_check",
+       [](std::string_view v, LimitSettings& s) {
+         auto on = ReadSwitch(v);
+         if (on) s.sensorCheck = *on;
+         return on.has_value();
+       },
+       [](const LimitSettings& s) { return std::string(s.sensorCheck ? "on" : "off"); }},
+  }};
+  return kKeys;
+}
+
+}  // namespace
+
+LimitSettings Overridden(LimitSettings settings, const LimitOverrides& overrides) {
+  if (overrides.highLimit) settings.highLimit = overrides.highLimit;
+  if (overrides.loopBreakSeconds) settings.loopBreakSeconds = *overrides.loopBreakSeconds;
+  if (overrides.maxOutput) settings.maxOutput = overrides.maxOutput;
+  if (overrides.sensorCheck) settings.sensorCheck = *overrides.sensorCheck;
+  return settings;
+}
+
+std::optional<std::optional<double>> ReadHighLimit(std::string_view text) {
+  if (Trimmed(text).empty()) return std::optional<double>();
+  std::optional<double> value = FiniteNumber(text);
+  if (!value) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ReadLoopBreakSeconds(std::string_view text) {
+  std::optional<double> value = FiniteNumber(text);
+  if (!value || *value < 0 || *value > kLongestLoopBreakSeconds) return std::nullopt;
+  return value;
+}
+
+std::optional<std::optional<double>> ReadMaxOutput(std::string_view text) {
+  if (Trimmed(text).empty()) return std::optional<double>();
+  std::optional<double> value = FiniteNumber(text);
+  if (!value || *value < 0 || *value > 10) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> ReadSwitch(std::string_view text) {
+  text = Trimmed(text);
+  if (text == "on") return true;
+  if (text == "off") return false;
+  return std::nullopt;
+}
+
+std::string LimitsText(const LimitSettings& settings) {
+  std::string text = "# Tavlor's plant limits; an empty value is off.\n";
+  for (const LimitKey& key : Keys())
+    text += std::string(key.name) + " = " + key.write(settings) + "\n";
+  return text;
+}
+
+LimitsRead ReadLimits(std::string_view text, const LimitSettings& defaults) {
+  LimitSettings settings = defaults;
+  std::array<bool, 4> seen{};
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = Trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    auto refused = [&](const std::string& why) {
+      return LimitsRead{defaults, "line " + std::to_string(number) + ": " + why};
+    };
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return refused("no key = value");
+    const std::string_view name = Trimmed(line.substr(0, equals));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    std::size_t index = 0;
+    while (index < Keys().size() && Keys()[index].name != name) ++index;
+    if (index == Keys().size()) return refused("unknown key");
+    if (seen[index]) return refused("key given twice");
+    seen[index] = true;
+    if (!Keys()[index].read(value, settings)) return refused("bad value for " + std::string(name));
+  }
+  return {settings, {}};
+}
+
+}  // namespace channels

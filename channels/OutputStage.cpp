@@ -1,0 +1,97 @@
+#include "channels/OutputStage.h"
+
+#include <algorithm>
+
+#include "channels/ChannelTable.h"
+
+namespace channels {
+
+const acquisition::CardNumbers& OutputStage::Numbers() {
+  da_.FollowCardType();
+  return da_.Numbers();
+}
+
+double OutputStage::LawCeiling() {
+  const double top = Numbers().maxVoltage;
+  return limits_.maxOutput ? std::min(top, *limits_.maxOutput) : top;
+}
+
+double OutputStage::ManualCeiling() {
+  const double top = Numbers().topVolts;
+  return limits_.maxOutput ? std::min(top, *limits_.maxOutput) : top;
+}
+
+void OutputStage::Write(double volts, double ceiling) {
+  if (ForcedOff() || !(volts > 0)) volts = 0;  // also catches NaN
+  da_.SetOutput(da_.daChannel, std::min(volts, ceiling));
+}
+
+void OutputStage::WriteManual(double volts) { Write(volts, ManualCeiling()); }
+
+void OutputStage::WriteLaw(double volts) { Write(volts, LawCeiling()); }
+
+void OutputStage::Zero() {
+  da_.SetOutput(da_.daChannel, 0);
+  if (onOutputMoved) onOutputMoved();
+}
+
+void OutputStage::ZeroAll() {
+  for (int channel : {0, 1}) da_.SetOutput(channel, 0);
+  if (onOutputMoved) onOutputMoved();
+}
+
+void OutputStage::SwitchLinkOff() {
+  control_.linkOn = 0;
+  control_.linkCounter = 0;  // the next click switches it on
+}
+
+std::optional<Alarm> OutputStage::CheckGuards(GuardReading reading) {
+  reading.lawCeiling = LawCeiling();
+  reading.topCount = Numbers().topCount;
+  lastReading_ = reading;
+  std::optional<Alarm> found = guards_.Check(limits_, reading);
+  // A standing alarm gives way only to one that switches the output off where it did not.
+  const bool latch = found && (!alarm_ || (!alarm_->outputOff && found->outputOff));
+  if (latch) {
+    alarm_ = found;
+    if (onAlarm) onAlarm({AlarmEvent::Kind::Trip, *alarm_});
+    if (alarm_->outputOff) Zero();
+  }
+  if (alarm_ && control_.linkOn == 1) SwitchLinkOff();
+  return latch ? found : std::nullopt;
+}
+
+Acknowledgement OutputStage::Acknowledge() {
+  if (!alarm_) return Acknowledgement::NoAlarm;
+  if (!PlantGuards::CauseGone(*alarm_, limits_, lastReading_)) return Acknowledgement::CauseStands;
+  Alarm cleared = *alarm_;
+  cleared.value = lastReading_.unitValue;
+  cleared.valueText = lastReading_.unitText;
+  alarm_.reset();
+  guards_.Reset();
+  if (onAlarm) onAlarm({AlarmEvent::Kind::Acknowledged, cleared});
+  return Acknowledgement::Cleared;
+}
+
+OutputFacts OutputStage::Facts() const {
+  return {Volts(), control_.linkOn == 1, ForcedOff(), alarm_ ? &*alarm_ : nullptr};
+}
+
+GuardReading ReadingOf(const Channel& channel0, bool inputsRead, std::int64_t nowMicros,
+                       OutputStage& stage, const ControlState& control) {
+  GuardReading reading;
+  reading.unitValue = channel0.unitValue;
+  reading.unitText = channel0.unitText.Display();
+  reading.rawCount = channel0.rawCount;
+  reading.rangeReduction = channel0.rangeReduction;
+  reading.unitOffset = channel0.unitOffset;
+  reading.unitAtFullRange = UnitValueAtFullRange(channel0);
+  reading.inputsRead = inputsRead;
+  reading.nowMicros = nowMicros;
+  reading.linkOn = control.linkOn == 1;
+  reading.outputVolts = stage.Volts();
+  reading.setpoint = control.masterSetpoint;
+  return reading;
+}
+
+}  // namespace channels

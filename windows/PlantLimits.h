@@ -1,0 +1,64 @@
+#pragma once
+// The plant's guards as the operator meets them: the Limits window's fields, sensor switch and
+// acknowledgement, the limits file, the guards' check on every tick, the alarm on the help line,
+// the mode label and the link, and the alarm log.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "acquisition/Card.h"
+#include "channels/ChannelTable.h"
+#include "channels/OutputStage.h"
+#include "core/Clock.h"
+#include "forms/Event.h"
+#include "logging/LogDirectory.h"
+#include "windows/HelpLine.h"
+#include "windows/Limits.h"
+#include "windows/LoggerControl.h"
+#include "windows/Tavlor1.h"
+
+namespace windows {
+
+class PlantLimits {
+ public:
+  PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& stage,
+              const channels::ControlState& control, const channels::ChannelTable& table,
+              const acquisition::Card& card, logging::LogDirectory& directory,
+              const core::Clock& clock, LoggerControl& logger, HelpLine& help);
+
+  // The settings before the file is read, and those given for this run on top of it.
+  void SetDefaults(const channels::LimitSettings& defaults,
+                   const channels::LimitOverrides& overrides);
+  // Start-up: the limits file read (the help line names one that does not read), the fields.
+  void Start();
+  // The tick's check, after the inputs are scaled.
+  void CheckGuards();
+  // Told of every trip and acknowledgement once it is logged (the publisher).
+  std::function<void(const channels::AlarmEvent&)> onAlarm;
+
+ private:
+  void Entry(forms::TextBox& field);
+  void ShowSettings();
+  void Change(const channels::LimitSettings& settings);
+  void Acknowledge();
+  void ShowAlarm();
+  void Logged(const channels::AlarmEvent& event);
+
+  Limits& window_;
+  Tavlor1& main_;
+  channels::OutputStage& stage_;
+  const channels::ControlState& control_;
+  const channels::ChannelTable& table_;
+  const acquisition::Card& card_;
+  logging::LogDirectory& directory_;
+  const core::Clock& clock_;
+  LoggerControl& logger_;
+  HelpLine& help_;
+  channels::LimitSettings defaults_;
+  channels::LimitOverrides overrides_;
+  bool showing_ = false;  // the fields shown from the settings are no entries
+  std::vector<forms::Connection> connections_;
+};
+
+}  // namespace windows
