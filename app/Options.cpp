@@ -45,6 +45,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                              "Write a line \"CHANNEL VOLTS\" to FILE for every DA write, as it "
                              "is made; FILE is started afresh.",
                              "FILE");
+  QCommandLineOption simulatedFault(
+      "sim-fault",
+      "Give the simulated card a fault MINUTES after the start (repeatable): CH:KIND@MINUTES with "
+      "CH 0..15 and KIND open, high, stuck, noise=VOLTS or ok, or heater:off@MINUTES and "
+      "heater:on@MINUTES.",
+      "FAULT");
   QCommandLineOption publishTo("publish",
                                "Publish every log event and the live values to an MQTT broker: "
                                "mqtt://HOST[:PORT]/PREFIX, or mqtts:// for TLS.",
@@ -58,8 +64,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                   "The broker login: the user on the first line of FILE, the "
                                   "password on the second; FILE readable by no other user.",
                                   "FILE");
-  parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace, publishTo,
-                     publishCa, publishCert, publishKey, publishLogin});
+  parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace, simulatedFault,
+                     publishTo, publishCa, publishCert, publishKey, publishLogin});
 
   if (!parser.parse(arguments))
     return Failure(parser.errorText().toStdString() + "\nTry 'tavlor --help'.");
@@ -103,6 +109,15 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     result.options.daTrace = parser.value(daTrace).toStdString();
     if (result.options.daTrace.empty()) return Failure("--trace-da needs a file.");
   }
+  for (const QString& text : parser.values(simulatedFault)) {
+    std::string error;
+    std::optional<portio::TimedFault> fault = portio::ParseTimedFault(text.toStdString(), error);
+    if (!fault) return Failure("--sim-fault " + text.toStdString() + ": " + error + ".");
+    result.options.simulatedFaults.push_back(*fault);
+  }
+  if (!result.options.simulatedFaults.empty() &&
+      (result.options.card != Options::Card::Simulated || result.options.checkPorts))
+    return Failure("--sim-fault needs the simulated card, --card sim[:TYPE].");
   if (!parser.isSet(publishTo)) {
     for (const QCommandLineOption* option : {&publishCa, &publishCert, &publishKey, &publishLogin})
       if (parser.isSet(*option))

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/CardBackends.h"
 #include "acquisition/CardModel.h"
@@ -25,7 +26,8 @@ struct Options {
   bool checkPorts = false;          // open the real ports, drop the capability, report and exit
   std::string screenshotDirectory;  // render every window there after start-up and exit
   std::string daTrace;              // the file that gets a line for every DA write, if any
-  std::optional<publish::Target> publish;  // the broker the values go to, if any
+  std::optional<publish::Target> publish;           // the broker the values go to, if any
+  std::vector<portio::TimedFault> simulatedFaults;  // for the simulated card, from its start
 };
 
 struct ParsedOptions {

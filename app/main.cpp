@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
   }
   if (options.checkPorts) return ReportPortCheck();
   if (!backend.needsCapability && !openCard()) return 1;
-  if (opened.simulated) opened.simulated->AttachVessel();
+  if (opened.simulated) {
+    opened.simulated->AttachVessel();
+    opened.simulated->ScheduleFaults(options.simulatedFaults);
+  }
 
   std::unique_ptr<app::DaTrace> daTrace;
   if (!options.daTrace.empty()) {

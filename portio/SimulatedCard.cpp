@@ -51,7 +51,11 @@ void SimulatedCard::AttachVessel(std::uint32_t seed) {
   VesselPlant::Parameters parameters;
   parameters.seed = seed;
   vessel_ = std::make_unique<VesselPlant>(now_(), parameters);
-  vessel_->SetHeaterVolts(DaVolts(), now_());
+  DriveHeater();
+}
+
+void SimulatedCard::DriveHeater() {
+  if (vessel_) vessel_->SetHeaterVolts(heaterBurntOut_ ? 0.0 : outputVolts_, now_());
 }
 
 void SimulatedCard::SetFixedCount(int channel, int count) {
@@ -63,11 +67,89 @@ void SimulatedCard::SetFixedCountAll(int count) {
   for (int channel = 0; channel < 16; ++channel) SetFixedCount(channel, count);
 }
 
-int SimulatedCard::CountOf(int channel) {
-  if (fixedCounts_[channel]) return *fixedCounts_[channel];
+void SimulatedCard::SetSensorFault(int channel, SensorFault fault) {
+  if (channel < 0 || channel >= 16) return;
+  fault.noiseVolts = std::isfinite(fault.noiseVolts) ? std::clamp(fault.noiseVolts, 0.0, 10.0) : 0;
+  Sensor& sensor = sensors_[channel];
+  sensor.fault = fault;
+  sensor.held = fault.kind == SensorFault::Kind::Stuck ? sensor.lastCount : std::nullopt;
+}
+
+void SimulatedCard::SetHeaterBurntOut(bool burntOut) {
+  heaterBurntOut_ = burntOut;
+  DriveHeater();
+}
+
+void SimulatedCard::SetFault(const CardFault& fault) {
+  if (const auto* sensor = std::get_if<ChannelFault>(&fault))
+    SetSensorFault(sensor->channel, sensor->fault);
+  else
+    SetHeaterBurntOut(std::get<HeaterFault>(fault).burntOut);
+}
+
+void SimulatedCard::ScheduleFaults(std::vector<TimedFault> faults) {
+  std::stable_sort(faults.begin(), faults.end(), [](const TimedFault& a, const TimedFault& b) {
+    return a.afterMicros < b.afterMicros;
+  });
+  scheduled_ = std::move(faults);
+  nextScheduled_ = 0;
+  scheduleStart_ = now_();
+}
+
+void SimulatedCard::ApplyDueFaults() {
+  if (nextScheduled_ == scheduled_.size()) return;
+  const std::int64_t elapsed = now_() - scheduleStart_;
+  while (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].afterMicros <= elapsed)
+    SetFault(scheduled_[nextScheduled_++].fault);
+}
+
+double SimulatedCard::TruePosition(int channel) {
+  // A fixed count lies in the middle of its step, so that it reads as itself.
+  if (fixedCounts_[channel]) return *fixedCounts_[channel] + 0.5;
   double volts = vessel_ ? vessel_->InputVolts(channel, now_()) : 0.0;
   int fullScale = 1 << registers_.resolution;
-  return std::clamp(static_cast<int>(std::floor(volts * fullScale / 10.0)), 0, fullScale - 1);
+  return volts * fullScale / 10.0;
+}
+
+// Uniform in [-band, band), from a xorshift generator: cheap, and the same on every platform.
+double SimulatedCard::NoiseVolts(double band) {
+  noiseState_ ^= noiseState_ << 13;
+  noiseState_ ^= noiseState_ >> 17;
+  noiseState_ ^= noiseState_ << 5;
+  const double unit = (noiseState_ >> 8) * (1.0 / (1 << 24));
+  return band * (2 * unit - 1);
+}
+
+int SimulatedCard::CountOf(int channel) {
+  ApplyDueFaults();
+  // The true value is read under every fault, so that the vessel's noise on the other channels
+  // stays what it would have been.
+  const double position = TruePosition(channel);
+  const int top = TopCount();
+  auto whole = [top](double at) {
+    return static_cast<int>(std::floor(std::clamp(at, 0.0, 1.0 * top)));
+  };
+  Sensor& sensor = sensors_[channel];
+  int count = whole(position);
+  switch (sensor.fault.kind) {
+    case SensorFault::Kind::Ok:
+      break;
+    case SensorFault::Kind::Open:
+      count = 0;
+      break;
+    case SensorFault::Kind::High:
+      count = top;
+      break;
+    case SensorFault::Kind::Stuck:
+      if (!sensor.held) sensor.held = count;
+      count = *sensor.held;
+      break;
+    case SensorFault::Kind::Noise:
+      count = whole(position + NoiseVolts(sensor.fault.noiseVolts) * (top + 1) / 10.0);
+      break;
+  }
+  sensor.lastCount = count;
+  return count;
 }
 
 void SimulatedCard::Convert() {
@@ -113,7 +195,7 @@ void SimulatedCard::agOutp(std::int16_t port, int value) {
     // The converter takes the pair when the high byte arrives.
     daHigh_ = PortByte(value);
     outputVolts_ = (daHigh_ * 256 + daLow_) * 10.0 / (1 << registers_.resolution);
-    if (vessel_) vessel_->SetHeaterVolts(outputVolts_, now_());
+    DriveHeater();
   }
 }
 

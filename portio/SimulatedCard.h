@@ -2,8 +2,8 @@
 // One AD/DA card of a given physical type, emulated at register level: it answers the input
 // sweep protocol of its own type, fills the high-byte bits above its resolution with ones,
 // latches the DA bytes, and reads its inputs from a fixed count per channel or from the heated
-// vessel. Ports that are not its own, and a conversion not waited for as its type needs (the
-// protocol of another card type), read as an empty bus: all bits one.
+// vessel, or a fault in their place. Ports that are not its own, and a conversion not waited for as
+// its type needs (the protocol of another card type), read as an empty bus: all bits one.
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "portio/CardFault.h"
 #include "portio/PortIo.h"
 #include "portio/VesselPlant.h"
 
@@ -49,19 +51,47 @@ class SimulatedCard : public PortIo {
   // A fixed raw count on one channel (0..15) or on all; clamped to the card's range.
   void SetFixedCount(int channel, int count);
   void SetFixedCountAll(int count);
+  // What an input (0..15) reads from its next conversion on: a Stuck sensor holds the count the
+  // channel read last, or the one of its next conversion when it has read none. Noise wider than
+  // the whole range is taken as 10 V.
+  void SetSensorFault(int channel, SensorFault fault);
+  // A burnt-out heater takes no power from DA 0; the bytes are latched and read back as ever.
+  void SetHeaterBurntOut(bool burntOut);
+  bool HeaterBurntOut() const { return heaterBurntOut_; }
+  void SetFault(const CardFault& fault);
+  // Each fault takes effect at the first conversion at or after its time from now; faults of the
+  // same time in the order given. Replaces the faults still to come.
+  void ScheduleFaults(std::vector<TimedFault> faults);
   // The two latched DA bytes, and the output voltage, which follows when the high byte arrives.
   int DaLowByte() const { return daLow_; }
   int DaHighByte() const { return daHigh_; }
   double DaVolts() const { return outputVolts_; }
 
  private:
+  struct Sensor {
+    SensorFault fault;
+    std::optional<int> held;       // the count a Stuck sensor shows
+    std::optional<int> lastCount;  // what the channel's last conversion gave
+  };
   int CountOf(int channel);
+  int TopCount() const { return (1 << registers_.resolution) - 1; }
+  // The true reading in counts, not yet cut to a whole count.
+  double TruePosition(int channel);
+  double NoiseVolts(double band);
+  void ApplyDueFaults();
+  void DriveHeater();
   void Convert();
 
   const CardRegisterMap& registers_;
   TimeSource now_;
   std::unique_ptr<VesselPlant> vessel_;
   std::array<std::optional<int>, 16> fixedCounts_{};
+  std::array<Sensor, 16> sensors_{};
+  bool heaterBurntOut_ = false;
+  std::vector<TimedFault> scheduled_;  // by time, each relative to scheduleStart_
+  std::size_t nextScheduled_ = 0;
+  std::int64_t scheduleStart_ = 0;
+  std::uint32_t noiseState_ = 0x9E3779B9;  // a fixed seed: a noisy run repeats
   int selectedChannel_ = 0;
   bool clearExpected_ = false;  // the select and clear registers may share one port
   bool converting_ = false;

@@ -163,6 +163,41 @@ TEST(ScanInputs, PortTrafficOfOneSweepPerCardType) {
   }
 }
 
+// The simulated card's sensor faults as each type's sweep reads them: the top count must come
+// through the high byte's junk bits, a stuck input holds what it last showed.
+TEST(ScanInputs, SensorFaultsOfTheSimulatedCardPerType) {
+  using Kind = portio::SensorFault::Kind;
+  const struct {
+    const char* type;
+    int top;
+  } cases[] = {{"S8", 255}, {"12", 4095}, {"S12", 4095}, {"S14", 16383}};
+  for (const auto& c : cases) {
+    portio::SimulatedCard simulated(c.type, [] { return std::int64_t{0}; });
+    for (int channel = 0; channel < core::kChannelCount; ++channel)
+      simulated.SetFixedCount(channel, channel * 10 + 1);
+    simulated.SetSensorFault(1, {Kind::Open});
+    simulated.SetSensorFault(2, {Kind::High});
+    simulated.SetSensorFault(3, {Kind::Stuck});  // never read yet: holds its next reading
+    simulated.SetSensorFault(4, {Kind::Open});
+    CardModel card;
+    card.cardType = c.type;
+    RawCounts first = ScanInputs(simulated, card);
+    EXPECT_EQ((std::vector<int>{first[0], first[1], first[2], first[3], first[4], first[5]}),
+              (std::vector<int>{1, 0, c.top, 31, 0, 51}))
+        << c.type;
+    for (int channel = 0; channel < core::kChannelCount; ++channel)
+      simulated.SetFixedCount(channel, channel * 10 + 5);
+    simulated.SetSensorFault(4, {Kind::Ok});
+    simulated.SetSensorFault(5, {Kind::Stuck});  // holds what it read last
+    simulated.SetSensorFault(2, {Kind::Stuck});
+    RawCounts second = ScanInputs(simulated, card);
+    EXPECT_EQ((std::vector<int>{second[0], second[1], second[2], second[3], second[4], second[5],
+                                second[6]}),
+              (std::vector<int>{5, 0, c.top, 31, 45, 51, 65}))
+        << c.type;
+  }
+}
+
 // A bus that answers every read of a port with a fixed byte.
 class FixedBytes : public portio::PortIo {
  public:

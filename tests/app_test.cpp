@@ -131,6 +131,40 @@ TEST(Options, ComediBackendsFromTheTable) {
   EXPECT_EQ(help.find("comedi-fake"), std::string::npos) << help;
 }
 
+// The faults keep the order given; the fault text's own table is in the portio suite.
+TEST(Options, SimulatedFaultsOnlyForTheSimulatedCard) {
+  using Kind = portio::SensorFault::Kind;
+  ParsedOptions parsed =
+      app::ParseOptions({"tavlor", "--sim-fault", "heater:off@2.5", "--card", "sim:S8",
+                         "--sim-fault=0:noise=0.5@1", "--sim-fault", "0:ok@1"});
+  ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << parsed.message;
+  EXPECT_EQ(
+      parsed.options.simulatedFaults,
+      (std::vector<portio::TimedFault>{{150'000'000, portio::HeaterFault{true}},
+                                       {60'000'000, portio::ChannelFault{0, {Kind::Noise, 0.5}}},
+                                       {60'000'000, portio::ChannelFault{0, {Kind::Ok}}}}));
+  EXPECT_TRUE(app::ParseOptions({"tavlor"}).options.simulatedFaults.empty());
+  const struct {
+    QStringList arguments;
+    const char* message;  // a part of it
+  } errors[] = {
+      {{"--sim-fault", "0:shut@1"}, "--sim-fault 0:shut@1: the fault must be"},
+      {{"--sim-fault", "0:open@1", "--sim-fault", "0:open@-1"}, "--sim-fault 0:open@-1: MINUTES"},
+      {{"--sim-fault", "17:open@1"}, "--sim-fault 17:open@1: the channel must be 0..15"},
+      {{"--sim-fault", "0:open@1", "--card", "comedi"}, "--sim-fault needs the simulated card"},
+      {{"--card", "ports", "--sim-fault", "heater:off@1"}, "--sim-fault needs the simulated card"},
+      {{"--sim-fault", "0:open@1", "--check-ports"}, "--sim-fault needs the simulated card"},
+      {{"--sim-fault"}, "Missing value after '--sim-fault'"},
+  };
+  for (const auto& c : errors) {
+    ParsedOptions failed = app::ParseOptions(QStringList{"tavlor"} + c.arguments);
+    EXPECT_EQ(failed.outcome, ParsedOptions::Outcome::Error) << c.message;
+    EXPECT_NE(failed.message.find(c.message), std::string::npos) << failed.message;
+  }
+  const std::string help = app::ParseOptions({"tavlor", "--help"}).message;
+  EXPECT_NE(help.find("--sim-fault <FAULT>"), std::string::npos) << help;
+}
+
 TEST(Options, HelpNamesTheProgramWhateverItsPath) {
   ParsedOptions parsed = app::ParseOptions({"/home/build/tests/app_test", "--help"});
   EXPECT_EQ(parsed.message.rfind("Usage: tavlor [options]\n", 0), 0u) << parsed.message;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
+#include "portio/CardFault.h"
 #include "portio/DirectPortIo.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
@@ -91,13 +94,199 @@ TEST(SimulatedCard, LatchesTheDaPairWhenTheHighByteArrives) {
   EXPECT_DOUBLE_EQ(card.DaVolts(), 4095 * 10.0 / 4096);
 }
 
+constexpr std::int64_t kSecond = 1000000;
+
+// The count of one channel by the 14-bit card's protocol.
+int CountS14(portio::PortIo& card, int channel) {
+  card.agOutp(368, channel);
+  card.agOutp(369, 0);
+  for (int i = 0; i < 8; ++i) card.Aginp(380);
+  for (int i = 0; i < 8; ++i) card.Aginp(376);
+  int high = card.Aginp(371) & 0x3F;
+  return high * 256 + card.Aginp(370);
+}
+
+// The full-scale DA output on the 14-bit card.
+void WriteTopOutput(portio::PortIo& card) {
+  card.agOutp(372, 0xFF);
+  card.agOutp(373, 0x3F);
+}
+
+TEST(SimulatedCard, NoiseStaysInItsBandAndTheRangeAndRepeats) {
+  using Kind = portio::SensorFault::Kind;
+  const struct {
+    int count;
+    double volts;
+    int least, most;  // the counts it may read: the band, cut at the range
+  } cases[] = {
+      {8000, 0.5, 8000 - 819, 8000 + 819},
+      {16380, 1.0, 16380 - 1638, 16383},
+      {3, 0.25, 0, 3 + 410},
+      {8000, 0, 8000, 8000},
+  };
+  for (const auto& c : cases) {
+    auto run = [&c] {
+      portio::SimulatedCard card("S14", [] { return std::int64_t{0}; });
+      card.SetFixedCount(5, c.count);
+      card.SetSensorFault(5, {Kind::Noise, c.volts});
+      std::vector<int> counts;
+      for (int i = 0; i < 400; ++i) counts.push_back(CountS14(card, 5));
+      return counts;
+    };
+    const std::vector<int> counts = run();
+    EXPECT_EQ(counts, run()) << c.count;
+    const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+    EXPECT_GE(*least, c.least) << c.count;
+    EXPECT_LE(*most, c.most) << c.count;
+    // Spread over the band, not a few steps of it.
+    EXPECT_LT(*least, c.least + (c.count - c.least) / 4 + 1) << c.count;
+    EXPECT_GT(*most, c.most - (c.most - c.count) / 4 - 1) << c.count;
+  }
+}
+
+TEST(SimulatedCard, AFaultOnOneInputLeavesTheVesselsOthersAsTheyWere) {
+  auto run = [](bool faults) {
+    std::int64_t now = 0;
+    portio::SimulatedCard card("S14", [&now] { return now; });
+    card.AttachVessel();
+    WriteTopOutput(card);
+    if (faults) {
+      card.SetSensorFault(3, {portio::SensorFault::Kind::Open});
+      card.SetSensorFault(4, {portio::SensorFault::Kind::Noise, 2});
+    }
+    std::vector<int> counts;
+    for (; now < 60 * kSecond; now += kSecond)
+      for (int channel = 0; channel < 16; ++channel) {
+        const int count = CountS14(card, channel);
+        if (channel != 3 && channel != 4) counts.push_back(count);
+      }
+    return counts;
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
+// Full output all along; the probe's count on AD 0 tells the vessel's temperature.
+TEST(SimulatedCard, ABurntOutHeaterHeatsNothingUntilMended) {
+  std::int64_t now = 0;
+  portio::SimulatedCard card("S14", [&now] { return now; });
+  card.AttachVessel();
+  WriteTopOutput(card);
+  auto countAt = [&](int seconds) {
+    now = seconds * kSecond;
+    return CountS14(card, 0);
+  };
+  const int cold = countAt(0);
+  const int warm = countAt(300);
+  EXPECT_GT(warm, cold + 2000);
+  card.SetHeaterBurntOut(true);
+  EXPECT_TRUE(card.HeaterBurntOut());
+  EXPECT_DOUBLE_EQ(card.DaVolts(), 16383 * 10.0 / 16384);  // written and read back as ever
+  WriteTopOutput(card);
+  EXPECT_EQ(card.DaHighByte(), 0x3F);
+  // It cools towards the room, whatever the output.
+  const int cooled = countAt(900);
+  EXPECT_LT(cooled, warm - 1000);
+  EXPECT_LT(countAt(3 * 3600), cold + 50);
+  card.SetHeaterBurntOut(false);
+  EXPECT_GT(countAt(3 * 3600 + 300), cold + 2000);
+}
+
+TEST(SimulatedCard, ScheduledFaultsComeAtTheirMinuteFromTheSchedule) {
+  using Kind = portio::SensorFault::Kind;
+  std::int64_t now = 1000 * kSecond;  // any origin: the minutes count from the schedule
+  portio::SimulatedCard card("S14", [&now] { return now; });
+  card.SetFixedCount(0, 500);
+  card.SetFixedCount(1, 700);
+  card.ScheduleFaults({{3 * 60 * kSecond, portio::ChannelFault{0, {Kind::Ok}}},
+                       {60 * kSecond, portio::ChannelFault{0, {Kind::High}}},
+                       {60 * kSecond, portio::ChannelFault{0, {Kind::Open}}},
+                       {90 * kSecond, portio::HeaterFault{true}},
+                       {120 * kSecond, portio::ChannelFault{1, {Kind::Stuck}}}});
+  const struct {
+    int second;
+    int channel0;
+    bool burntOut;
+  } reads[] = {
+      {59, 500, false}, {60, 0, false},  // of two faults at one time the later given stays
+      {119, 0, true},   {120, 0, true}, {179, 0, true}, {180, 500, true},
+  };
+  for (const auto& read : reads) {
+    now = (1000 + read.second) * kSecond;
+    card.SetFixedCount(1, 700 + read.second);
+    const int first = CountS14(card, 0);
+    EXPECT_EQ(first, read.channel0) << read.second;
+    EXPECT_EQ(card.HeaterBurntOut(), read.burntOut) << read.second;
+    // Stuck from 120 s on: the count of channel 1's last read, at 119 s.
+    EXPECT_EQ(CountS14(card, 1), read.second < 120 ? 700 + read.second : 819) << read.second;
+  }
+}
+
+TEST(ParseTimedFault, TheFaultsAndTheirMinutes) {
+  using Kind = portio::SensorFault::Kind;
+  using portio::ChannelFault;
+  using portio::HeaterFault;
+  constexpr std::int64_t kMinute = 60 * kSecond;
+  const struct {
+    std::string_view text;
+    portio::TimedFault fault;
+  } good[] = {
+      {"0:open@10", {10 * kMinute, ChannelFault{0, {Kind::Open}}}},
+      {"15:high@5", {5 * kMinute, ChannelFault{15, {Kind::High}}}},
+      {"0:stuck@2", {2 * kMinute, ChannelFault{0, {Kind::Stuck}}}},
+      {"3:noise=0.5@3", {3 * kMinute, ChannelFault{3, {Kind::Noise, 0.5}}}},
+      {"0:noise=0@0", {0, ChannelFault{0, {Kind::Noise, 0}}}},
+      {"0:ok@20", {20 * kMinute, ChannelFault{0, {Kind::Ok}}}},
+      {"heater:off@10", {10 * kMinute, HeaterFault{true}}},
+      {"heater:on@0.1", {6 * kSecond, HeaterFault{false}}},
+      {"7:open@1.25", {75 * kSecond, ChannelFault{7, {Kind::Open}}}},
+  };
+  for (const auto& c : good) {
+    std::string error;
+    std::optional<portio::TimedFault> fault = portio::ParseTimedFault(c.text, error);
+    ASSERT_TRUE(fault) << c.text << ": " << error;
+    EXPECT_EQ(*fault, c.fault) << c.text;
+  }
+  const struct {
+    std::string_view text;
+    std::string_view error;  // a part of it
+  } bad[] = {
+      {"", "not CH:KIND@MINUTES"},
+      {"0:open", "not CH:KIND@MINUTES"},
+      {"open@10", "not CH:KIND@MINUTES"},
+      {"0@1:open", "not CH:KIND@MINUTES"},
+      {"0:open@", "MINUTES"},
+      {"0:open@-1", "MINUTES"},
+      {"0:open@ten", "MINUTES"},
+      {"0:open@inf", "MINUTES"},
+      {"0:open@1e12", "MINUTES"},
+      {"16:open@1", "0..15 or heater"},
+      {"-1:open@1", "0..15 or heater"},
+      {"+1:open@1", "0..15 or heater"},
+      {"x:open@1", "0..15 or heater"},
+      {":open@1", "0..15 or heater"},
+      {"0:shut@1", "open, high, stuck, noise=VOLTS or ok"},
+      {"0:open=1@1", "open, high, stuck, noise=VOLTS or ok"},
+      {"0:@1", "open, high, stuck, noise=VOLTS or ok"},
+      {"0:open@1@2", "open, high, stuck, noise=VOLTS or ok"},
+      {"0:noise@1", "noise=VOLTS"},
+      {"0:noise=@1", "volts from 0 on"},
+      {"0:noise=-0.5@1", "volts from 0 on"},
+      {"0:noise=1V@1", "volts from 0 on"},
+      {"heater:broken@1", "off or on"},
+      {"heater:@1", "off or on"},
+  };
+  for (const auto& c : bad) {
+    std::string error;
+    EXPECT_FALSE(portio::ParseTimedFault(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+  }
+}
+
 TEST(SimulatedCard, RejectsUnknownTypes) {
   EXPECT_THROW(portio::SimulatedCard("S16", [] { return std::int64_t{0}; }), std::invalid_argument);
   EXPECT_TRUE(portio::SimulatedCard::IsKnownType("S12"));
   EXPECT_FALSE(portio::SimulatedCard::IsKnownType(""));
 }
-
-constexpr std::int64_t kSecond = 1000000;
 
 TEST(VesselPlant, HeatsAfterItsDeadTimeWithTheLagOfItsTimeConstant) {
   portio::VesselPlant::Parameters parameters;

@@ -125,6 +125,16 @@ TEST_F(ScriptTest, ALineNoRowTakesIsNotUnderstoodWithItsNumberAndText) {
       "click Nowhere",
       "print Tavlor1.Text29.segments",
       "print Digi.Picture1(1).value",
+      "sensor 16 open",
+      "sensor -1 open",
+      "sensor 0 shut",
+      "sensor 0 noise",
+      "sensor 0 noise -0.5",
+      "sensor 0 open 1",
+      "sensor 0 noise 0.5 1",
+      "plant heater",
+      "plant heater hot",
+      "plant cooler off",
   };
   std::string scenario = "start\n";
   for (const std::string& line : lines) scenario += line + "\n";
@@ -142,10 +152,10 @@ TEST_F(ScriptTest, TheCardOfTheTableTakesOnlyItsOwnLines) {
   {
     tools::ScriptRunner runner(directory.Path(), out, acquisition::ChooseCard("comedi-fake"));
     tools::ScriptResult result = runner.Run(
-        "card S8\ncounts 0 5\ndevice volts 0 5.0003\nstart\ntick\n"
-        "expect state RawCount(0) 8192\nexpect ports\nend\n");
+        "card S8\ncounts 0 5\nsensor 0 open\nplant heater off\ndevice volts 0 5.0003\nstart\n"
+        "tick\nexpect state RawCount(0) 8192\nsensor 0 high\nexpect ports\nend\n");
     EXPECT_EQ(result.passed, 2) << out.str();
-    EXPECT_EQ(result.errors, 2) << out.str();  // card, counts
+    EXPECT_EQ(result.errors, 5) << out.str();  // card, counts, sensor, plant, sensor
   }
   out.str("");
   tools::ScriptResult simulated = Run("start\ndevice unplug\nprint device output(0)\n");

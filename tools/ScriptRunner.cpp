@@ -58,6 +58,8 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
       {"print", 1, kAny, &ScriptRunner::Print},
       {"expect", 1, kAny, &ScriptRunner::Expect},
       {"device", 1, 3, &ScriptRunner::Device},
+      {"sensor", 2, 3, &ScriptRunner::Sensor},
+      {"plant", 2, 2, &ScriptRunner::Plant},
   };
   return kCommands;
 }
@@ -93,12 +95,8 @@ windows::Program& ScriptRunner::EnsureProgram() {
       {cardType_, {}, [this] { return clock_.Micros(); }});
   card_ = opened_.simulated;
   card_->SetFixedCountAll(0);
-  for (auto [channel, count] : pendingCounts_) {
-    if (channel < 0)
-      card_->SetFixedCountAll(count);
-    else
-      card_->SetFixedCount(channel, count);
-  }
+  for (const auto& change : pendingChanges_) change(*card_);
+  pendingChanges_.clear();
   recorder_ = std::make_unique<portio::RecordingPortIo>(*opened_.ports);
   recorder_->SetRecording(recordPorts_);
   program_ = std::make_unique<windows::Program>(clock_, *recorder_, dialogs_, logBase_);
@@ -220,12 +218,43 @@ bool ScriptRunner::Counts(const Line& line) {
       line.args[1] == "all" ? std::optional(-1) : WholeNumber(line.args[1]);
   if (!count || !channel || *channel < -1 || *channel > core::kLastChannel || !OnSimulatedCard())
     return false;
-  if (!card_)
-    pendingCounts_.emplace_back(*channel, *count);
-  else if (*channel < 0)
-    card_->SetFixedCountAll(*count);
+  OnCard([channel = *channel, count = *count](portio::SimulatedCard& card) {
+    if (channel < 0)
+      card.SetFixedCountAll(count);
+    else
+      card.SetFixedCount(channel, count);
+  });
+  return true;
+}
+
+void ScriptRunner::OnCard(std::function<void(portio::SimulatedCard&)> change) {
+  if (card_)
+    change(*card_);
   else
-    card_->SetFixedCount(*channel, *count);
+    pendingChanges_.push_back(std::move(change));
+}
+
+bool ScriptRunner::Sensor(const Line& line) {
+  // `sensor CH open|high|stuck|ok`, `sensor CH noise V`
+  std::optional<int> channel = WholeNumber(line.args[1]);
+  std::optional<portio::SensorFault> fault =
+      portio::ParseSensorFault(line.args[2], line.args.size() == 4 ? line.args[3] : "");
+  if (!channel || *channel < 0 || *channel > core::kLastChannel || !fault || !OnSimulatedCard())
+    return false;
+  OnCard([channel = *channel, fault = *fault](portio::SimulatedCard& card) {
+    card.SetSensorFault(channel, fault);
+  });
+  return true;
+}
+
+bool ScriptRunner::Plant(const Line& line) {
+  // `plant heater off` burns the heater out, `plant heater on` mends it.
+  const std::string& state = line.args[2];
+  if (line.args[1] != "heater" || (state != "off" && state != "on") || !OnSimulatedCard())
+    return false;
+  OnCard([burntOut = state == "off"](portio::SimulatedCard& card) {
+    card.SetHeaterBurntOut(burntOut);
+  });
   return true;
 }
 

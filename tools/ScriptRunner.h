@@ -120,12 +120,16 @@ class ScriptRunner {
   bool Print(const Line& line);
   bool Expect(const Line& line);
   bool Device(const Line& line);
+  bool Sensor(const Line& line);
+  bool Plant(const Line& line);
+  // Changes the simulated card now, or once it is built, in the order of the lines.
+  void OnCard(std::function<void(portio::SimulatedCard&)> change);
 
   std::string logBase_;
   std::ostream& out_;
   core::VirtualClock clock_;
   std::string cardType_ = "S14";
-  std::vector<std::pair<int, int>> pendingCounts_;  // channel (-1: all), count
+  std::vector<std::function<void(portio::SimulatedCard&)>> pendingChanges_;  // to the card to come
   acquisition::CardChoice choice_;
   acquisition::OpenedCard opened_;
   portio::SimulatedCard* card_ = nullptr;  // in opened_, on the simulated card
