@@ -34,7 +34,18 @@ struct StationFacts {
   double outputVolts = 0;  // the DA output in use
   bool linkOn = false;
   std::string cardType;
+  std::string alarm = "none";  // the alarm that stands: "none", "high limit", "sensor", "loop break"
   bool operator==(const StationFacts&) const = default;
+};
+
+// A trip of a plant guard or its acknowledgement, as the alarm log has it.
+struct AlarmFacts {
+  core::TimePoint time;
+  std::string cause;      // "high limit", "sensor", "loop break" or "acknowledged"
+  std::string text;       // what the help line says of it
+  double value = 0;       // channel 0's unit value
+  std::string valueText;  // as its label shows it
+  bool operator==(const AlarmFacts&) const = default;
 };
 
 using ChannelFacts = std::array<ChannelFact, core::kChannelCount>;
@@ -44,6 +55,8 @@ class EventSink {
   virtual ~EventSink() = default;
   virtual void LogEventWritten(const LogEventFacts& event) = 0;
   virtual void TickDone(const StationFacts& station, const ChannelFacts& channels) = 0;
+  // Each trip and acknowledgement, once it is in the alarm log; before the tick's TickDone.
+  virtual void AlarmRaised(const AlarmFacts& alarm) { static_cast<void>(alarm); }
 };
 
 }  // namespace logging
