@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -66,6 +67,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                   "FILE");
   parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace, simulatedFault,
                      publishTo, publishCa, publishCert, publishKey, publishLogin});
+  std::vector<QCommandLineOption> limitOptions;
+  for (const channels::LimitOption& option : channels::LimitOptions())
+    limitOptions.emplace_back(QString::fromUtf8(option.name.data(), option.name.size()),
+                              QString::fromUtf8(option.help.data(), option.help.size()),
+                              QString::fromUtf8(option.valueName.data(), option.valueName.size()));
+  for (const QCommandLineOption& option : limitOptions) parser.addOption(option);
 
   if (!parser.parse(arguments))
     return Failure(parser.errorText().toStdString() + "\nTry 'tavlor --help'.");
@@ -108,6 +115,14 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
   if (parser.isSet(daTrace)) {
     result.options.daTrace = parser.value(daTrace).toStdString();
     if (result.options.daTrace.empty()) return Failure("--trace-da needs a file.");
+  }
+  for (const QCommandLineOption& option : limitOptions) {
+    if (!parser.isSet(option)) continue;
+    const std::string name = option.names().first().toStdString();
+    if (std::string error = channels::ApplyLimitOption(name, parser.value(option).toStdString(),
+                                                       result.options.limits);
+        !error.empty())
+      return Failure(error);
   }
   for (const QString& text : parser.values(simulatedFault)) {
     std::string error;

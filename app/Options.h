@@ -8,6 +8,7 @@
 
 #include "acquisition/CardBackends.h"
 #include "acquisition/CardModel.h"
+#include "channels/Limits.h"
 #include "publish/PublishTarget.h"
 
 namespace app {
@@ -27,6 +28,7 @@ struct Options {
   std::string screenshotDirectory;  // render every window there after start-up and exit
   std::string daTrace;              // the file that gets a line for every DA write, if any
   std::optional<publish::Target> publish;           // the broker the values go to, if any
+  channels::LimitOverrides limits;                  // the plant's limits given for this run
   std::vector<portio::TimedFault> simulatedFaults;  // for the simulated card, from its start
 };
 

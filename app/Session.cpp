@@ -56,6 +56,7 @@ Session::Session(Setup setup)
       shutdownSignals_([this] { Quit(); }, ShutdownSignals::Afterwards::Ignored) {
   if (setup.onOutput) program_.WatchOutputs(std::move(setup.onOutput));
   program_.ReportTo(setup.events);
+  program_.SetLimitDefaults(setup.limitDefaults, setup.limits);
   for (forms::Form* form : program_.Windows())
     views_.push_back(std::make_unique<qtui::FormView>(*form));
   if (auto* screenDialogs = dynamic_cast<qtui::QtDialogs*>(ownDialogs_.get()))

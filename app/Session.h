@@ -34,6 +34,9 @@ class Session {
     // Told of every log event and, after each tick, the state and channel values; it must
     // outlive the session.
     logging::EventSink* events = nullptr;
+    // The plant's limits where the limits file sets none, and those given for this run.
+    channels::LimitSettings limitDefaults = {};
+    channels::LimitOverrides limits = {};
   };
 
   // The signals are caught from here on; one that comes before Run() ends the first event loop.

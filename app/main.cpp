@@ -30,6 +30,13 @@ std::int64_t SteadyMicros() {
 }
 
 // The binary itself, for the setcap advice: argv[0] may be a bare name found on the PATH.
+// A plant's sensor is checked unless the operator switches the check off.
+channels::LimitSettings PlantLimitDefaults() {
+  channels::LimitSettings defaults;
+  defaults.sensorCheck = true;
+  return defaults;
+}
+
 std::string ProgramPath(const char* argumentZero) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -147,7 +154,9 @@ int main(int argc, char** argv) {
        .logBase = options.logBase.empty() ? QDir::homePath().toStdString() : options.logBase,
        .screenshotDirectory = options.screenshotDirectory,
        .onOutput = std::move(traceOutput),
-       .events = publisher.get()});
+       .events = publisher.get(),
+       .limitDefaults = PlantLimitDefaults(),
+       .limits = options.limits});
   if (publisher) {
     // Reports come on the publishing thread; the help line is the GUI thread's alone.
     publisher->OnReport([&session, where = publish::Describe(*options.publish)](

@@ -74,9 +74,9 @@ const std::array<LimitKey, 4>& Keys() {
 }  // namespace
 
 LimitSettings Overridden(LimitSettings settings, const LimitOverrides& overrides) {
-  if (overrides.highLimit) settings.highLimit = overrides.highLimit;
+  if (overrides.highLimit || overrides.highLimitOff) settings.highLimit = overrides.highLimit;
   if (overrides.loopBreakSeconds) settings.loopBreakSeconds = *overrides.loopBreakSeconds;
-  if (overrides.maxOutput) settings.maxOutput = overrides.maxOutput;
+  if (overrides.maxOutput || overrides.maxOutputTop) settings.maxOutput = overrides.maxOutput;
   if (overrides.sensorCheck) settings.sensorCheck = *overrides.sensorCheck;
   return settings;
 }
@@ -106,6 +106,49 @@ std::optional<bool> ReadSwitch(std::string_view text) {
   if (text == "on") return true;
   if (text == "off") return false;
   return std::nullopt;
+}
+
+const std::array<LimitOption, 4>& LimitOptions() {
+  static constexpr std::array<LimitOption, 4> kOptions = {{
+      {"high-limit", "VALUE",
+       "Switch the output off when channel 0 reaches VALUE (its unit) for this run; empty: off."},
+      {"loop-break", "SECONDS",
+       "Switch the output off when it stands at its largest for SECONDS and channel 0 does not "
+       "follow, for this run; 0: off."},
+      {"max-output", "VOLTS", "The largest output in volts for this run; empty: the card's top."},
+      {"sensor-check", "on|off",
+       "Switch the output off when channel 0's sensor reads nothing, is saturated or cannot be "
+       "read, for this run."},
+  }};
+  return kOptions;
+}
+
+std::string ApplyLimitOption(std::string_view name, std::string_view value,
+                             LimitOverrides& overrides) {
+  const std::string refused = "--" + std::string(name) + " ";
+  if (name == "high-limit") {
+    auto limit = ReadHighLimit(value);
+    if (!limit) return refused + "takes a number, or nothing for off.";
+    overrides.highLimit = *limit;
+    // An empty value switches the limit off even where the file sets one.
+    if (!*limit) overrides.highLimitOff = true;
+  } else if (name == "loop-break") {
+    auto seconds = ReadLoopBreakSeconds(value);
+    if (!seconds) return refused + "takes seconds from 0 (off) to 86400.";
+    overrides.loopBreakSeconds = *seconds;
+  } else if (name == "max-output") {
+    auto volts = ReadMaxOutput(value);
+    if (!volts) return refused + "takes volts from 0 to 10, or nothing for the card's top.";
+    overrides.maxOutput = *volts;
+    if (!*volts) overrides.maxOutputTop = true;
+  } else if (name == "sensor-check") {
+    auto on = ReadSwitch(value);
+    if (!on) return refused + "takes on or off.";
+    overrides.sensorCheck = *on;
+  } else {
+    return "--" + std::string(name) + " is no limit option.";
+  }
+  return {};
 }
 
 std::string LimitsText(const LimitSettings& settings) {

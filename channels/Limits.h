@@ -2,6 +2,7 @@
 // The plant's limits on channel 0 and output 0: a high limit, a loop-break time, the largest
 // output and the sensor check; and their file, `limits.conf`, one `key = value` a line.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@ struct LimitSettings {
 // Settings given for one run (the command line); each one given replaces the stored one.
 struct LimitOverrides {
   std::optional<double> highLimit;
+  bool highLimitOff = false;  // given empty: no high limit
   std::optional<double> loopBreakSeconds;
   std::optional<double> maxOutput;
+  bool maxOutputTop = false;  // given empty: the card's top
   std::optional<bool> sensorCheck;
 };
 LimitSettings Overridden(LimitSettings settings, const LimitOverrides& overrides);
@@ -43,6 +46,18 @@ std::optional<std::optional<double>> ReadHighLimit(std::string_view text);
 std::optional<double> ReadLoopBreakSeconds(std::string_view text);
 std::optional<std::optional<double>> ReadMaxOutput(std::string_view text);
 std::optional<bool> ReadSwitch(std::string_view text);  // "on" / "off"
+
+// The command line's limit options, the same in every program that takes them.
+struct LimitOption {
+  std::string_view name;       // without the leading "--"
+  std::string_view valueName;  // for the help
+  std::string_view help;
+};
+const std::array<LimitOption, 4>& LimitOptions();
+// Takes one option's value into `overrides`; the error for the operator (naming the option),
+// empty when the value read.
+std::string ApplyLimitOption(std::string_view name, std::string_view value,
+                             LimitOverrides& overrides);
 
 inline constexpr std::string_view kLimitsFile = "limits.conf";
 inline constexpr double kLongestLoopBreakSeconds = 86400;

@@ -4,6 +4,18 @@
 
 namespace channels {
 
+std::string_view AlarmCauseName(AlarmCause cause) {
+  switch (cause) {
+    case AlarmCause::Sensor:
+      return "sensor";
+    case AlarmCause::LoopBreak:
+      return "loop break";
+    case AlarmCause::HighLimit:
+      break;
+  }
+  return "high limit";
+}
+
 std::optional<SensorFault> SensorFaultOf(const GuardReading& reading) {
   if (!reading.inputsRead) return SensorFault::Unreadable;
   if (reading.rawCount <= 0 && reading.rangeReduction > 0) return SensorFault::ReadsNothing;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "channels/Limits.h"
 
@@ -26,6 +27,9 @@ struct Alarm {
                           // leaves the operator's output)
   bool operator==(const Alarm&) const = default;
 };
+
+// "high limit", "sensor" or "loop break", as the alarm log and the publisher name a cause.
+std::string_view AlarmCauseName(AlarmCause cause);
 
 // What one tick read on channel 0, and where the output stands.
 struct GuardReading {

@@ -11,15 +11,7 @@ namespace {
 
 std::string_view CauseName(const channels::AlarmEvent& event) {
   if (event.kind == channels::AlarmEvent::Kind::Acknowledged) return "acknowledged";
-  switch (event.alarm.cause) {
-    case channels::AlarmCause::Sensor:
-      return "sensor";
-    case channels::AlarmCause::LoopBreak:
-      return "loop break";
-    case channels::AlarmCause::HighLimit:
-      break;
-  }
-  return "high limit";
+  return channels::AlarmCauseName(event.alarm.cause);
 }
 
 // The whole file when it is small enough for a limits file.

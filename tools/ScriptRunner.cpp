@@ -88,6 +88,7 @@ windows::Program& ScriptRunner::EnsureProgram() {
   if (program_) return *program_;
   if (opened_.card) {
     program_ = std::make_unique<windows::Program>(clock_, *opened_.card, dialogs_, logBase_);
+    program_->SetLimitDefaults({}, limits_);
     return *program_;
   }
   // The simulated card of the scenario's type, with fixed counts.
@@ -100,6 +101,8 @@ windows::Program& ScriptRunner::EnsureProgram() {
   recorder_ = std::make_unique<portio::RecordingPortIo>(*opened_.ports);
   recorder_->SetRecording(recordPorts_);
   program_ = std::make_unique<windows::Program>(clock_, *recorder_, dialogs_, logBase_);
+  // No sensor check unless asked: the scripted card reads 0 counts, which is no sensor at all.
+  program_->SetLimitDefaults({}, limits_);
   program_->ReportTo(sink_);
   return *program_;
 }

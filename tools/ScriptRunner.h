@@ -40,6 +40,8 @@ class ScriptRunner {
   // The program reports to `sink`; `nextStatus` gives the observer's status texts not yet
   // shown (from another thread), which go to the help line between commands and ticks.
   void ReportTo(logging::EventSink* sink, std::function<std::optional<std::string>()> nextStatus);
+  // The plant's limits given for every scenario, over those of its limits file.
+  void SetLimits(const channels::LimitOverrides& limits) { limits_ = limits; }
   // Port accesses held for a later `ports`: none once no line can ask for them.
   std::size_t KeptPortAccesses() const { return recorder_ ? recorder_->Accesses().size() : 0; }
 
@@ -136,6 +138,7 @@ class ScriptRunner {
   std::unique_ptr<portio::RecordingPortIo> recorder_;
   bool recordPorts_ = true;
   ScriptDialogs dialogs_;
+  channels::LimitOverrides limits_;
   std::unique_ptr<windows::Program> program_;
   logging::EventSink* sink_ = nullptr;
   std::function<std::optional<std::string>()> nextStatus_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "acquisition/CardBackends.h"
+#include "channels/Limits.h"
 #include "publish/MosquittoTransport.h"
 #include "publish/Publisher.h"
 #include "tools/ScriptRunner.h"
@@ -20,7 +21,9 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] [--publish URL\n"
+  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] [--high-limit VALUE]\n"
+         "                     [--loop-break SECONDS] [--max-output VOLTS] [--sensor-check on|off]\n"
+         "                     [--publish URL\n"
          "                     [--publish-ca FILE] [--publish-cert FILE --publish-key FILE]\n"
          "                     [--publish-credentials FILE]] SCENARIO...\n"
          "       tavlor-script --help | --version\n"
@@ -29,7 +32,11 @@ void Usage(std::ostream& out) {
          "DIR/tavlor1/logg, or under a fresh temporary directory. --publish sends the log\n"
          "events and live values to an MQTT broker, as tavlor does.\n"
          "--card BACKEND runs them on another card, opened afresh for each: "
-      << acquisition::CardBackendHelp() << ".\n";
+      << acquisition::CardBackendHelp()
+      << ".\n"
+         "--high-limit, --loop-break, --max-output and --sensor-check set the plant's limits for\n"
+         "every scenario, as in tavlor; the sensor check is off unless a scenario or the option\n"
+         "switches it on.\n";
 }
 
 // Status texts from the publishing thread, taken by the runner's thread.
@@ -64,6 +71,12 @@ struct ValueOptions {
   }
 };
 
+bool IsLimitOption(const std::string& argument) {
+  for (const channels::LimitOption& option : channels::LimitOptions())
+    if (argument == "--" + std::string(option.name)) return true;
+  return false;
+}
+
 std::string FreshTemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-script-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -80,6 +93,7 @@ int main(int argc, char** argv) {
   const std::string& logBase = values.logBase;
   acquisition::CardChoice card;  // the simulated card
   std::vector<std::string> scenarios;
+  channels::LimitOverrides limits;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -96,6 +110,16 @@ int main(int argc, char** argv) {
         return 2;
       }
       *option->second = argv[++i];
+    } else if (IsLimitOption(argument)) {
+      if (i + 1 >= argc) {
+        std::cerr << "tavlor-script: " << argument << " needs a value\n";
+        return 2;
+      }
+      if (std::string error = channels::ApplyLimitOption(argument.substr(2), argv[++i], limits);
+          !error.empty()) {
+        std::cerr << "tavlor-script: " << error << "\n";
+        return 2;
+      }
     } else if (argument == "--card" || argument.starts_with("--card=")) {
       if (argument == "--card" && i + 1 >= argc) {
         std::cerr << "tavlor-script: --card needs a backend\n";
@@ -162,6 +186,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "# " << path << "\n";
     tools::ScriptRunner runner(base, std::cout, card);
+    runner.SetLimits(limits);
     if (publisher) runner.ReportTo(publisher.get(), [&statuses] { return statuses.Take(); });
     tools::ScriptResult result = runner.Run(text.str());
     total.passed += result.passed;

@@ -135,7 +135,10 @@ void PlantLimits::Logged(const channels::AlarmEvent& event) {
   const core::TimePoint now = core::TimePoint::FromLocal(clock_.Now());
   if (std::optional<logging::FileFailure> failure = logging::AppendAlarm(directory_, now, event))
     help_.Show(failure->Text());
-  if (onAlarm) onAlarm(event);
+  if (onAlarm)
+    onAlarm(now, event,
+            event.kind == channels::AlarmEvent::Kind::Acknowledged ? std::string(kAcknowledgedText)
+                                                                   : AlarmText(event.alarm));
 }
 
 }  // namespace windows

@@ -34,8 +34,9 @@ class PlantLimits {
   void Start();
   // The tick's check, after the inputs are scaled.
   void CheckGuards();
-  // Told of every trip and acknowledgement once it is logged (the publisher).
-  std::function<void(const channels::AlarmEvent&)> onAlarm;
+  // Told of every trip and acknowledgement once it is logged, with its time and the help
+  // line's text of it (the publisher).
+  std::function<void(core::TimePoint, const channels::AlarmEvent&, const std::string&)> onAlarm;
 
  private:
   void Entry(forms::TextBox& field);

@@ -109,10 +109,6 @@ class Program {
                         const channels::LimitOverrides& overrides = {}) {
     plantLimits_.SetDefaults(defaults, overrides);
   }
-  // Told of every trip and acknowledgement once it is in the alarm log.
-  void WatchAlarms(std::function<void(const channels::AlarmEvent&)> watcher) {
-    plantLimits_.onAlarm = std::move(watcher);
-  }
 
   // The logger's mode switch: logging locks channel 0, the log choice and the exit.
   void SetLoggerRunning(bool running) { global_.loggerRunning = running; }
@@ -217,7 +213,7 @@ class Program {
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,          stage_,
                        timingFields_, grid_,    controlBlock_, loggerControl_, plantLimits_};
-  StationReport report_{tick_, logs_, global_, control_, da_, card_, channelTable_};
+  StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
   StartUp startUp_{dialogs_,
                    clock_,
                    tavlor1_,

@@ -84,6 +84,27 @@ const std::vector<StateEntry>& Entries() {
        [](const Program& p, int) { return std::to_string(p.Control().gainManual); }},
       {"DaOffset", 0, [](const Program& p, int) { return NumberText(p.Control().daOffset); }},
       {"LinkOn", 0, [](const Program& p, int) { return std::to_string(p.Control().linkOn); }},
+      {"Alarm", 0,
+       [](const Program& p, int) {
+         const auto& alarm = p.Stage().StandingAlarm();
+         return alarm ? std::string(channels::AlarmCauseName(alarm->cause)) : std::string("none");
+       }},
+      {"HighLimit", 0,
+       [](const Program& p, int) {
+         const auto& limit = p.Stage().Limits().highLimit;
+         return limit ? NumberText(*limit) : std::string();
+       }},
+      {"LoopBreakSeconds", 0,
+       [](const Program& p, int) { return NumberText(p.Stage().Limits().loopBreakSeconds); }},
+      {"MaxOutput", 0,
+       [](const Program& p, int) {
+         const auto& volts = p.Stage().Limits().maxOutput;
+         return volts ? NumberText(*volts) : std::string();
+       }},
+      {"SensorCheck", 0,
+       [](const Program& p, int) {
+         return std::string(p.Stage().Limits().sensorCheck ? "on" : "off");
+       }},
       {"InvertMode", 0,
        [](const Program& p, int) { return std::to_string(p.Control().invertMode); }},
       {"AutoOffset", 0, [](const Program& p, int) { return Flag(p.Control().autoOffset); }},

@@ -15,9 +15,23 @@ void StationReport::Detach() {
 }
 
 logging::StationFacts StationReport::Station() const {
-  return {logs_.logger.Phase(global_.loggerRunning), control_.masterSetpoint,
-          da_.daVolts[static_cast<std::size_t>(da_.daChannel)], control_.linkOn == 1,
-          card_.cardType};
+  const std::optional<channels::Alarm>& alarm = stage_.StandingAlarm();
+  return {logs_.logger.Phase(global_.loggerRunning),
+          control_.masterSetpoint,
+          stage_.Volts(),
+          control_.linkOn == 1,
+          card_.cardType,
+          alarm ? std::string(channels::AlarmCauseName(alarm->cause)) : std::string("none")};
+}
+
+void StationReport::Alarm(core::TimePoint time, const channels::AlarmEvent& event,
+                          const std::string& text) {
+  if (!sink_) return;
+  const bool acknowledged = event.kind == channels::AlarmEvent::Kind::Acknowledged;
+  sink_->AlarmRaised({time,
+                      acknowledged ? std::string("acknowledged")
+                                   : std::string(channels::AlarmCauseName(event.alarm.cause)),
+                      text, event.alarm.value, event.alarm.valueText});
 }
 
 void StationReport::Report() {

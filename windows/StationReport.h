@@ -3,11 +3,11 @@
 // state and the channel values. Without an observer it costs the tick nothing.
 
 #include "acquisition/CardModel.h"
-#include "acquisition/DaOutput.h"
 #include "acquisition/SamplingTick.h"
 #include "channels/ChannelTable.h"
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
+#include "channels/OutputStage.h"
 #include "logging/EventSink.h"
 #include "logging/LogSystem.h"
 
@@ -17,9 +17,14 @@ class StationReport {
  public:
   StationReport(acquisition::SamplingTick& tick, logging::LogSystem& logs,
                 const channels::GlobalState& global, const channels::ControlState& control,
-                const acquisition::DaOutput& da, const acquisition::CardModel& card,
+                const channels::OutputStage& stage, const acquisition::CardModel& card,
                 const channels::ChannelTable& table)
-      : tick_(tick), logs_(logs), global_(global), control_(control), da_(da), card_(card),
+      : tick_(tick),
+        logs_(logs),
+        global_(global),
+        control_(control),
+        stage_(stage),
+        card_(card),
         table_(table) {}
   StationReport(const StationReport&) = delete;
   StationReport& operator=(const StationReport&) = delete;
@@ -29,6 +34,8 @@ class StationReport {
   void Detach();
 
   logging::StationFacts Station() const;
+  // A trip or an acknowledgement, with what the help line says of it.
+  void Alarm(core::TimePoint time, const channels::AlarmEvent& event, const std::string& text);
 
  private:
   void Report();
@@ -37,7 +44,7 @@ class StationReport {
   logging::LogSystem& logs_;
   const channels::GlobalState& global_;
   const channels::ControlState& control_;
-  const acquisition::DaOutput& da_;
+  const channels::OutputStage& stage_;
   const acquisition::CardModel& card_;
   const channels::ChannelTable& table_;
   logging::EventSink* sink_ = nullptr;
