@@ -117,7 +117,7 @@ const std::vector<std::string>& HostileTexts() {
 }
 
 // The fields with entries of their own kind; other fields take numbers of any size.
-constexpr std::array<FieldRange, 21> kFieldRanges = {{
+constexpr std::array<FieldRange, 24> kFieldRanges = {{
     {"Tavlor1", "Text1", Flavour::Date, 0, 0, 0},
     {"Tavlor1", "Text10", Flavour::Date, 0, 0, 0},
     {"Tavlor1", "Text2", Flavour::Time, 0, 0, 0},
@@ -139,6 +139,9 @@ constexpr std::array<FieldRange, 21> kFieldRanges = {{
     {"Tavlor1", "grid reduction", Flavour::Number, -1, 10, 2},
     {"Tavlor1", "grid multiplicator", Flavour::Number, -10, 200, 2},
     {"Tavlor1", "grid offset", Flavour::Number, -50, 50, 1},
+    {"Limits", "Text1", Flavour::Number, 0, 400, 0},
+    {"Limits", "Text2", Flavour::Number, 0, 120, 0},
+    {"Limits", "Text3", Flavour::Number, -1, 11, 2},
 }};
 
 const FieldRange* RangeOf(const std::string& window, const std::string& name) {

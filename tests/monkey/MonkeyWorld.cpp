@@ -104,6 +104,7 @@ void MonkeyWorld::StartProgram() {
   program_->Start();
   stepNumber_ = program_->Logs().state.stepNumber;
   loggerRunning_ = program_->Global().loggerRunning;
+  outputHeldOff_ = false;
 }
 
 bool MonkeyWorld::Reachable(const forms::Form& window, const forms::Control& control) const {
@@ -266,6 +267,7 @@ MonkeyWorld::StepResult MonkeyWorld::Step(Event& event) {
     if ((result.failure = CheckLogFiles(tally_.events % 4096 == 0))) return result;
     if ((result.failure = CheckLists())) return result;
     if ((result.failure = CheckStepNumber(event))) return result;
+    if ((result.failure = CheckAlarmHold(event))) return result;
     if ((result.failure = CheckEnd())) return result;
   } catch (const std::exception& error) {
     result.failure = Failure{"no exception leaves a handler", error.what()};
@@ -425,6 +427,28 @@ std::optional<Failure> MonkeyWorld::CheckStepNumber(const Event& event) {
   if (newSchedule && now == 1) return std::nullopt;
   return Failure{"StepNumber never decreases within a schedule",
                  "StepNumber went from " + std::to_string(before) + " to " + std::to_string(now)};
+}
+
+std::optional<Failure> MonkeyWorld::CheckAlarmHold(const Event& event) {
+  const std::optional<channels::Alarm>& alarm = program_->Stage().StandingAlarm();
+  if (alarm && alarm->outputOff) {
+    if (!outputHeldOff_) ++tally_.trips;
+    outputHeldOff_ = true;
+  } else if (outputHeldOff_) {
+    // A sensor alarm with the link off leaves the operator's output: an entry then counts.
+    const bool manualEntry = event.window == "Tavlor1" && event.target == "Text7" &&
+                             (event.action == Action::Entry || event.action == Action::Keys);
+    if (program_->Control().linkOn == 1 || manualEntry) outputHeldOff_ = false;
+  }
+  if (!outputHeldOff_) return std::nullopt;
+  const double volts = program_->Output().daVolts[0];
+  const bool reachesCard = program_->Card().cardType == card_.Type();
+  if (volts == 0 && (!reachesCard || card_.DaVolts() == 0)) return std::nullopt;
+  char detail[160];
+  std::snprintf(detail, sizeof detail, "DaVolts(0) is %.17g and the card puts out %.17g V",
+                volts, card_.DaVolts());
+  return Failure{"after a trip the output stays at 0 V until an acknowledgement and a new link",
+                 detail};
 }
 
 std::optional<Failure> MonkeyWorld::CheckEnd() {

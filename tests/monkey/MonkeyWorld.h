@@ -40,6 +40,7 @@ struct Tally {
   std::int64_t masterSteps = 0;
   std::int64_t fileLines = 0;  // whole lines that appeared in the log files
   std::int64_t faults = 0;
+  std::int64_t trips = 0;  // alarms that switched the output off
   int longestList = 0;
   std::chrono::nanoseconds slowest{0};  // the longest an event took to handle
 };
@@ -118,6 +119,7 @@ class MonkeyWorld {
   std::optional<Failure> CheckStepNumber(const Event& event);
   std::optional<Failure> CheckChangeNesting();
   std::optional<Failure> CheckEnd();
+  std::optional<Failure> CheckAlarmHold(const Event& event);
 
   std::string base_;
   std::string logDirectory_;
@@ -132,6 +134,9 @@ class MonkeyWorld {
   bool entryChangedText_ = false;  // the last entry's text differed from what the field showed
   std::int64_t stepNumber_ = 1;
   bool loggerRunning_ = false;
+  // A trip switched the output off: it stays at 0 V until the alarm is acknowledged and the
+  // operator drives the output again (the link switched on, or a manual entry).
+  bool outputHeldOff_ = false;
   std::map<std::string, SeenFile> seen_;
 };
 

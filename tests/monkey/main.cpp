@@ -192,12 +192,13 @@ Outcome Replay(const std::vector<Event>& events, const Options& options, bool qu
 void PrintTally(const Tally& t, std::int64_t events, double seconds, const Options& options) {
   std::printf(
       "monkey: %lld events from seed %llu in %.1f s (%.0f events/s): %lld programs, %lld logger "
-      "starts, %lld Masterfile steps, %lld log file lines, %lld file faults, lists up to %d "
+      "starts, %lld Masterfile steps, %lld log file lines, %lld file faults, %lld trips, lists up to %d "
       "entries, the slowest event %.0f ms, %lld events out of reach\n",
       static_cast<long long>(events), static_cast<unsigned long long>(options.seed), seconds,
       events / std::max(seconds, 1e-9), static_cast<long long>(t.programs),
       static_cast<long long>(t.loggerStarts), static_cast<long long>(t.masterSteps),
-      static_cast<long long>(t.fileLines), static_cast<long long>(t.faults), t.longestList,
+      static_cast<long long>(t.fileLines), static_cast<long long>(t.faults),
+      static_cast<long long>(t.trips), t.longestList,
       std::chrono::duration<double, std::milli>(t.slowest).count(),
       static_cast<long long>(t.skipped));
 }
