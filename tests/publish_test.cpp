@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -126,6 +127,34 @@ TEST(Payloads, RetainedStateChannelsAndStatus) {
             (publish::Message{"st/channel/3", R"({"value":0.5,"text":"0.5"})", 0, true}));
   EXPECT_EQ(publish::StatusMessage("st", false),
             (publish::Message{"st/status", "offline", 1, true}));
+}
+
+TEST(Payloads, TheAlarmAsJsonAndTheAlarmThatStands) {
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ::tzset();
+  const core::TimePoint time = core::TimePoint::FromLocal({2027, 5, 20, 10, 0, 11});
+  struct Case {
+    logging::AlarmFacts alarm;
+    const char* json;
+  } cases[] = {
+      {{time, "high limit", "High limit 100 reached: channel 0 reads 135.04; the output is off.",
+        135.04, "135.04"},
+       R"({"time":"2027-05-20T10:00:11+02:00","timeText":"5/20/27 10:00:11 AM",)"
+       R"("cause":"high limit","text":"High limit 100 reached: channel 0 reads 135.04; the )"
+       R"(output is off.","value":135.04,"valueText":"135.04"})"},
+      // A sensor that reads nothing has no number to give; the texts are escaped.
+      {{time, "sensor", "Channel 0 reads \"open\"\n", std::nan(""), "open"},
+       R"({"time":"2027-05-20T10:00:11+02:00","timeText":"5/20/27 10:00:11 AM",)"
+       R"("cause":"sensor","text":"Channel 0 reads \"open\"\u000a","value":null,)"
+       R"("valueText":"open"})"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(publish::AlarmMessage("plant/st1", c.alarm),
+              (publish::Message{"plant/st1/alarm", c.json, 1, false}));
+  ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(publish::AlarmStateMessage("st", {}),
+            (publish::Message{"st/state/alarm", "none", 1, true}));
 }
 
 TEST(BoundedQueue, DropsTheOldestBeyondItsBoundAndCountsThem) {
