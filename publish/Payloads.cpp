@@ -119,6 +119,20 @@ std::vector<Message> StationMessages(std::string_view prefix,
           state("link", station.linkOn ? "on" : "off"), state("card", station.cardType)};
 }
 
+Message AlarmStateMessage(std::string_view prefix, const logging::StationFacts& station) {
+  return {Topic(prefix, "state/alarm"), station.alarm, 1, true};
+}
+
+Message AlarmMessage(std::string_view prefix, const logging::AlarmFacts& alarm) {
+  std::string json = "{\"time\":" + JsonString(IsoTime(alarm.time)) +
+                     ",\"timeText\":" + JsonString(core::TimeText(alarm.time)) +
+                     ",\"cause\":" + JsonString(alarm.cause) +
+                     ",\"text\":" + JsonString(alarm.text) +
+                     ",\"value\":" + JsonNumber(alarm.value) +
+                     ",\"valueText\":" + JsonString(alarm.valueText) + "}";
+  return {Topic(prefix, "alarm"), std::move(json), 1, false};
+}
+
 Message ChannelMessage(std::string_view prefix, const logging::ChannelFact& channel) {
   return {Topic(prefix, "channel/" + std::to_string(channel.channel)),
           "{\"value\":" + JsonNumber(channel.value) + ",\"text\":" + JsonString(channel.text) + "}",

@@ -1,6 +1,6 @@
 #pragma once
 // The topics under the prefix and their payloads: the log event as JSON, the retained state
-// one value a topic, each channel's latest value, and the station's online status.
+// one value a topic, each channel's latest value, the station's online status and its alarms.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +37,11 @@ Message LogEventMessage(std::string_view prefix, const logging::LogEventFacts& e
                         std::uint64_t sequence);
 // PREFIX/state/logger, setpoint, output, link and card: retained, QoS 1.
 std::vector<Message> StationMessages(std::string_view prefix, const logging::StationFacts& station);
+// PREFIX/state/alarm: retained, QoS 1, the alarm that stands ("none" when none does).
+Message AlarmStateMessage(std::string_view prefix, const logging::StationFacts& station);
+// PREFIX/alarm, QoS 1, one a trip or acknowledgement: {"time":ISO,"timeText":"...",
+// "cause":"high limit","text":"...","value":135.04,"valueText":"135.04"}.
+Message AlarmMessage(std::string_view prefix, const logging::AlarmFacts& alarm);
 // PREFIX/channel/N: retained, QoS 0, {"value":243.75,"text":"243.75"}.
 Message ChannelMessage(std::string_view prefix, const logging::ChannelFact& channel);
 // PREFIX/status: retained, QoS 1, "online" or "offline" (also the last will).

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "publish/BoundedQueue.h"
@@ -18,9 +19,21 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 struct Pending {
-  logging::LogEventFacts facts;
-  std::uint64_t sequence = 0;
+  std::variant<logging::LogEventFacts, logging::AlarmFacts> facts;
+  std::uint64_t sequence = 0;  // a log event's number, from 1
+  std::uint64_t order = 0;     // its place among all that was queued
+  bool IsAlarm() const { return std::holds_alternative<logging::AlarmFacts>(facts); }
 };
+
+// An alarm is never dropped for room: the oldest log event goes instead.
+struct AlarmKept {
+  bool operator()(const Pending& pending) const { return pending.IsAlarm(); }
+};
+
+Message MessageOf(std::string_view prefix, const Pending& pending) {
+  if (pending.IsAlarm()) return AlarmMessage(prefix, std::get<logging::AlarmFacts>(pending.facts));
+  return LogEventMessage(prefix, std::get<logging::LogEventFacts>(pending.facts), pending.sequence);
+}
 
 }  // namespace
 
@@ -50,8 +63,9 @@ struct Publisher::Core {
 
   // Shared with the program's thread, under `mutex`.
   mutable std::mutex mutex;
-  BoundedQueue<Pending> queue;
+  BoundedQueue<Pending, AlarmKept> queue;
   std::uint64_t nextSequence = 1;
+  std::uint64_t nextOrder = 1;
   logging::StationFacts station;
   bool haveStation = false;
   bool stationDirty = false;
@@ -91,6 +105,8 @@ struct Publisher::Core {
   void OnDelivered(int id);
   void Backoff();
   void SendPending(Clock::time_point now);
+  // Log events and alarms while the broker takes them; false when the link went.
+  bool SendQueued();
   bool Send(const Message& message);
   bool SendRetained(const Message& message);
   bool Drained() const {
@@ -152,7 +168,7 @@ void Publisher::Core::OnLost(const std::string& reason) {
     for (auto& [id, pending] : inFlight) unacknowledged.push_back(std::move(pending));
     inFlight.clear();
     std::sort(unacknowledged.begin(), unacknowledged.end(),
-              [](const Pending& a, const Pending& b) { return a.sequence > b.sequence; });
+              [](const Pending& a, const Pending& b) { return a.order > b.order; });
     std::lock_guard lock(mutex);
     for (Pending& pending : unacknowledged) queue.PushFront(std::move(pending));
   }
@@ -163,7 +179,11 @@ void Publisher::Core::OnLost(const std::string& reason) {
 
 void Publisher::Core::OnDelivered(int id) {
   if (offlineId == id) offlineDelivered = true;
-  if (inFlight.erase(id) == 0) return;
+  auto sent = inFlight.find(id);
+  if (sent == inFlight.end()) return;
+  const bool alarm = sent->second.IsAlarm();
+  inFlight.erase(sent);
+  if (alarm) return;
   std::lock_guard lock(mutex);
   ++delivered;
 }
@@ -194,33 +214,40 @@ void Publisher::Core::SendPending(Clock::time_point now) {
       channelsDirty = false;
     }
   }
-  if (changed)
+  if (changed) {
     for (const Message& message : StationMessages(settings.prefix, *changed))
       if (!SendRetained(message)) return;
+    if (!SendRetained(AlarmStateMessage(settings.prefix, *changed))) return;
+  }
+  if (!SendQueued()) return;
+  // The channel values last: they are latest-only and come again, the events do not.
   if (latest) {
     nextChannels = now + settings.channelInterval;
     for (const logging::ChannelFact& channel : *latest)
       if (!Send(ChannelMessage(settings.prefix, channel))) return;
   }
+}
+
+bool Publisher::Core::SendQueued() {
   while (link == Link::Up && inFlight.size() < settings.inFlightMost) {
     Pending pending;
     {
       std::lock_guard lock(mutex);
-      if (queue.Empty()) return;
+      if (queue.Empty()) return true;
       pending = queue.Pop();
     }
-    std::optional<int> id =
-        transport->Publish(LogEventMessage(settings.prefix, pending.facts, pending.sequence));
+    std::optional<int> id = transport->Publish(MessageOf(settings.prefix, pending));
     if (!id) {
       {
         std::lock_guard lock(mutex);
         queue.PushFront(std::move(pending));
       }
       OnLost("the link took no more messages");
-      return;
+      return false;
     }
     inFlight[*id] = std::move(pending);
   }
+  return true;
 }
 
 milliseconds Publisher::Core::WaitFrom(Clock::time_point now,
@@ -313,7 +340,16 @@ void Publisher::LogEventWritten(const logging::LogEventFacts& event) {
   if (!core_) return;
   {
     std::lock_guard lock(core_->mutex);
-    core_->queue.Push({event, core_->nextSequence++});
+    core_->queue.Push({event, core_->nextSequence++, core_->nextOrder++});
+  }
+  if (core_->up) core_->transport->Wake();
+}
+
+void Publisher::AlarmRaised(const logging::AlarmFacts& alarm) {
+  if (!core_) return;
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->queue.Push({alarm, 0, core_->nextOrder++});
   }
   if (core_->up) core_->transport->Wake();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Publishing on a thread of its own: the program's thread only queues facts and returns; the
 // publishing thread connects, retries with back-off, turns the facts into messages and hands
-// them to the transport. Log events wait in a bounded queue (the oldest dropped and counted
-// beyond it); the state and the channel values are latest-only, so they never pile up.
+// them to the transport. Log events and alarms wait in one queue, in their order, bounded in
+// log events (the oldest dropped and counted beyond it; an alarm is never dropped); the state
+// and the channel values are latest-only, so they never pile up.
 
 #include <chrono>
 #include <cstdint>
@@ -18,8 +19,8 @@ namespace publish {
 
 struct PublisherSettings {
   std::string prefix{};
-  std::size_t queueBound = 10000;  // log events held while the broker is away
-  std::size_t inFlightMost = 64;   // log events handed over and not yet acknowledged
+  std::size_t queueBound = 10000;  // log events held while the broker is away, alarms besides
+  std::size_t inFlightMost = 64;   // log events and alarms handed over, not yet acknowledged
   std::chrono::milliseconds channelInterval{1000};
   std::chrono::milliseconds firstRetry{500};
   std::chrono::milliseconds longestRetry{30000};
@@ -50,11 +51,12 @@ class Publisher final : public logging::EventSink {
   void Stop();
 
   void LogEventWritten(const logging::LogEventFacts& event) override;
+  void AlarmRaised(const logging::AlarmFacts& alarm) override;
   void TickDone(const logging::StationFacts& station,
                 const logging::ChannelFacts& channels) override;
 
   struct Counts {
-    std::size_t queued = 0;
+    std::size_t queued = 0;  // log events and alarms
     std::uint64_t dropped = 0;
     std::uint64_t delivered = 0;  // log events the broker acknowledged
     bool connected = false;

@@ -292,6 +292,32 @@ TEST(Broker, TlsWithAThrowawayCaAndAStrangerRefused) {
   EXPECT_FALSE(stranger.publisher->Snapshot().connected);
 }
 
+// An alarm goes once, as it was raised; the alarm that stands waits retained for a newcomer.
+TEST(Broker, AnAlarmArrivesOnceAndTheAlarmThatStandsIsRetained) {
+  Broker broker;
+  ASSERT_TRUE(broker.Start());
+  Subscriber subscriber(broker.Port(), "st6/#", "st6/probe");
+  ASSERT_TRUE(subscriber.Ready());
+  PublishingRun run(Plain(broker.Port(), "st6"));
+  ASSERT_TRUE(run.WaitConnected(true));
+  logging::StationFacts station;
+  station.alarm = "high limit";
+  run.publisher->TickDone(station, {});
+  const logging::AlarmFacts alarm{core::TimePoint::FromLocal({2027, 5, 20, 10, 0, 11}),
+                                  "high limit",
+                                  "High limit 100 reached: channel 0 reads 135.04; the output "
+                                  "is off.",
+                                  135.04, "135.04"};
+  run.publisher->AlarmRaised(alarm);
+  run.publisher->Stop();
+  ASSERT_TRUE(subscriber.WaitForPayload("st6/status", "offline"));
+  EXPECT_EQ(subscriber.Payloads("st6/alarm"),
+            std::vector<std::string>{publish::AlarmMessage("st6", alarm).payload});
+  Subscriber newcomer(broker.Port(), "st6/state/alarm", "");
+  ASSERT_TRUE(newcomer.WaitFor("st6/state/alarm", 1));
+  EXPECT_EQ(newcomer.Payloads("st6/state/alarm"), std::vector<std::string>{"high limit"});
+}
+
 // The program itself, killed: the broker says it is offline.
 TEST(Broker, AKilledProgramLeavesItsLastWill) {
   Broker broker;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -128,6 +129,34 @@ TEST(Payloads, RetainedStateChannelsAndStatus) {
             (publish::Message{"st/status", "offline", 1, true}));
 }
 
+TEST(Payloads, TheAlarmAsJsonAndTheAlarmThatStands) {
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ::tzset();
+  const core::TimePoint time = core::TimePoint::FromLocal({2027, 5, 20, 10, 0, 11});
+  struct Case {
+    logging::AlarmFacts alarm;
+    const char* json;
+  } cases[] = {
+      {{time, "high limit", "High limit 100 reached: channel 0 reads 135.04; the output is off.",
+        135.04, "135.04"},
+       R"({"time":"2027-05-20T10:00:11+02:00","timeText":"5/20/27 10:00:11 AM",)"
+       R"("cause":"high limit","text":"High limit 100 reached: channel 0 reads 135.04; the )"
+       R"(output is off.","value":135.04,"valueText":"135.04"})"},
+      // A sensor that reads nothing has no number to give; the texts are escaped.
+      {{time, "sensor", "Channel 0 reads \"open\"\n", std::nan(""), "open"},
+       R"({"time":"2027-05-20T10:00:11+02:00","timeText":"5/20/27 10:00:11 AM",)"
+       R"("cause":"sensor","text":"Channel 0 reads \"open\"\u000a","value":null,)"
+       R"("valueText":"open"})"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(publish::AlarmMessage("plant/st1", c.alarm),
+              (publish::Message{"plant/st1/alarm", c.json, 1, false}));
+  ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(publish::AlarmStateMessage("st", {}),
+            (publish::Message{"st/state/alarm", "none", 1, true}));
+}
+
 TEST(BoundedQueue, DropsTheOldestBeyondItsBoundAndCountsThem) {
   publish::BoundedQueue<int> queue(3);
   for (int i = 1; i <= 5; ++i) queue.Push(i);
@@ -140,6 +169,25 @@ TEST(BoundedQueue, DropsTheOldestBeyondItsBoundAndCountsThem) {
   EXPECT_EQ(queue.Pop(), 4);
   EXPECT_EQ(queue.Pop(), 5);
   EXPECT_TRUE(queue.Empty());
+}
+
+TEST(BoundedQueue, AKeptItemIsNeverDroppedNorCountedAgainstTheBound) {
+  struct Negative {
+    bool operator()(int item) const { return item < 0; }
+  };
+  publish::BoundedQueue<int, Negative> queue(2);
+  for (int i : {-1, 1, 2, -2, 3}) queue.Push(i);  // 3 drops 1, the oldest one not kept
+  EXPECT_EQ(queue.Dropped(), 1u);
+  queue.PushFront(-3);  // full, yet kept
+  queue.PushFront(9);   // full: dropped
+  EXPECT_EQ(queue.Dropped(), 2u);
+  std::vector<int> rest;
+  while (!queue.Empty()) rest.push_back(queue.Pop());
+  EXPECT_EQ(rest, (std::vector<int>{-3, -1, 2, -2, 3}));
+  queue.Push(4);  // the bound is free again once its items are popped
+  queue.Push(5);
+  EXPECT_EQ(queue.Dropped(), 2u);
+  EXPECT_EQ(queue.Size(), 2u);
 }
 
 // A broker in memory: reachable or not, refusing the login or not, acknowledging or not; every
@@ -249,6 +297,24 @@ class PublisherTest : public ::testing::Test {
   }
   static std::string SequenceOf(const std::string& payload) {
     return payload.substr(7, payload.find(',') - 7);
+  }
+  static logging::AlarmFacts Alarm(const std::string& cause) {
+    return {core::TimePoint::FromSeconds(60), cause, cause + " text", 135.04, "135.04"};
+  }
+  static logging::StationFacts Station(const std::string& alarm) {
+    return {logging::LoggerPhase::Logging, 20, 0, false, "S14", alarm};
+  }
+  // The log events and alarms the broker took, in the order it took them; the lock held.
+  std::vector<publish::Message> EventsLocked() const {
+    std::vector<publish::Message> events;
+    for (const publish::Message& message : control.taken)
+      if (message.topic == "st/log" || message.topic == "st/alarm") events.push_back(message);
+    return events;
+  }
+  std::size_t EventCount() const { return EventsLocked().size(); }
+  std::vector<publish::Message> Events() {
+    std::lock_guard lock(control.mutex);
+    return EventsLocked();
   }
 
   FakeTransport::Control control;
@@ -366,6 +432,57 @@ TEST_F(PublisherTest, AStuckBrokerNeverHoldsTheProgramUp) {
     return !control.taken.empty() && control.taken.back().topic == "st/log" &&
            SequenceOf(control.taken.back().payload) == "10000";
   }));
+}
+
+TEST_F(PublisherTest, AlarmsWaitForTheBrokerInOrderAndTheOldestLogEventsMakeRoomForThem) {
+  control.reachable = false;
+  Make({.queueBound = 2, .firstRetry = 5ms, .longestRetry = 10ms});
+  publisher->TickDone(Station("high limit"), {});
+  publisher->LogEventWritten(Event(1));
+  publisher->AlarmRaised(Alarm("high limit"));
+  publisher->LogEventWritten(Event(2));
+  publisher->LogEventWritten(Event(3));
+  publisher->AlarmRaised(Alarm("acknowledged"));
+  publisher->LogEventWritten(Event(4));
+  ASSERT_TRUE(Until([&] { return control.connects >= 2; }));
+  EXPECT_EQ(publisher->Snapshot().queued, 4u);
+  {
+    std::lock_guard lock(control.mutex);
+    control.reachable = true;
+  }
+  ASSERT_TRUE(Until([&] { return EventCount() == 4 && reports.size() == 2; }));
+  EXPECT_EQ(Events(),
+            (std::vector<publish::Message>{publish::AlarmMessage("st", Alarm("high limit")),
+                                           publish::LogEventMessage("st", Event(3), 3),
+                                           publish::AlarmMessage("st", Alarm("acknowledged")),
+                                           publish::LogEventMessage("st", Event(4), 4)}));
+  EXPECT_EQ(reports[1].dropped, 2u);
+  EXPECT_EQ(Payloads("st/state/alarm"), std::vector<std::string>{"high limit"});
+}
+
+TEST_F(PublisherTest, AlarmsUnacknowledgedAtALostLinkGoAgainInTheirPlace) {
+  control.acknowledge = false;
+  Make({.firstRetry = 5ms, .longestRetry = 10ms});
+  ASSERT_TRUE(Until([&] { return !control.taken.empty(); }));
+  publisher->TickDone(Station("sensor"), {});
+  publisher->LogEventWritten(Event(1));
+  publisher->AlarmRaised(Alarm("sensor"));
+  publisher->LogEventWritten(Event(2));
+  ASSERT_TRUE(Until([&] { return EventCount() == 3; }));
+  {
+    std::lock_guard lock(control.mutex);
+    control.acknowledge = true;
+    control.cut = true;
+    control.changed.notify_all();
+  }
+  ASSERT_TRUE(Until([&] { return EventCount() == 6 && reports.size() == 2; }));
+  const std::vector<publish::Message> once = {publish::LogEventMessage("st", Event(1), 1),
+                                              publish::AlarmMessage("st", Alarm("sensor")),
+                                              publish::LogEventMessage("st", Event(2), 2)};
+  std::vector<publish::Message> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(Events(), twice);
+  EXPECT_EQ(Payloads("st/state/alarm"), (std::vector<std::string>{"sensor", "sensor"}));
 }
 
 }  // namespace
