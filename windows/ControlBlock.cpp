@@ -15,12 +15,13 @@ using core::NumberText;
 
 ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
                            const channels::GlobalState& global, const channels::ChannelTable& table,
-                           channels::OutputStage& stage, HelpLine& help)
+                           channels::OutputStage& stage, OutputView& view, HelpLine& help)
     : window_(window),
       control_(control),
       global_(global),
       table_(table),
       stage_(stage),
+      view_(view),
       help_(help) {
   connections_.push_back(window_.Text5.onLeave.Connect([this] { UpdateHysteresis(); }));
   connections_.push_back(window_.Text9.onChange.Connect([this] { UpdateDaOffset(); }));
@@ -47,11 +48,8 @@ void ControlBlock::ClickLink() {
   if (control_.linkOn == 1 && !stage_.LinkAllowed()) {
     stage_.SwitchLinkOff();
     help_.Show(std::string(kLinkRefusedText));
-    window_.Label54.SetBackColor(color::kWhite);
-    window_.Label54.SetText("OFF");
-    return;
   }
-  ShowLink();
+  view_.ShowLink();
 }
 
 void ControlBlock::Apply(forms::TextBox& field, const channels::FieldResult& result) {
@@ -76,7 +74,7 @@ void ControlBlock::UpdateDaOffset() {
 
 void ControlBlock::ApplyControlLaw() {
   if (control_.linkOn != 1) {
-    window_.Text7.SetBackColor(color::kWhite);
+    view_.ShowFieldLock(false);
     return;
   }
   const channels::Channel& channel0 = table_.channels[0];
@@ -84,8 +82,7 @@ void ControlBlock::ApplyControlLaw() {
                                                  channel0.scaleMultiplicator, stage_.LawCeiling()));
   // Locked while the law drives the output: the manual field shows what the card gets, as the
   // D/A display does.
-  window_.Text7.SetBackColor(color::kGrey);
-  window_.Text7.SetText(acquisition::DaDisplayText(stage_.Volts(), global_.digits));
+  view_.ShowLawOutput();
 }
 
 void ControlBlock::SetpointEntry() {
@@ -94,16 +91,6 @@ void ControlBlock::SetpointEntry() {
       window_.Text8.Text(), control_, channel0.unitText.Number(), channel0.scaleMultiplicator);
   Apply(window_.Text8, result);
   if (result.store) control_.masterSetpoint = *result.store;
-}
-
-void ControlBlock::ShowLink() {
-  if (global_.loggerRunning) {
-    window_.Label54.SetText("On");
-    window_.Label54.SetBackColor(color::kGrey);
-  } else {
-    window_.Label54.SetBackColor(color::kWhite);
-    window_.Label54.SetText(control_.linkOn == 1 ? "ON" : "OFF");
-  }
 }
 
 void ControlBlock::Start() {

@@ -11,6 +11,7 @@
 #include "channels/OutputStage.h"
 #include "forms/Event.h"
 #include "windows/HelpLine.h"
+#include "windows/OutputView.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -19,7 +20,7 @@ class ControlBlock {
  public:
   ControlBlock(Tavlor1& window, channels::ControlState& control,
                const channels::GlobalState& global, const channels::ChannelTable& table,
-               channels::OutputStage& stage, HelpLine& help);
+               channels::OutputStage& stage, OutputView& view, HelpLine& help);
 
   // The start values of the control state and its fields.
   void Start();
@@ -33,13 +34,13 @@ class ControlBlock {
   void Apply(forms::TextBox& field, const channels::FieldResult& result);
   void SetpointEntry();
   void ClickLink();
-  void ShowLink();
 
   Tavlor1& window_;
   channels::ControlState& control_;
   const channels::GlobalState& global_;
   const channels::ChannelTable& table_;
   channels::OutputStage& stage_;
+  OutputView& view_;
   HelpLine& help_;
   std::vector<forms::Connection> connections_;
 };

@@ -14,7 +14,7 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
                              const logging::LogDirectory& directory,
                              const channels::GlobalState& global,
                              const channels::ChannelTable& table, core::Clock& clock,
-                             forms::Dialogs& dialogs, HelpLine& help)
+                             forms::Dialogs& dialogs, HelpLine& help, OutputView& output)
     : window_(window),
       graph_(graph),
       logger_(logger),
@@ -24,6 +24,7 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
       clock_(clock),
       dialogs_(dialogs),
       help_(help),
+      output_(output),
       modeLabel_(window.Get<forms::Label>("Label77")),
       modeFrame_(window.Get<forms::Label>("Label139")),
       activateLabel_(window.Get<forms::Label>("Label76")),
@@ -67,8 +68,12 @@ void LoggerControl::ShowAlarm(bool standing) {
 }
 
 void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
-  for (const logging::FieldLock& field : fields)
-    fieldControls_[static_cast<std::size_t>(field.field)]->SetBackColor(LockColour(field.locked));
+  for (const logging::FieldLock& field : fields) {
+    if (field.field == logging::Field::ManualOutput)
+      output_.ShowFieldLock(field.locked);
+    else
+      fieldControls_[static_cast<std::size_t>(field.field)]->SetBackColor(LockColour(field.locked));
+  }
 }
 
 void LoggerControl::ForceChannelZero() {
@@ -85,16 +90,13 @@ void LoggerControl::StartLogger() {
   graph_.Label19.SetText(std::string(SourceCaption(GraphSourceView::PlottedLog)));
   ShowMode(result.mode);
   help_.Show(result.helpText);
-  if (result.linkOn) {
-    window_.Label54.SetText(std::string(kLinkOnText));
-    window_.Label54.SetBackColor(LockColour(true));
-  }
+  if (result.linkOn) output_.ShowLink();
   if (result.busy) dialogs_.SetBusyPointer(false);
 }
 
 void LoggerControl::StopLogger() {
   logging::StopResult result = logger_.StopLogger();
-  window_.Label54.SetBackColor(LockColour(false));
+  output_.ReleaseLink();
   ShowFieldLocks(result.fields);
   ShowMode(result.mode);
 }
@@ -104,7 +106,7 @@ void LoggerControl::ApplyModeColours() {
   ShowFieldLocks(locks.fields);
   if (locks.activateHidden) activateLabel_.SetText("");
   if (locks.channelZeroForced) ForceChannelZero();
-  if (locks.outputLocked) window_.Label46.SetBackColor(LockColour(true));
+  if (locks.outputLocked) output_.ShowOutputColour(LockColour(true));
 }
 
 void LoggerControl::StartReached() { logger_.StartReached(clock_.Now()); }
@@ -122,7 +124,7 @@ void LoggerControl::LoggerTick() {
   }
   ShowFieldLocks(step.fields);
   if (step.helpText) help_.Show(*step.helpText);
-  if (result.output) window_.Label46.SetBackColor(OutputColour(*result.output));
+  if (result.output) output_.ShowOutputColour(OutputColour(*result.output));
 }
 
 }  // namespace windows

@@ -16,6 +16,7 @@
 #include "windows/Diagram1.h"
 #include "windows/HelpLine.h"
 #include "windows/LoggerPresenter.h"
+#include "windows/OutputView.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -25,7 +26,7 @@ class LoggerControl {
   LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& logger,
                 const logging::LogDirectory& directory, const channels::GlobalState& global,
                 const channels::ChannelTable& table, core::Clock& clock, forms::Dialogs& dialogs,
-                HelpLine& help);
+                HelpLine& help, OutputView& output);
 
   // Start-up: the log directory is made when missing; the help line says when it cannot be.
   void Start(const std::optional<logging::FileFailure>& directoryFailure);
@@ -53,6 +54,7 @@ class LoggerControl {
   core::Clock& clock_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
+  OutputView& output_;  // the manual field, the D/A value and the link
   // The controls the tick sets, found once.
   forms::Label& modeLabel_;      // Label77
   forms::Label& modeFrame_;      // Label139

@@ -9,6 +9,7 @@
 #include "forms/Event.h"
 #include "windows/DigitWindow.h"
 #include "windows/HelpLine.h"
+#include "windows/OutputView.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -16,8 +17,8 @@ namespace windows {
 class OutputBlock {
  public:
   OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::OutputStage& stage,
-              const channels::GlobalState& global, const channels::ControlState& control,
-              DigitWindow& digits, HelpLine& help);
+              OutputView& view, const channels::GlobalState& global,
+              const channels::ControlState& control, DigitWindow& digits, HelpLine& help);
 
   // The start value: 0 V on the output in use, written once.
   void Start();
@@ -26,18 +27,16 @@ class OutputBlock {
 
  private:
   void ManualEntry();
-  // With the link off the field shows the output after a write it did not make.
-  void ShowOutputInField();
 
   Tavlor1& window_;
   acquisition::DaOutput& da_;
   channels::OutputStage& stage_;
+  OutputView& view_;
   const channels::GlobalState& global_;
   // While the link is on the law drives the output; off, the operator can always set it.
   const channels::ControlState& control_;
   DigitWindow& digits_;
   HelpLine& help_;
-  bool reverting_ = false;  // putting the stored output back is no new entry
   std::vector<forms::Connection> connections_;
 };
 

@@ -18,7 +18,8 @@ std::string OptionalText(const std::optional<double>& value) {
 PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& stage,
                          const channels::ControlState& control, const channels::ChannelTable& table,
                          const acquisition::Card& card, logging::LogDirectory& directory,
-                         const core::Clock& clock, LoggerControl& logger, HelpLine& help)
+                         const core::Clock& clock, LoggerControl& logger, OutputView& output,
+                         HelpLine& help)
     : window_(window),
       main_(main),
       stage_(stage),
@@ -28,6 +29,7 @@ PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& s
       directory_(directory),
       clock_(clock),
       logger_(logger),
+      output_(output),
       help_(help) {
   stage_.onAlarm = [this](const channels::AlarmEvent& event) { Logged(event); };
   for (forms::TextBox* field : {&window_.Text1, &window_.Text2, &window_.Text3})
@@ -109,10 +111,8 @@ void PlantLimits::ShowAlarm() {
   const std::optional<channels::Alarm>& alarm = stage_.StandingAlarm();
   window_.Label1.SetText(alarm ? AlarmText(*alarm) : std::string(kNoAlarmText));
   logger_.ShowAlarm(alarm.has_value());
-  if (alarm && control_.linkOn != 1 && main_.Label54.Text() != "OFF") {
-    main_.Label54.SetBackColor(color::kWhite);
-    main_.Label54.SetText("OFF");
-  }
+  // A link the alarm switched off shows off; the logger's start cannot switch it on meanwhile.
+  if (alarm && control_.linkOn != 1) output_.ShowLink();
 }
 
 void PlantLimits::Acknowledge() {

@@ -16,6 +16,7 @@
 #include "windows/HelpLine.h"
 #include "windows/Limits.h"
 #include "windows/LoggerControl.h"
+#include "windows/OutputView.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -25,7 +26,7 @@ class PlantLimits {
   PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& stage,
               const channels::ControlState& control, const channels::ChannelTable& table,
               const acquisition::Card& card, logging::LogDirectory& directory,
-              const core::Clock& clock, LoggerControl& logger, HelpLine& help);
+              const core::Clock& clock, LoggerControl& logger, OutputView& output, HelpLine& help);
 
   // The settings before the file is read, and those given for this run on top of it.
   void SetDefaults(const channels::LimitSettings& defaults,
@@ -55,6 +56,7 @@ class PlantLimits {
   logging::LogDirectory& directory_;
   const core::Clock& clock_;
   LoggerControl& logger_;
+  OutputView& output_;
   HelpLine& help_;
   channels::LimitSettings defaults_;
   channels::LimitOverrides overrides_;

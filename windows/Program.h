@@ -42,6 +42,7 @@
 #include "windows/MainMenus.h"
 #include "windows/MasterfileComposer.h"
 #include "windows/OutputBlock.h"
+#include "windows/OutputView.h"
 #include "windows/PlantLimits.h"
 #include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
@@ -189,15 +190,18 @@ class Program {
   windows::CardWindow cardWindow_{adhard_, card_, device_.Get(), scan_, da_, help_};
   MasterfileComposer composer_{tavlor1_, logs_.masterfile, clock_, dialogs_, help_};
   ValueListsView valueLists_{tavlor1_, logs_.lists, logs_.masterfile, global_, dialogs_, help_};
-  LoggerControl loggerControl_{tavlor1_,        diagram1_, logs_.logger,
-                               logs_.directory, global_,   channelTable_,
-                               clock_,          dialogs_,  help_};
+  OutputView outputView_{tavlor1_, stage_, control_, global_};
+  LoggerControl loggerControl_{tavlor1_, diagram1_,     logs_.logger, logs_.directory,
+                               global_,  channelTable_, clock_,       dialogs_,
+                               help_,    outputView_};
   ScaleWindow scaleWindow_{scales_, tavlor1_, channelTable_, global_};
   DigitWindow digitWindow_{digi_, digitLink_};
-  OutputBlock output_{tavlor1_, da_, stage_, global_, control_, digitWindow_, help_};
-  ControlBlock controlBlock_{tavlor1_, control_, global_, channelTable_, stage_, help_};
+  OutputBlock output_{tavlor1_, da_, stage_, outputView_, global_, control_, digitWindow_, help_};
+  ControlBlock controlBlock_{tavlor1_, control_,    global_, channelTable_,
+                             stage_,   outputView_, help_};
   PlantLimits plantLimits_{limits_,       tavlor1_,        stage_, control_,       channelTable_,
-                           device_.Get(), logs_.directory, clock_, loggerControl_, help_};
+                           device_.Get(), logs_.directory, clock_, loggerControl_, outputView_,
+                           help_};
   ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
   TimingFields timingFields_{tavlor1_, timing_, global_, logs_.lists.list1};
   DigitsField digitsField_{tavlor1_.Text6, global_};
