@@ -96,7 +96,10 @@ void PlantLimits::Change(const channels::LimitSettings& settings) {
       logging::SaveLimits(directory_.Files(), logging::LimitsPathOf(directory_), settings);
   if (!failure.empty()) help_.Show(failure);
   // A lower ceiling takes effect on the output at once.
-  if (stage_.Volts() > stage_.ManualCeiling()) stage_.WriteManual(stage_.Volts());
+  if (stage_.Volts() > stage_.ManualCeiling()) {
+    stage_.WriteManual(stage_.Volts());
+    output_.ShowOutputInField();
+  }
 }
 
 void PlantLimits::CheckGuards() {
