@@ -118,13 +118,10 @@ TEST_F(Stage, HighLimitTripsAtOnceAtTheBound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.limit << " " << c.value << " link " << c.linkOn);
     events.clear();
-    channels::ControlState fresh;
-    control = fresh;
+    control = {};
     channels::OutputStage own{da, control};
     own.onAlarm = [this](const AlarmEvent& event) { events.push_back(event); };
-    LimitSettings limits;
-    limits.highLimit = c.limit;
-    own.SetLimits(limits);
+    own.SetLimits(HighLimit(c.limit));
     control.linkOn = c.linkOn ? 1 : 0;
     if (c.linkOn)
       own.WriteLaw(4);
@@ -160,11 +157,11 @@ TEST_F(Stage, AStandingCauseIsToldOnce) {
   EXPECT_EQ(events[0].alarm.cause, AlarmCause::HighLimit);
 }
 
-// Each fault trips on its third tick in a row, on every card type's own top count.
+// Each fault trips on its third tick in a row; saturated is each card type's own top count.
 TEST_F(Stage, SensorFaultsTripOnTheThirdTickInARow) {
   struct Case {
     const char* type;
-    int count;  // -1: the type's top count
+    int count;
     double rangeReduction;
     bool inputsRead;
     std::optional<SensorFault> fault;
@@ -173,39 +170,30 @@ TEST_F(Stage, SensorFaultsTripOnTheThirdTickInARow) {
       {"S14", 0, 1, true, SensorFault::ReadsNothing},
       {"S14", 0, 0, true, std::nullopt},  // without a reduction 0 is a reading
       {"S14", 1, 1, true, std::nullopt},
-      {"S8", -1, 0, true, SensorFault::Saturated},
-      {"12", -1, 0, true, SensorFault::Saturated},
-      {"S12", -1, 0, true, SensorFault::Saturated},
-      {"S14", -1, 0, true, SensorFault::Saturated},
+      {"S8", 255, 0, true, SensorFault::Saturated},
+      {"S8", 254, 0, true, std::nullopt},
+      {"12", 4095, 0, true, SensorFault::Saturated},
+      {"12", 4094, 0, true, std::nullopt},
+      {"S12", 4095, 0, true, SensorFault::Saturated},
+      {"S12", 4094, 0, true, std::nullopt},
+      {"S14", 16383, 0, true, SensorFault::Saturated},
+      {"S14", 16382, 0, true, std::nullopt},
       {"S14", 5000, 0, false, SensorFault::Unreadable},
   };
-  const int topCounts[] = {255, 4095, 4095, 16383};
   for (const Case& c : cases) {
-    for (int below : {0, 1}) {
-      if (c.count >= 0 && below == 1) continue;
-      SCOPED_TRACE(testing::Message() << c.type << " count " << c.count << " below " << below);
-      card.cardType = c.type;
-      channels::OutputStage own{da, control};
-      own.SetLimits(SensorCheck(true));
-      const int top = own.Numbers().topCount;
-      if (c.count < 0) {
-        int index = 0;
-        while (acquisition::kCardTypes[static_cast<std::size_t>(index)] != std::string(c.type))
-          ++index;
-        EXPECT_EQ(top, topCounts[index]);
-      }
-      GuardReading reading = Reading(50, c.count < 0 ? top - below : c.count, c.inputsRead);
-      reading.rangeReduction = c.rangeReduction;
-      const std::optional<SensorFault> fault = below ? std::nullopt : c.fault;
-      EXPECT_FALSE(own.CheckGuards(reading));
-      EXPECT_FALSE(own.CheckGuards(reading));
-      std::optional<Alarm> alarm = own.CheckGuards(reading);
-      ASSERT_EQ(alarm.has_value(), fault.has_value());
-      if (alarm) {
-        EXPECT_EQ(alarm->cause, AlarmCause::Sensor);
-        EXPECT_EQ(alarm->sensor, *fault);
-      }
-    }
+    SCOPED_TRACE(testing::Message() << c.type << " count " << c.count);
+    card.cardType = c.type;
+    channels::OutputStage own{da, control};
+    own.SetLimits(SensorCheck(true));
+    GuardReading reading = Reading(50, c.count, c.inputsRead);
+    reading.rangeReduction = c.rangeReduction;
+    EXPECT_FALSE(own.CheckGuards(reading));
+    EXPECT_FALSE(own.CheckGuards(reading));
+    std::optional<Alarm> alarm = own.CheckGuards(reading);
+    ASSERT_EQ(alarm.has_value(), c.fault.has_value());
+    if (!alarm) continue;
+    EXPECT_EQ(alarm->cause, AlarmCause::Sensor);
+    EXPECT_EQ(alarm->sensor, *c.fault);
   }
 }
 
@@ -298,8 +286,7 @@ TEST_F(Stage, LoopBreakWatchesTheMoveTowardTheSetpoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    channels::ControlState fresh;
-    control = fresh;
+    control = {};
     control.invertMode = c.invertMode;
     channels::OutputStage own{da, control};
     own.SetLimits(LoopBreak(60));
@@ -382,18 +369,13 @@ TEST_F(Stage, AcknowledgeClearsOnlyWhenTheCauseHasGone) {
     std::vector<GuardReading> standing;  // readings after which the cause stands
     GuardReading gone;
   };
-  Stage& s = *this;
   const Case cases[] = {
-      {"high limit",
-       HighLimit(100),
-       s.Reading(120),
-       {s.Reading(120), s.Reading(100)},
-       s.Reading(99.5)},
+      {"high limit", HighLimit(100), Reading(120), {Reading(120), Reading(100)}, Reading(99.5)},
       {"sensor",
        SensorCheck(true),
-       s.Reading(50, 0, false),
-       {s.Reading(50, 0, false), s.Reading(50, 16383)},
-       s.Reading(50, 16382)},
+       Reading(50, 0, false),
+       {Reading(50, 0, false), Reading(50, 16383)},
+       Reading(50, 16382)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
