@@ -71,7 +71,8 @@ std::optional<Alarm> PlantGuards::CheckLoop(const LimitSettings& limits,
                        : toward > 0 ? reading.unitValue - loop_->value
                                     : loop_->value - reading.unitValue;
   const double needed = kLoopBreakShare * std::abs(reading.unitAtFullRange - reading.unitOffset);
-  if (moved >= needed) {
+  // A move of exactly the share counts, also when the subtraction leaves it a hair short.
+  if (moved >= needed * (1 - 1e-9)) {
     loop_ = LoopWatch{reading.nowMicros, reading.unitValue};
     return std::nullopt;
   }
