@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 
 #include "core/NumberText.h"
 
@@ -30,46 +29,36 @@ std::string OptionalText(const std::optional<double>& value) {
   return value ? NumberText(*value) : std::string();
 }
 
+// A value read by `read` into the member it sets; false, leaving the settings, when it does
+// not read.
+template <auto read, auto member>
+bool ReadInto(std::string_view text, LimitSettings& settings) {
+  auto value = read(text);
+  if (value) settings.*member = *value;
+  return value.has_value();
+}
+
+std::string HighLimitText(const LimitSettings& s) { return OptionalText(s.highLimit); }
+std::string LoopBreakText(const LimitSettings& s) { return NumberText(s.loopBreakSeconds); }
+std::string MaxOutputText(const LimitSettings& s) { return OptionalText(s.maxOutput); }
+std::string SensorCheckText(const LimitSettings& s) { return s.sensorCheck ? "on" : "off"; }
+
 // One key of the file: how its value reads into the settings, and how it is written.
 struct LimitKey {
   std::string_view name;
-  std::function<bool(std::string_view, LimitSettings&)> read;
-  std::function<std::string(const LimitSettings&)> write;
+  bool (*read)(std::string_view, LimitSettings&);
+  std::string (*write)(const LimitSettings&);
 };
 
-const std::array<LimitKey, 4>& Keys() {
-  static const std::array<LimitKey, 4> kKeys = {{
-      {"high_limit",
-       [](std::string_view v, LimitSettings& s) {
-         auto limit = ReadHighLimit(v);
-         if (limit) s.highLimit = *limit;
-         return limit.has_value();
-       },
-       [](const LimitSettings& s) { return OptionalText(s.highLimit); }},
-      {"loop_break_seconds",
-       [](std::string_view v, LimitSettings& s) {
-         auto seconds = ReadLoopBreakSeconds(v);
-         if (seconds) s.loopBreakSeconds = *seconds;
-         return seconds.has_value();
-       },
-       [](const LimitSettings& s) { return NumberText(s.loopBreakSeconds); }},
-      {"max_output_volts",
-       [](std::string_view v, LimitSettings& s) {
-         auto volts = ReadMaxOutput(v);
-         if (volts) s.maxOutput = *volts;
-         return volts.has_value();
-       },
-       [](const LimitSettings& s) { return OptionalText(s.maxOutput); }},
-      {"sensor_check",
-       [](std::string_view v, LimitSettings& s) {
-         auto on = ReadSwitch(v);
-         if (on) s.sensorCheck = *on;
-         return on.has_value();
-       },
-       [](const LimitSettings& s) { return std::string(s.sensorCheck ? "on" : "off"); }},
-  }};
-  return kKeys;
-}
+constexpr std::array<LimitKey, 4> kKeys = {{
+    {"high_limit", ReadInto<ReadHighLimit, &LimitSettings::highLimit>, HighLimitText},
+    {"loop_break_seconds", ReadInto<ReadLoopBreakSeconds, &LimitSettings::loopBreakSeconds>,
+     LoopBreakText},
+    {"max_output_volts", ReadInto<ReadMaxOutput, &LimitSettings::maxOutput>, MaxOutputText},
+    {"sensor_check", ReadInto<ReadSwitch, &LimitSettings::sensorCheck>, SensorCheckText},
+}};
+
+const std::array<LimitKey, 4>& Keys() { return kKeys; }
 
 }  // namespace
 
