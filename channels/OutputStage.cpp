@@ -55,7 +55,11 @@ std::optional<Alarm> OutputStage::CheckGuards(GuardReading reading) {
   if (latch) {
     alarm_ = found;
     if (onAlarm) onAlarm({AlarmEvent::Kind::Trip, *alarm_});
-    if (alarm_->outputOff) Zero();
+    // The link goes first, so that what shows the output sees it set by hand, at 0 V.
+    if (alarm_->outputOff) {
+      SwitchLinkOff();
+      Zero();
+    }
   }
   if (alarm_ && control_.linkOn == 1) SwitchLinkOff();
   return latch ? found : std::nullopt;

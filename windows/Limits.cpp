@@ -11,24 +11,25 @@ using namespace color;
 constexpr K L = K::Label;
 constexpr K T = K::TextBox;
 
-const WindowSpec kWindow = {"Limits", {2400, 2400, 5625, 3600}};
+// Beside the output block rather than over it, so the setpoint stays in sight.
+const WindowSpec kWindow = {"Limits", {11400, 4800, 6345, 3600}};
 
 const ControlSpec kControls[] = {
-    {K::Panel3D, "Panel3D1", 0, 0, 5655, 3645, "", {}, kCentred, {}, ""},
+    {K::Panel3D, "Panel3D1", 0, 0, 6375, 3645, "", {}, kCentred, {}, ""},
     {L, "Label3", 120, 120, 2655, 255, "High limit (unit value)", kGrey, kPlain},
     {T, "Text1", 2880, 120, 1335, 285, ""},
-    {L, "Label4", 4320, 120, 1095, 255, "empty = off", kGrey, kPlain},
+    {L, "Label4", 4320, 120, 1815, 255, "empty = off", kGrey, kPlain},
     {L, "Label5", 120, 480, 2655, 255, "Loop-break time", kGrey, kPlain},
     {T, "Text2", 2880, 480, 1335, 285, "0"},
-    {L, "Label6", 4320, 480, 1095, 255, "s, 0 = off", kGrey, kPlain},
+    {L, "Label6", 4320, 480, 1815, 255, "s, 0 = off", kGrey, kPlain},
     {L, "Label7", 120, 840, 2655, 255, "Largest output", kGrey, kPlain},
     {T, "Text3", 2880, 840, 1335, 285, ""},
-    {L, "Label8", 4320, 840, 1095, 255, "V DC", kGrey, kPlain},
+    {L, "Label8", 4320, 840, 1815, 255, "V, empty = the top", kGrey, kPlain},
     {L, "Label9", 120, 1200, 2655, 255, "Sensor check", kGrey, kPlain},
     {L, "Label2", 2880, 1200, 1335, 255, "Off", kWhite, kBoxed | kCentred},
-    {L, "Label1", 120, 1680, 5295, 1095, "No alarm.", kPaleYellow, kBoxed | kCentred},
+    {L, "Label1", 120, 1680, 6015, 1095, "No alarm.", kPaleYellow, kBoxed | kCentred},
     {K::Button3D, "Command1", 120, 3000, 1575, 375, "Acknowledge"},
-    {K::Button3D, "Command2", 4560, 3000, 855, 375, "OK"},
+    {K::Button3D, "Command2", 5280, 3000, 855, 375, "OK"},
 };
 
 forms::Form& Built(forms::Form& form) {

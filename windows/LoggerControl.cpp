@@ -65,6 +65,7 @@ void LoggerControl::ShowAlarm(bool standing) {
   const ModeLook look = standing ? kAlarmLook : modeLook_.value_or(kNoModeLook);
   modeLabel_.SetText(std::string(look.text));
   modeLabel_.SetBackColor(look.colour);
+  modeLabel_.SetForeColor(standing ? std::optional<forms::Color>(kAlarmTextColour) : std::nullopt);
 }
 
 void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {

@@ -24,6 +24,7 @@ ModeLook LookOf(logging::LoggerMode mode);
 // The mode label while an alarm stands, and before the logger has shown a mode.
 inline constexpr ModeLook kAlarmLook = {"ALARM", 0x000000FF};
 inline constexpr ModeLook kNoModeLook = {"", 0x00FFFFC0};
+inline constexpr forms::Color kAlarmTextColour = 0x00FFFFFF;  // white on the red
 // The link label's caption while the logger forces the link on.
 inline constexpr std::string_view kLinkOnText = "On";
 // The DA value's background: lavender while it waits for the start, grey while locked.

@@ -106,13 +106,20 @@ void PlantLimits::CheckGuards() {
   const core::TimePoint now = core::TimePoint::FromLocal(clock_.Now());
   std::optional<channels::Alarm> tripped = stage_.CheckGuards(
       channels::ReadingOf(table_.channels[0], card_.InputsRead(), now.micros, stage_, control_));
-  if (tripped) help_.Show(AlarmText(*tripped));
+  if (tripped) {
+    refusal_.clear();
+    help_.Show(AlarmText(*tripped));
+  }
   ShowAlarm();
 }
 
 void PlantLimits::ShowAlarm() {
   const std::optional<channels::Alarm>& alarm = stage_.StandingAlarm();
-  window_.Label1.SetText(alarm ? AlarmText(*alarm) : std::string(kNoAlarmText));
+  const std::string text = alarm ? AlarmText(*alarm) : std::string();
+  window_.Label1.SetText(!alarm             ? std::string(kNoAlarmText)
+                         : refusal_.empty() ? text
+                                            : text + "\n" + refusal_);
+  help_.SetStanding(text);
   logger_.ShowAlarm(alarm.has_value());
   // A link the alarm switched off shows off; the logger's start cannot switch it on meanwhile.
   if (alarm && control_.linkOn != 1) output_.ShowLink();
@@ -124,12 +131,14 @@ void PlantLimits::Acknowledge() {
     case channels::Acknowledgement::NoAlarm:
       return;
     case channels::Acknowledgement::CauseStands:
-      help_.Show(CauseStandsText(*alarm));
-      window_.Label1.SetText(AlarmText(*alarm) + "\n" + CauseStandsText(*alarm));
+      refusal_ = CauseStandsText(*alarm);
+      help_.Show(refusal_);
+      ShowAlarm();
       return;
     case channels::Acknowledgement::Cleared:
-      help_.Show(std::string(kAcknowledgedText));
+      refusal_.clear();
       ShowAlarm();
+      help_.Show(std::string(kAcknowledgedText));
       return;
   }
 }

@@ -61,6 +61,7 @@ class PlantLimits {
   channels::LimitSettings defaults_;
   channels::LimitOverrides overrides_;
   bool showing_ = false;  // the fields shown from the settings are no entries
+  std::string refusal_;   // why the last acknowledgement was refused, while that alarm stands
   std::vector<forms::Connection> connections_;
 };
 
