@@ -42,16 +42,21 @@ CardNumbers CardNumbersOf(int resolution) {
   return numbers;
 }
 
-bool DaOutput::FollowCardType() {
+const CardProfile* DaOutput::SelectedRow() {
+  // The type rarely changes; its row is looked up again only when it did.
+  if (followed_ && card_.cardType == followedType_) return followed_;
   const CardProfile* row = FindCardProfile(card_.cardType);
-  if (!row) return followed_ != nullptr;
+  if (!row) return nullptr;
+  followedType_ = card_.cardType;
   if (row != followed_) {
     followed_ = row;
     numbers_ = CardNumbersOf(row->resolution);
     countsPerVolt = numbers_.countsPerVolt;
   }
-  return true;
+  return row;
 }
+
+bool DaOutput::FollowCardType() { return SelectedRow() || followed_; }
 
 void DaOutput::SetOutput(int channel, double volts) {
   if (channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
@@ -74,9 +79,8 @@ void DaOutput::FitToCard() {
 }
 
 void DaOutput::WriteDaOutput(int channel) {
-  const CardProfile* row = FindCardProfile(card_.cardType);
+  const CardProfile* row = SelectedRow();
   if (!row || channel < 0 || channel >= static_cast<int>(daVolts.size())) return;
-  FollowCardType();
   card_.profile.maxIoVoltage = numbers_.maxIoVoltage;
   card_.profile.adDaVoltageAccuracy = numbers_.adDaVoltageAccuracy;
   // A voltage set for another card type (its range was wider) goes out as this card's top.

@@ -66,9 +66,13 @@ class DaOutput {
   std::function<void(int channel, double volts)> onTraced;
 
  private:
+  // The row of the selected type, null while it is unknown.
+  const CardProfile* SelectedRow();
+
   CardHandle device_;
   CardModel& card_;
   const CardProfile* followed_ = nullptr;
+  std::string followedType_;  // the type text `followed_` was found for
   CardNumbers numbers_;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "channels/OutputStage.h"
 #include "core/Clock.h"
 #include "portio/PortIo.h"
 #include "portio/SimulatedCard.h"
@@ -42,6 +43,37 @@ void BM_TickHeadless(benchmark::State& state) {
   for (auto _ : state) headless.Tick();
 }
 BENCHMARK(BM_TickHeadless)->ArgName("live")->Arg(0)->Arg(1);
+
+// The plant guards' share of a tick: channel 0 read into a guard reading and checked against
+// every guard armed (a high limit, the sensor check, a loop break while the output stands at
+// its largest), none of them tripping.
+void BM_GuardCheck(benchmark::State& state) {
+  portio::NullPortIo bus;
+  acquisition::CardModel card;
+  card.LoadCardProfile();
+  acquisition::DaOutput da(bus, card);
+  channels::ControlState control;
+  control.linkOn = 1;
+  control.masterSetpoint = 300;
+  channels::OutputStage stage(da, control);
+  channels::LimitSettings limits;
+  limits.highLimit = 1000;
+  limits.loopBreakSeconds = 1e9;
+  limits.sensorCheck = true;
+  stage.SetLimits(limits);
+  stage.WriteLaw(stage.LawCeiling());
+  channels::ChannelTable table;
+  channels::Channel& channel0 = table.channels[0];
+  channel0.rawCount = 8192;
+  table.ComputeUnitValues(da.countsPerVolt, 6);
+  std::int64_t now = 0;
+  for (auto _ : state) {
+    now += 1000000;
+    benchmark::DoNotOptimize(
+        stage.CheckGuards(channels::ReadingOf(channel0, true, now, stage, control)));
+  }
+}
+BENCHMARK(BM_GuardCheck);
 
 void BM_TickMirrored(benchmark::State& state) {
   Headless headless(state.range(0) == 1);
