@@ -25,7 +25,10 @@ class HelpLine {
 
  private:
   void Render() {
-    line_.SetText(standing_.empty() || shown_ == standing_ ? shown_ : shown_ + "\n" + standing_);
+    if (standing_.empty() || shown_ == standing_)
+      line_.SetText(shown_);
+    else
+      line_.SetText(shown_.empty() ? standing_ : shown_ + "\n" + standing_);
   }
 
   forms::Label& line_;
