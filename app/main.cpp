@@ -29,7 +29,6 @@ std::int64_t SteadyMicros() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The binary itself, for the setcap advice: argv[0] may be a bare name found on the PATH.
 // A plant's sensor is checked unless the operator switches the check off.
 channels::LimitSettings PlantLimitDefaults() {
   channels::LimitSettings defaults;
@@ -37,6 +36,7 @@ channels::LimitSettings PlantLimitDefaults() {
   return defaults;
 }
 
+// The binary itself, for the setcap advice: argv[0] may be a bare name found on the PATH.
 std::string ProgramPath(const char* argumentZero) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

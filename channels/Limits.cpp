@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/NumberText.h"
 
@@ -25,10 +26,6 @@ std::optional<double> FiniteNumber(std::string_view text) {
   return value;
 }
 
-std::string OptionalText(const std::optional<double>& value) {
-  return value ? NumberText(*value) : std::string();
-}
-
 // A value read by `read` into the member it sets; false, leaving the settings, when it does
 // not read.
 template <auto read, auto member>
@@ -38,9 +35,9 @@ bool ReadInto(std::string_view text, LimitSettings& settings) {
   return value.has_value();
 }
 
-std::string HighLimitText(const LimitSettings& s) { return OptionalText(s.highLimit); }
+std::string HighLimitText(const LimitSettings& s) { return OptionalNumberText(s.highLimit); }
 std::string LoopBreakText(const LimitSettings& s) { return NumberText(s.loopBreakSeconds); }
-std::string MaxOutputText(const LimitSettings& s) { return OptionalText(s.maxOutput); }
+std::string MaxOutputText(const LimitSettings& s) { return OptionalNumberText(s.maxOutput); }
 std::string SensorCheckText(const LimitSettings& s) { return s.sensorCheck ? "on" : "off"; }
 
 // One key of the file: how its value reads into the settings, and how it is written.
@@ -62,6 +59,10 @@ const std::array<LimitKey, 4>& Keys() { return kKeys; }
 
 }  // namespace
 
+std::string OptionalNumberText(const std::optional<double>& value) {
+  return value ? NumberText(*value) : std::string();
+}
+
 LimitSettings Overridden(LimitSettings settings, const LimitOverrides& overrides) {
   if (overrides.highLimit || overrides.highLimitOff) settings.highLimit = overrides.highLimit;
   if (overrides.loopBreakSeconds) settings.loopBreakSeconds = *overrides.loopBreakSeconds;
@@ -70,11 +71,22 @@ LimitSettings Overridden(LimitSettings settings, const LimitOverrides& overrides
   return settings;
 }
 
-std::optional<std::optional<double>> ReadHighLimit(std::string_view text) {
+namespace {
+
+// A finite number within min..max; empty is "off", none a text that does not read.
+std::optional<std::optional<double>> ReadOptionalNumber(std::string_view text, double min,
+                                                        double max) {
   if (Trimmed(text).empty()) return std::optional<double>();
   std::optional<double> value = FiniteNumber(text);
-  if (!value) return std::nullopt;
+  if (!value || *value < min || *value > max) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<std::optional<double>> ReadHighLimit(std::string_view text) {
+  constexpr double kAny = std::numeric_limits<double>::max();
+  return ReadOptionalNumber(text, -kAny, kAny);
 }
 
 std::optional<double> ReadLoopBreakSeconds(std::string_view text) {
@@ -84,10 +96,7 @@ std::optional<double> ReadLoopBreakSeconds(std::string_view text) {
 }
 
 std::optional<std::optional<double>> ReadMaxOutput(std::string_view text) {
-  if (Trimmed(text).empty()) return std::optional<double>();
-  std::optional<double> value = FiniteNumber(text);
-  if (!value || *value < 0 || *value > 10) return std::nullopt;
-  return value;
+  return ReadOptionalNumber(text, 0, 10);
 }
 
 std::optional<bool> ReadSwitch(std::string_view text) {

@@ -28,6 +28,9 @@ struct LimitOverrides {
 };
 LimitSettings Overridden(LimitSettings settings, const LimitOverrides& overrides);
 
+// A value that may be off as a field shows it: its number text, or empty.
+std::string OptionalNumberText(const std::optional<double>& value);
+
 // The file's text for a set of settings; read back by ReadLimits to the same settings.
 std::string LimitsText(const LimitSettings& settings);
 

@@ -78,7 +78,7 @@ Acknowledgement OutputStage::Acknowledge() {
 }
 
 OutputFacts OutputStage::Facts() const {
-  return {Volts(), control_.linkOn == 1, ForcedOff(), alarm_ ? &*alarm_ : nullptr};
+  return {Volts(), control_.linkOn == 1, ForcedOff(), alarm_};
 }
 
 GuardReading ReadingOf(const Channel& channel0, bool inputsRead, std::int64_t nowMicros,

@@ -19,7 +19,7 @@ struct OutputFacts {
   double volts = 0;        // output 0 as written last
   bool linkOn = false;     // the law drives it
   bool forcedOff = false;  // an alarm holds it at 0 V: no entry and no link until acknowledged
-  const Alarm* alarm = nullptr;  // the alarm that stands, if any
+  std::optional<Alarm> alarm;  // the alarm that stands, if any
 };
 
 // A trip or an acknowledgement, as it is logged and published.

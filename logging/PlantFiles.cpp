@@ -43,33 +43,30 @@ std::string LimitsPathOf(const LogDirectory& directory) {
 
 LimitsLoad LoadLimits(FileSystem& files, const std::string& path,
                       const channels::LimitSettings& defaults) {
+  auto refused = [&](const std::string& why) {
+    return LimitsLoad{defaults, "The limits file " + path + " " + why + "; the defaults hold."};
+  };
   FileKind kind = FileKind::Regular;
   if (std::error_code error = files.Status(path, kind)) {
     if (error == std::errc::no_such_file_or_directory) return {defaults, {}};
-    return {defaults, "The limits file " + path + " cannot be read (" + error.message() +
-                          "); the defaults hold."};
+    return refused("cannot be read (" + error.message() + ")");
   }
-  if (kind != FileKind::Regular)
-    return {defaults, "The limits file " + path + " is no regular file; the defaults hold."};
+  if (kind != FileKind::Regular) return refused("is no regular file");
   std::string text;
   bool tooLong = false;
   if (std::error_code error = ReadSmallFile(files, path, text, tooLong))
-    return {defaults, "The limits file " + path + " cannot be read (" + error.message() +
-                          "); the defaults hold."};
-  if (tooLong)
-    return {defaults, "The limits file " + path + " is too long for one; the defaults hold."};
+    return refused("cannot be read (" + error.message() + ")");
+  if (tooLong) return refused("is too long for one");
   channels::LimitsRead read = channels::ReadLimits(text, defaults);
-  if (!read.error.empty())
-    return {defaults,
-            "The limits file " + path + " does not read (" + read.error + "); the defaults hold."};
+  if (!read.error.empty()) return refused("does not read (" + read.error + ")");
   return {read.settings, {}};
 }
 
 std::string SaveLimits(FileSystem& files, const std::string& path,
                        const channels::LimitSettings& settings) {
   if (std::error_code error = files.Replace(path, channels::LimitsText(settings)))
-    return "The limits cannot be saved to " + path + ": " + error.message() +
-           "; they hold for this run.";
+    return "The limits could not be written safely to " + path + " (" + error.message() +
+           "); they hold for this run.";
   return {};
 }
 

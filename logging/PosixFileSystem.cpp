@@ -318,14 +318,22 @@ std::error_code PosixFileSystem::Move(const std::string& fromDirectory, const st
 
 std::error_code PosixFileSystem::Replace(const std::string& path, std::string_view data) {
   struct stat status;
-  if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-    return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
-  const std::string temporary = path + ".new";
-  unlink(temporary.c_str());  // what a write cut short left
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-  int descriptor = open(temporary.c_str(), kFlags, 0644);
+  mode_t mode = 0644;
+  if (lstat(path.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
+    mode = status.st_mode & 07777;  // the file keeps its permissions
+  }
+  // A name of its own beside the file, so that two writers never share a half-written one.
+  std::string temporary = path + ".XXXXXX";
+  int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return LastError();
   FileDescriptor file(descriptor);
+  if (fchmod(file.Get(), mode) != 0) {
+    std::error_code error = LastError();
+    file.Close();
+    unlink(temporary.c_str());
+    return error;
+  }
   auto fail = [&](std::error_code error) {
     file.Close();
     unlink(temporary.c_str());

@@ -144,7 +144,7 @@ TEST_F(Stage, HighLimitTripsAtOnceAtTheBound) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, AlarmEvent::Kind::Trip);
     EXPECT_TRUE(own.Facts().forcedOff);
-    ASSERT_NE(own.Facts().alarm, nullptr);
+    ASSERT_TRUE(own.Facts().alarm.has_value());
     EXPECT_EQ(*own.Facts().alarm, *alarm);
   }
 }
@@ -247,7 +247,7 @@ TEST_F(Stage, ASensorTripWithTheLinkOffLeavesTheOperatorsOutput) {
   EXPECT_FALSE(events[0].alarm.outputOff);
   EXPECT_EQ(stage.Volts(), 3);
   EXPECT_FALSE(stage.Facts().forcedOff);
-  ASSERT_NE(stage.Facts().alarm, nullptr);
+  ASSERT_TRUE(stage.Facts().alarm.has_value());
   EXPECT_FALSE(stage.LinkAllowed());
   stage.WriteManual(4.5);
   EXPECT_EQ(stage.Volts(), 4.5);

@@ -10,7 +10,6 @@
 namespace windows {
 
 inline constexpr std::string_view kNoAlarmText = "No alarm.";
-inline constexpr std::string_view kModeAlarmText = "ALARM";
 inline constexpr std::string_view kOutputHeldOffText =
     "An alarm holds the output at 0 V: acknowledge it in Settings > Limits first.";
 inline constexpr std::string_view kLinkRefusedText =

@@ -25,6 +25,7 @@ inline constexpr forms::Color kPaleGreen = 0x00C0FFC0;
 inline constexpr forms::Color kSalmon = 0x008080FF;
 inline constexpr forms::Color kOrange = 0x0080C0FF;
 inline constexpr forms::Color kDarkRed = 0x00000040;
+inline constexpr forms::Color kRed = 0x000000FF;
 inline constexpr forms::Color kAboutYellow = 0x00CFFFFF;
 }  // namespace color
 

@@ -7,6 +7,7 @@
 #include "forms/Form.h"
 #include "logging/Fields.h"
 #include "logging/Logger.h"
+#include "windows/Layout.h"
 
 namespace windows {
 
@@ -22,9 +23,9 @@ std::string_view FieldControl(logging::Field field);
 forms::Color LockColour(bool locked);
 ModeLook LookOf(logging::LoggerMode mode);
 // The mode label while an alarm stands, and before the logger has shown a mode.
-inline constexpr ModeLook kAlarmLook = {"ALARM", 0x000000FF};
-inline constexpr ModeLook kNoModeLook = {"", 0x00FFFFC0};
-inline constexpr forms::Color kAlarmTextColour = 0x00FFFFFF;  // white on the red
+inline constexpr ModeLook kAlarmLook = {"ALARM", color::kRed};
+inline constexpr ModeLook kNoModeLook = {"", color::kPaleCyan};
+inline constexpr forms::Color kAlarmTextColour = color::kWhite;
 // The link label's caption while the logger forces the link on.
 inline constexpr std::string_view kLinkOnText = "On";
 // The DA value's background: lavender while it waits for the start, grey while locked.

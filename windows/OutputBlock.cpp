@@ -25,6 +25,11 @@ OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::O
   connections_.push_back(window_.Text7.onChange.Connect([this] { ManualEntry(); }));
 }
 
+OutputBlock::~OutputBlock() {
+  da_.onWritten = nullptr;
+  stage_.onOutputMoved = nullptr;
+}
+
 void OutputBlock::ManualEntry() {
   if (view_.Showing()) return;
   channels::FieldResult result = channels::ManualOutputEntryWithin(

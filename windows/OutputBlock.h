@@ -20,6 +20,10 @@ class OutputBlock {
               OutputView& view, const channels::GlobalState& global,
               const channels::ControlState& control, DigitWindow& digits, HelpLine& help);
 
+  ~OutputBlock();
+  OutputBlock(const OutputBlock&) = delete;
+  OutputBlock& operator=(const OutputBlock&) = delete;
+
   // The start value: 0 V on the output in use, written once.
   void Start();
   // Both DA outputs to 0 V, as on every way out of the program.

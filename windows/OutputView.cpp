@@ -18,9 +18,9 @@ void OutputView::ShowWritten(double volts) {
 void OutputView::ShowOutputColour(forms::Color colour) { window_.Label46.SetBackColor(colour); }
 
 void OutputView::ShowLink() {
-  // While an alarm stands the link is off, also while the logger runs.
-  const bool forcedOff = stage_.StandingAlarm() && control_.linkOn != 1;
-  const LinkLook look = LinkLookOf(control_.linkOn == 1, global_.loggerRunning && !forcedOff);
+  // An alarm holds the link off, also while the logger runs.
+  const bool heldOff = stage_.StandingAlarm() && control_.linkOn != 1;
+  const LinkLook look = LinkLookOf(control_.linkOn == 1, global_.loggerRunning && !heldOff);
   window_.Label54.SetText(std::string(look.text));
   window_.Label54.SetBackColor(look.colour);
 }

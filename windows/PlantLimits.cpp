@@ -7,13 +7,7 @@
 
 namespace windows {
 
-namespace {
-
-std::string OptionalText(const std::optional<double>& value) {
-  return value ? core::NumberText(*value) : std::string();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& stage,
                          const channels::ControlState& control, const channels::ChannelTable& table,
@@ -35,15 +29,20 @@ PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& s
   for (forms::TextBox* field : {&window_.Text1, &window_.Text2, &window_.Text3})
     connections_.push_back(field->onChange.Connect([this, field] { Entry(*field); }));
   connections_.push_back(window_.Label2.onClick.Connect([this] {
-    channels::LimitSettings settings = stage_.Limits();
-    settings.sensorCheck = !settings.sensorCheck;
-    Change(settings);
+    const bool on = !stage_.Limits().sensorCheck;
+    Change([on](channels::LimitSettings& settings) { settings.sensorCheck = on; });
   }));
   connections_.push_back(window_.Command1.onClick.Connect([this] { Acknowledge(); }));
   connections_.push_back(window_.Command2.onClick.Connect([this] { window_.Hide(); }));
   if (forms::Menu* menu = main_.FindMenu("Limits"))
     connections_.push_back(menu->onClick.Connect([this] { window_.Show(); }));
+  // The logger's start switches the link on; connected after the logger's own handler, this
+  // one switches it off again at once while an alarm stands.
+  if (forms::Menu* menu = main_.FindMenu("Start_logger"))
+    connections_.push_back(menu->onClick.Connect([this] { HoldLinkOff(); }));
 }
+
+PlantLimits::~PlantLimits() { stage_.onAlarm = nullptr; }
 
 void PlantLimits::SetDefaults(const channels::LimitSettings& defaults,
                               const channels::LimitOverrides& overrides) {
@@ -51,55 +50,90 @@ void PlantLimits::SetDefaults(const channels::LimitSettings& defaults,
   overrides_ = overrides;
 }
 
-void PlantLimits::Start() {
+std::string PlantLimits::Start() {
   logging::LimitsLoad load =
       logging::LoadLimits(directory_.Files(), logging::LimitsPathOf(directory_), defaults_);
-  stage_.SetLimits(channels::Overridden(load.settings, overrides_));
-  if (!load.problem.empty()) help_.Show(load.problem);
+  stored_ = load.settings;
+  loadProblem_ = load.problem;
+  stage_.SetLimits(channels::Overridden(stored_, overrides_));
   ShowSettings();
+  ShowAlarm();
+  return loadProblem_;
 }
 
 void PlantLimits::ShowSettings() {
   const channels::LimitSettings& settings = stage_.Limits();
   showing_ = true;
-  window_.Text1.SetText(OptionalText(settings.highLimit));
+  window_.Text1.SetText(channels::OptionalNumberText(settings.highLimit));
   window_.Text2.SetText(core::NumberText(settings.loopBreakSeconds));
-  window_.Text3.SetText(OptionalText(settings.maxOutput));
+  window_.Text3.SetText(channels::OptionalNumberText(settings.maxOutput));
   showing_ = false;
   window_.Label2.SetText(settings.sensorCheck ? "On" : "Off");
 }
 
-void PlantLimits::Entry(forms::TextBox& field) {
-  if (showing_) return;
-  channels::LimitSettings settings = stage_.Limits();
-  bool taken = false;
-  if (&field == &window_.Text1) {
-    auto limit = channels::ReadHighLimit(field.Text());
-    if ((taken = limit.has_value())) settings.highLimit = *limit;
-  } else if (&field == &window_.Text2) {
-    auto seconds = channels::ReadLoopBreakSeconds(field.Text());
-    if ((taken = seconds.has_value())) settings.loopBreakSeconds = *seconds;
-  } else {
-    auto volts = channels::ReadMaxOutput(field.Text());
-    if ((taken = volts.has_value())) settings.maxOutput = *volts;
-  }
-  // A text that does not read gets the value in force back.
-  if (!taken) return ShowSettings();
-  Change(settings);
+namespace {
+
+// A field's text into the one setting it edits; false when the text does not read.
+template <auto read, auto member>
+bool EditFrom(std::string_view text, channels::LimitSettings& settings) {
+  auto value = read(text);
+  if (value) settings.*member = *value;
+  return value.has_value();
 }
 
-void PlantLimits::Change(const channels::LimitSettings& settings) {
-  if (settings == stage_.Limits()) return ShowSettings();
-  stage_.SetLimits(settings);
+struct LimitField {
+  std::string_view field;
+  bool (*edit)(std::string_view, channels::LimitSettings&);
+};
+
+constexpr LimitField kLimitFields[] = {
+    {"Text1", EditFrom<channels::ReadHighLimit, &channels::LimitSettings::highLimit>},
+    {"Text2", EditFrom<channels::ReadLoopBreakSeconds, &channels::LimitSettings::loopBreakSeconds>},
+    {"Text3", EditFrom<channels::ReadMaxOutput, &channels::LimitSettings::maxOutput>},
+};
+
+}  // namespace
+
+void PlantLimits::Entry(forms::TextBox& field) {
+  if (showing_) return;
+  for (const LimitField& row : kLimitFields) {
+    if (field.Name() != row.field) continue;
+    const std::string text = field.Text();
+    // A text that does not read gets the value in force back.
+    channels::LimitSettings probe;
+    if (!row.edit(text, probe)) return ShowSettings();
+    return Change([&](channels::LimitSettings& settings) { row.edit(text, settings); });
+  }
+}
+
+void PlantLimits::Change(const std::function<void(channels::LimitSettings&)>& edit) {
+  channels::LimitSettings inForce = stage_.Limits();
+  edit(inForce);
+  if (inForce == stage_.Limits()) return ShowSettings();
+  // The operator's edit holds now and is kept; what the command line set for this run stays
+  // out of the file.
+  edit(stored_);
+  stage_.SetLimits(inForce);
   ShowSettings();
   const std::string failure =
-      logging::SaveLimits(directory_.Files(), logging::LimitsPathOf(directory_), settings);
-  if (!failure.empty()) help_.Show(failure);
+      logging::SaveLimits(directory_.Files(), logging::LimitsPathOf(directory_), stored_);
+  if (failure.empty())
+    loadProblem_.clear();  // the file is whole again
+  else
+    help_.Show(failure);
+  ShowAlarm();
   // A lower ceiling takes effect on the output at once.
   if (stage_.Volts() > stage_.ManualCeiling()) {
     stage_.WriteManual(stage_.Volts());
     output_.ShowOutputInField();
   }
+}
+
+void PlantLimits::HoldLinkOff() {
+  if (stage_.LinkAllowed() || control_.linkOn != 1) return;
+  stage_.SwitchLinkOff();
+  help_.Show(std::string(kLinkRefusedText));
+  output_.ShowLink();
 }
 
 void PlantLimits::CheckGuards() {
@@ -116,9 +150,11 @@ void PlantLimits::CheckGuards() {
 void PlantLimits::ShowAlarm() {
   const std::optional<channels::Alarm>& alarm = stage_.StandingAlarm();
   const std::string text = alarm ? AlarmText(*alarm) : std::string();
-  window_.Label1.SetText(!alarm             ? std::string(kNoAlarmText)
-                         : refusal_.empty() ? text
-                                            : text + "\n" + refusal_);
+  std::string state = alarm ? text : std::string(kNoAlarmText);
+  // A refused acknowledgement, or a limits file that did not read, stays said under it.
+  const std::string& under = alarm ? refusal_ : loadProblem_;
+  if (!under.empty()) state += "\n" + under;
+  window_.Label1.SetText(state);
   help_.SetStanding(text);
   logger_.ShowAlarm(alarm.has_value());
   // A link the alarm switched off shows off; the logger's start cannot switch it on meanwhile.

@@ -31,8 +31,13 @@ class PlantLimits {
   // The settings before the file is read, and those given for this run on top of it.
   void SetDefaults(const channels::LimitSettings& defaults,
                    const channels::LimitOverrides& overrides);
-  // Start-up: the limits file read (the help line names one that does not read), the fields.
-  void Start();
+  ~PlantLimits();
+  PlantLimits(const PlantLimits&) = delete;
+  PlantLimits& operator=(const PlantLimits&) = delete;
+
+  // Start-up: the limits file read, the fields; what is wrong with a file that does not read,
+  // for the help line (it also stays in the window until the file is written whole again).
+  std::string Start();
   // The tick's check, after the inputs are scaled.
   void CheckGuards();
   // Told of every trip and acknowledgement once it is logged, with its time and the help
@@ -42,7 +47,9 @@ class PlantLimits {
  private:
   void Entry(forms::TextBox& field);
   void ShowSettings();
-  void Change(const channels::LimitSettings& settings);
+  // One edit of the operator's: in force now, and kept in the file.
+  void Change(const std::function<void(channels::LimitSettings&)>& edit);
+  void HoldLinkOff();
   void Acknowledge();
   void ShowAlarm();
   void Logged(const channels::AlarmEvent& event);
@@ -59,6 +66,8 @@ class PlantLimits {
   OutputView& output_;
   HelpLine& help_;
   channels::LimitSettings defaults_;
+  channels::LimitSettings stored_;  // as the file holds them; the run's options come on top
+  std::string loadProblem_;         // the file did not read, until it is written whole
   channels::LimitOverrides overrides_;
   bool showing_ = false;  // the fields shown from the settings are no entries
   std::string refusal_;   // why the last acknowledgement was refused, while that alarm stands

@@ -224,7 +224,7 @@ class Program {
                    global_,
                    logs_,
                    {cardWindow_, timingFields_, controlBlock_, grid_, scaleWindow_, digitsField_,
-                    output_, composer_, loggerControl_, plantLimits_}};
+                    output_, composer_, loggerControl_, plantLimits_, help_}};
 };
 
 }  // namespace windows

@@ -31,7 +31,8 @@ void StartUp::Run() {
   areas_.timing.EnsureStepUnit();
   areas_.output.Start();
   areas_.logger.Start(noDirectory);
-  areas_.limits.Start();
+  if (const std::string problem = areas_.limits.Start(); !problem.empty())
+    areas_.help.Show(noDirectory ? noDirectory->Text() + "\n" + problem : problem);
   window_.Show();
   dialogs_.SetBusyPointer(false);
 }

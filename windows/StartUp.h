@@ -35,6 +35,7 @@ class StartUp {
     MasterfileComposer& composer;
     LoggerControl& logger;
     PlantLimits& limits;
+    HelpLine& help;
   };
   StartUp(forms::Dialogs& dialogs, core::Clock& clock, Tavlor1& window,
           channels::GlobalState& global, logging::LogSystem& logs, Areas areas)
