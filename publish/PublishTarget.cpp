@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace publish {
@@ -15,6 +16,13 @@ namespace {
 bool Fail(std::string& error, std::string why) {
   error = std::move(why);
   return false;
+}
+
+// The permission bits as chmod takes them: "0640".
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
 // Host, optional port: "host", "host:1884", "[::1]:1884".
@@ -105,9 +113,11 @@ bool ReadCredentials(const std::string& path, Target& target, std::string& error
     ::close(fd);
     return Fail(error, path + " is no regular file");
   }
-  if (status.st_mode & (S_IROTH | S_IWOTH)) {
+  // Any right for the group is one too many as well: the file's group may hold any user.
+  if (status.st_mode & (S_IRWXG | S_IRWXO)) {
     ::close(fd);
-    return Fail(error, path + " is open to other users; make it private: chmod 600 " + path);
+    return Fail(error, path + " is open to other users (mode " + ModeText(status.st_mode) +
+                           "); make it private: chmod 600 " + path);
   }
   char buffer[4096];
   for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {

@@ -27,8 +27,8 @@ std::optional<Target> ParseTarget(std::string_view url, std::string& error);
 std::string Describe(const Target& target);
 
 // A login file: the user name on the first line, the password on the second (CR LF or LF).
-// Refused when it is no regular file, cannot be read, is open to other users, or names no
-// user; the reason never quotes the file's content.
+// Refused when it is no regular file, cannot be read, is open to other users (any permission
+// for its group or for others), or names no user; the reason never quotes the file's content.
 bool ReadCredentials(const std::string& path, Target& target, std::string& error);
 
 // Checks the TLS files against the scheme; false and the reason when they do not fit.

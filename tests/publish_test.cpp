@@ -77,6 +77,10 @@ TEST(ReadCredentials, ThePrivateFileGivesTheLoginAndNoReasonQuotesIt) {
     const char* fault;
   } cases[] = {
       {write("open", "station1\ns3cret\n", 0644), "chmod 600"},
+      // The file's group may hold any user: a right for it is refused like one for all.
+      {write("group-read", "station1\ns3cret\n", 0640), "(mode 0640); make it private: chmod 600"},
+      {write("group-write", "station1\ns3cret\n", 0620), "chmod 600"},
+      {write("others-write", "station1\ns3cret\n", 0602), "chmod 600"},
       {write("empty", "\ns3cret\n", 0600), "names no user"},
       {directory.Path(), "no regular file"},
       {directory.Path() + "/missing", "cannot be read"},
