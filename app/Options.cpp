@@ -54,7 +54,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
       "FAULT");
   QCommandLineOption publishTo("publish",
                                "Publish every log event and the live values to an MQTT broker: "
-                               "mqtt://HOST[:PORT]/PREFIX, or mqtts:// for TLS.",
+                               "mqtt://HOST[:PORT]/PREFIX, or mqtts:// for TLS; an IPv6 address "
+                               "in brackets, mqtt://[::1]/PREFIX.",
                                "URL");
   QCommandLineOption publishCa("publish-ca", "mqtts: the CA certificate the broker's is signed by.",
                                "FILE");

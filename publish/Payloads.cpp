@@ -1,9 +1,11 @@
 #include "publish/Payloads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
+#include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "core/TimeText.h"
 
@@ -34,7 +36,33 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
   return length;
 }
 
+// Every topic under the prefix; the channel with the longest number stands for them all.
+constexpr std::string_view kTopicRests[] = {
+    "log",          "alarm",      "status",     "state/logger", "state/setpoint",
+    "state/output", "state/link", "state/card", "state/alarm",  "channel/15",
+};
+static_assert(core::kChannelCount <= 100, "channel/15 is the longest channel topic");
+
 }  // namespace
+
+std::size_t LongestTopicRest() {
+  std::size_t longest = 0;
+  for (std::string_view rest : kTopicRests) longest = std::max(longest, 1 + rest.size());
+  return longest;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8Length(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
 
 std::string IsoTime(core::TimePoint local) {
   const std::int64_t seconds = local.WholeSeconds();

@@ -25,10 +25,18 @@ struct Message {
 std::string IsoTime(core::TimePoint local);
 // A JSON string, quoted; bytes that are no UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);
+// Whether the bytes are UTF-8 throughout: no stray or overlong byte, no surrogate.
+bool IsUtf8(std::string_view text);
 // A JSON number in the program's number form; null for one that is not finite.
 std::string JsonNumber(double value);
 
 std::string_view LoggerPhaseText(logging::LoggerPhase phase);
+
+// The most bytes an MQTT topic may hold.
+inline constexpr std::size_t kLongestTopic = 65535;
+// The longest part a topic adds to the prefix, its '/' included ("/state/setpoint"): a prefix
+// may hold at most kLongestTopic less this.
+std::size_t LongestTopicRest();
 
 // PREFIX/log, QoS 1: {"seq":N,"time":ISO,"timeText":"1/1/27 12:00:05 PM","master":{...},
 // "channels":[{"channel":0,"value":243.75,"text":"243.75"},...]}. `sequence` counts the events

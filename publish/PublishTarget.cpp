@@ -1,5 +1,6 @@
 #include "publish/PublishTarget.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+
+#include "publish/Payloads.h"
 
 namespace publish {
 
@@ -25,28 +28,38 @@ std::string ModeText(mode_t mode) {
   return text;
 }
 
-// Host, optional port: "host", "host:1884", "[::1]:1884".
+// Host, optional port: "host", "host:1884", "[::1]:1884". An IPv6 address goes in brackets,
+// so that its colons are never read as the port's.
 bool ReadAuthority(std::string_view authority, Target& target, std::string& error) {
   std::string_view host = authority;
   std::string_view port;
+  bool hasPort = false;
   if (authority.starts_with('[')) {
     const std::size_t close = authority.find(']');
     if (close == std::string_view::npos) return Fail(error, "an IPv6 address lacks its ']'");
     host = authority.substr(1, close - 1);
-    std::string_view rest = authority.substr(close + 1);
+    const std::string_view rest = authority.substr(close + 1);
     if (!rest.empty() && !rest.starts_with(':')) return Fail(error, "junk after the address");
-    if (!rest.empty()) port = rest.substr(1);
-  } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+    hasPort = !rest.empty();
+    if (hasPort) port = rest.substr(1);
+    in6_addr address{};
+    if (!host.empty() && ::inet_pton(AF_INET6, std::string(host).c_str(), &address) != 1)
+      return Fail(error, "the brackets hold no IPv6 address (mqtt://[::1]:1883/PREFIX)");
+  } else if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
+    if (authority.find(':', colon + 1) != std::string_view::npos)
+      return Fail(error, "an IPv6 address goes in brackets: mqtt://[::1]:1883/PREFIX");
     host = authority.substr(0, colon);
     port = authority.substr(colon + 1);
-    if (port.empty()) return Fail(error, "the port after ':' is missing");
+    hasPort = true;
   }
   if (host.empty()) return Fail(error, "no broker host");
+  if (hasPort && port.empty()) return Fail(error, "the port after ':' is missing");
   for (char c : host)
-    if (c <= ' ' || c == '/' || c == '?' || c == '#' || c == '%' || c == 0x7f)
+    if (c <= ' ' || c == '/' || c == '?' || c == '#' || c == '%' || c == '[' || c == ']' ||
+        c == 0x7f)
       return Fail(error, "the host holds a character no host name has");
   target.host = std::string(host);
-  if (port.empty()) return true;
+  if (!hasPort) return true;
   int number = 0;
   auto [end, status] = std::from_chars(port.data(), port.data() + port.size(), number);
   if (status != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
@@ -55,16 +68,38 @@ bool ReadAuthority(std::string_view authority, Target& target, std::string& erro
   return true;
 }
 
+// The C0 and C1 control characters and DEL, which no topic should hold; `at` starts a
+// character of valid UTF-8.
+bool IsControl(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(at) < 0x20 || byte(at) == 0x7f) return true;
+  return byte(at) == 0xC2 && at + 1 < text.size() && byte(at + 1) < 0xA0;
+}
+
+// A prefix every topic of the program can stand under. Qt reads the command line with bytes
+// that are no UTF-8 turned into U+FFFD, so that character is taken for them.
 bool ReadPrefix(std::string_view prefix, Target& target, std::string& error) {
   while (prefix.ends_with('/')) prefix.remove_suffix(1);
   if (prefix.empty()) return Fail(error, "no topic prefix after the host (mqtt://HOST/PREFIX)");
-  for (char c : prefix) {
-    if (c == '+' || c == '#') return Fail(error, "the topic prefix may hold no '+' or '#'");
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f)
-      return Fail(error, "the topic prefix holds a control character");
-  }
+  if (prefix.starts_with('/'))
+    return Fail(error, "the topic prefix starts with an empty level ('/' after the host's)");
   if (prefix.find("//") != std::string_view::npos)
     return Fail(error, "the topic prefix has an empty level ('//')");
+  if (prefix.starts_with('$'))
+    return Fail(error, "the topic prefix may not start with '$', which marks the broker's topics");
+  if (!IsUtf8(prefix) || prefix.find("\xEF\xBF\xBD") != std::string_view::npos)
+    return Fail(error, "the topic prefix is no valid UTF-8");
+  for (std::size_t at = 0; at < prefix.size(); ++at) {
+    if (prefix[at] == '+' || prefix[at] == '#')
+      return Fail(error, "the topic prefix may hold no '+' or '#'");
+    if (IsControl(prefix, at)) return Fail(error, "the topic prefix holds a control character");
+  }
+  const std::size_t most = kLongestTopic - LongestTopicRest();
+  if (prefix.size() > most)
+    return Fail(error, "the topic prefix is " + std::to_string(prefix.size()) +
+                           " bytes long; an MQTT topic holds at most " +
+                           std::to_string(kLongestTopic) + ", so the prefix at most " +
+                           std::to_string(most));
   target.prefix = std::string(prefix);
   return true;
 }
@@ -73,6 +108,10 @@ bool ReadPrefix(std::string_view prefix, Target& target, std::string& error) {
 
 std::optional<Target> ParseTarget(std::string_view url, std::string& error) {
   Target target;
+  if (url.empty()) {
+    error = "an empty URL names no broker; give mqtt://HOST[:PORT]/PREFIX";
+    return std::nullopt;
+  }
   constexpr std::string_view kPlain = "mqtt://", kTls = "mqtts://";
   if (url.starts_with(kPlain)) {
     url.remove_prefix(kPlain.size());

@@ -13,7 +13,9 @@ struct Target {
   bool tls = false;
   std::string host;
   int port = 0;        // 1883, or 8883 with TLS, unless given
-  std::string prefix;  // topic prefix, no wildcard, no leading or trailing '/'
+  // The topic prefix: UTF-8 without control characters, no wildcard, no leading '$', no empty
+  // level, no trailing '/', short enough for every topic under it.
+  std::string prefix;
   std::string caFile;  // mqtts: the CA that signed the broker; empty: the system's CAs
   std::string certFile;  // mqtts: this station's certificate and key, both or neither
   std::string keyFile;
@@ -21,9 +23,11 @@ struct Target {
   std::string password;
 };
 
-// The broker of a URL; nothing and the reason when it is none.
+// The broker of a URL; nothing and the reason when it is none. An IPv6 address stands in
+// brackets, mqtt://[::1]:1883/PREFIX.
 std::optional<Target> ParseTarget(std::string_view url, std::string& error);
-// The URL again, without any login: what messages may name.
+// The URL again, without any login and with an IPv6 address in its brackets: what messages
+// may name.
 std::string Describe(const Target& target);
 
 // A login file: the user name on the first line, the password on the second (CR LF or LF).

@@ -165,6 +165,40 @@ TEST(Options, SimulatedFaultsOnlyForTheSimulatedCard) {
   EXPECT_NE(help.find("--sim-fault <FAULT>"), std::string::npos) << help;
 }
 
+// The broker's URL is checked as the options are read: a refused one is a bad option.
+TEST(Options, PublishTargetsAndTheirFaults) {
+  const struct {
+    QStringList arguments;
+    const char* host;     // empty for an error
+    const char* message;  // or a part of the error
+  } cases[] = {
+      {{"--publish", "mqtt://broker/plant/st1"}, "broker", ""},
+      {{"--publish", "mqtt://[::1]:1884/st"}, "::1", ""},
+      {{"--publish", ""}, "", "--publish: an empty URL names no broker"},
+      {{"--publish=mqtt://::1/st"}, "", "--publish: an IPv6 address goes in brackets"},
+      {{"--publish", "mqtt://broker/$SYS/st"}, "", "may not start with '$'"},
+      {{"--publish", "mqtt://broker//st"}, "", "starts with an empty level"},
+      // Bytes that are no UTF-8 reach the options as U+FFFD.
+      {{"--publish", QString::fromLocal8Bit("mqtt://broker/st\xFF")}, "", "no valid UTF-8"},
+      {{"--publish-ca", "ca.crt"}, "", "--publish-ca needs --publish"},
+  };
+  for (const auto& c : cases) {
+    ParsedOptions parsed = app::ParseOptions(QStringList{"tavlor"} + c.arguments);
+    const std::string label = c.arguments.join(' ').toStdString();
+    if (*c.host == 0) {
+      EXPECT_EQ(parsed.outcome, ParsedOptions::Outcome::Error) << label;
+      EXPECT_NE(parsed.message.find(c.message), std::string::npos)
+          << label << ": " << parsed.message;
+      continue;
+    }
+    ASSERT_EQ(parsed.outcome, ParsedOptions::Outcome::Run) << label << ": " << parsed.message;
+    ASSERT_TRUE(parsed.options.publish) << label;
+    EXPECT_EQ(parsed.options.publish->host, c.host) << label;
+  }
+  const std::string help = app::ParseOptions({"tavlor", "--help"}).message;
+  EXPECT_NE(help.find("mqtt://[::1]/PREFIX"), std::string::npos) << help;
+}
+
 TEST(Options, HelpNamesTheProgramWhateverItsPath) {
   ParsedOptions parsed = app::ParseOptions({"/home/build/tests/app_test", "--help"});
   EXPECT_EQ(parsed.message.rfind("Usage: tavlor [options]\n", 0), 0u) << parsed.message;

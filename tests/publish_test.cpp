@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/ChannelCount.h"
 #include "publish/BoundedQueue.h"
 #include "publish/Payloads.h"
 #include "publish/PublishTarget.h"
@@ -39,6 +41,30 @@ TEST(ParseTarget, UrlsAndTheirFaults) {
       {"mqtt://broker:0/st", false, "", 0, "", "1 to 65535"},
       {"mqtt://broker:x/st", false, "", 0, "", "1 to 65535"},
       {"mqtt://:1883/st", false, "", 0, "", "no broker host"},
+      {"", false, "", 0, "", "an empty URL names no broker"},
+      // An IPv6 address in brackets, and only there: its colons are no port.
+      {"mqtt://[::1]/st", false, "::1", 1883, "st", nullptr},
+      {"mqtts://[2001:db8::17]:8884/plant/st", true, "2001:db8::17", 8884, "plant/st", nullptr},
+      {"mqtt://::1/st", false, "", 0, "", "an IPv6 address goes in brackets"},
+      {"mqtt://fe80::1:1883/st", false, "", 0, "", "an IPv6 address goes in brackets"},
+      {"mqtt://[broker]/st", false, "", 0, "", "no IPv6 address"},
+      {"mqtt://[::1/st", false, "", 0, "", "lacks its ']'"},
+      {"mqtt://[::1]:/st", false, "", 0, "", "the port after ':' is missing"},
+      {"mqtt://[::1]1883/st", false, "", 0, "", "junk after the address"},
+      {"mqtt://[]:1883/st", false, "", 0, "", "no broker host"},
+      {"mqtt://br[o]ker/st", false, "", 0, "", "no host name has"},
+      // The prefix: UTF-8, no wildcard, none of the broker's own '$' topics, no empty level.
+      {"mqtt://broker/plant/st\xC3\xA9", false, "broker", 1883, "plant/st\xC3\xA9", nullptr},
+      {"mqtt://broker/st/+/x", false, "", 0, "", "'+' or '#'"},
+      {"mqtt://broker/$SYS/st", false, "", 0, "", "may not start with '$'"},
+      {"mqtt://broker/st/$x", false, "broker", 1883, "st/$x", nullptr},
+      {"mqtt://broker//st", false, "", 0, "", "starts with an empty level"},
+      {"mqtt://broker/st\xFF", false, "", 0, "", "no valid UTF-8"},
+      {"mqtt://broker/st\xC0\xAF", false, "", 0, "", "no valid UTF-8"},
+      {"mqtt://broker/st\xED\xA0\x80", false, "", 0, "", "no valid UTF-8"},
+      {"mqtt://broker/st\xEF\xBF\xBD", false, "", 0, "", "no valid UTF-8"},
+      {"mqtt://broker/st\x01", false, "", 0, "", "control character"},
+      {"mqtt://broker/st\xC2\x85", false, "", 0, "", "control character"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -54,7 +80,38 @@ TEST(ParseTarget, UrlsAndTheirFaults) {
     EXPECT_EQ(target->host, c.host) << c.url;
     EXPECT_EQ(target->port, c.port) << c.url;
     EXPECT_EQ(target->prefix, c.prefix) << c.url;
+    // What messages name reads back as the same broker.
+    std::optional<publish::Target> again = publish::ParseTarget(publish::Describe(*target), error);
+    ASSERT_TRUE(again) << publish::Describe(*target) << ": " << error;
+    EXPECT_EQ(again->host, target->host) << c.url;
+    EXPECT_EQ(again->port, target->port) << c.url;
   }
+  std::string error;
+  EXPECT_EQ(publish::Describe(*publish::ParseTarget("mqtts://[::1]/st", error)),
+            "mqtts://[::1]:8883/st");
+}
+
+// Every topic is the prefix and one of the program's rests: the longest prefix leaves room for
+// the longest of them within what MQTT allows, and a byte more is refused.
+TEST(ParseTarget, ThePrefixLeavesRoomForTheLongestTopic) {
+  const std::size_t most = publish::kLongestTopic - publish::LongestTopicRest();
+  std::string error;
+  std::optional<publish::Target> target =
+      publish::ParseTarget("mqtt://broker/" + std::string(most, 'p'), error);
+  ASSERT_TRUE(target) << error;
+  std::vector<publish::Message> messages = publish::StationMessages(target->prefix, {});
+  messages.push_back(publish::AlarmStateMessage(target->prefix, {}));
+  messages.push_back(publish::LogEventMessage(target->prefix, {}, 1));
+  messages.push_back(publish::AlarmMessage(target->prefix, {}));
+  messages.push_back(publish::StatusMessage(target->prefix, true));
+  for (int channel = 0; channel < core::kChannelCount; ++channel)
+    messages.push_back(publish::ChannelMessage(target->prefix, {channel, 0, "0"}));
+  std::size_t longest = 0;
+  for (const publish::Message& message : messages)
+    longest = std::max(longest, message.topic.size());
+  EXPECT_EQ(longest, publish::kLongestTopic);
+  EXPECT_FALSE(publish::ParseTarget("mqtt://broker/" + std::string(most + 1, 'p'), error));
+  EXPECT_NE(error.find("at most " + std::to_string(most)), std::string::npos) << error;
 }
 
 TEST(ReadCredentials, ThePrivateFileGivesTheLoginAndNoReasonQuotesIt) {

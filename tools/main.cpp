@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ void Usage(std::ostream& out) {
          "Runs each scenario file against a fresh headless program (simulated card with fixed\n"
          "counts, virtual clock from 1/1/2027 12:00:00, scripted dialogs). Log files go under\n"
          "DIR/tavlor1/logg, or under a fresh temporary directory. --publish sends the log\n"
-         "events and live values to an MQTT broker, as tavlor does.\n"
+         "events and live values to an MQTT broker, as tavlor does: mqtt://HOST[:PORT]/PREFIX\n"
+         "or mqtts:// for TLS, an IPv6 address in brackets (mqtt://[::1]/PREFIX).\n"
          "--card BACKEND runs them on another card, opened afresh for each: "
       << acquisition::CardBackendHelp()
       << ".\n"
@@ -59,11 +61,13 @@ class StatusMailbox {
   std::vector<std::string> texts_;
 };
 
-// The options that take a value, and where each goes.
+// The options that take a value, and where each goes; the names given, since an empty value
+// is still one (--publish "" is refused, not taken for no --publish).
 struct ValueOptions {
   std::string logBase;
   std::string publish;
   publish::TargetFiles files;
+  std::set<std::string> given;
   std::map<std::string, std::string*> Table() {
     return {{"--log-base", &logBase},        {"--publish", &publish},
             {"--publish-ca", &files.ca},     {"--publish-cert", &files.cert},
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
         return 2;
       }
       *option->second = argv[++i];
+      values.given.insert(argument);
     } else if (IsLimitOption(argument)) {
       if (i + 1 >= argc) {
         std::cerr << "tavlor-script: " << argument << " needs a value\n";
@@ -144,13 +149,14 @@ int main(int argc, char** argv) {
   }
   const bool filesGiven = !values.files.ca.empty() || !values.files.cert.empty() ||
                           !values.files.key.empty() || !values.files.credentials.empty();
-  if (values.publish.empty() && filesGiven) {
+  const bool publishGiven = values.given.contains("--publish");
+  if (!publishGiven && filesGiven) {
     std::cerr << "tavlor-script: the --publish-... files need --publish\n";
     return 2;
   }
   StatusMailbox statuses;
   std::unique_ptr<publish::Publisher> publisher;
-  if (!values.publish.empty()) {
+  if (publishGiven) {
     std::string error;
     std::optional<publish::Target> target =
         publish::MakeTarget(values.publish, values.files, error);
