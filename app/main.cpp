@@ -171,6 +171,11 @@ int main(int argc, char** argv) {
     publisher->Start();
   }
   const int status = session.Run();
-  if (publisher) publisher->Stop();  // no report comes after this, and the session still stands
+  if (publisher) {
+    // No report comes after this, and the session still stands.
+    const publish::Publisher::Counts counts = publisher->Stop();
+    if (counts.unpublished > 0)
+      std::cerr << "tavlor: " << publish::UnpublishedText(counts.unpublished) << "\n";
+  }
   return status;
 }

@@ -171,4 +171,12 @@ Message StatusMessage(std::string_view prefix, bool online) {
   return {Topic(prefix, "status"), online ? "online" : "offline", 1, true};
 }
 
+Message LastStatusMessage(std::string_view prefix, std::uint64_t unpublished) {
+  Message message = StatusMessage(prefix, false);
+  if (unpublished > 0)
+    message.payload += ", " + std::to_string(unpublished) +
+                       (unpublished == 1 ? " log event" : " log events") + " not published";
+  return message;
+}
+
 }  // namespace publish

@@ -54,5 +54,8 @@ Message AlarmMessage(std::string_view prefix, const logging::AlarmFacts& alarm);
 Message ChannelMessage(std::string_view prefix, const logging::ChannelFact& channel);
 // PREFIX/status: retained, QoS 1, "online" or "offline" (also the last will).
 Message StatusMessage(std::string_view prefix, bool online);
+// The status of an orderly end: "offline", or with the log events the broker never confirmed,
+// "offline, 12 log events not published". Its first word is always "offline".
+Message LastStatusMessage(std::string_view prefix, std::uint64_t unpublished);
 
 }  // namespace publish

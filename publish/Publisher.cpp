@@ -53,6 +53,12 @@ std::string ReportText(const LinkReport& report, const std::string& where) {
   return {};
 }
 
+std::string UnpublishedText(std::uint64_t unpublished) {
+  if (unpublished == 0) return {};
+  if (unpublished == 1) return "1 log event was not published; the log files hold it.";
+  return std::to_string(unpublished) + " log events were not published; the log files hold them.";
+}
+
 struct Publisher::Core {
   Core(std::unique_ptr<Transport> link, PublisherSettings given)
       : transport(std::move(link)), settings(std::move(given)), queue(settings.queueBound) {}
@@ -75,6 +81,7 @@ struct Publisher::Core {
   bool finished = false;
   std::condition_variable finishedSignal;
   std::uint64_t delivered = 0;
+  std::uint64_t Unpublished() const { return nextSequence - 1 - delivered; }  // the lock held
   std::atomic<bool> up{false};  // read without the lock to decide on a wake
 
   // The publishing thread's own.
@@ -265,7 +272,12 @@ milliseconds Publisher::Core::WaitFrom(Clock::time_point now,
 
 void Publisher::Core::SayOffline() {
   // A clean end sends no last will: the status is said here, and waited for a little.
-  offlineId = transport->Publish(StatusMessage(settings.prefix, false));
+  std::uint64_t unpublished = 0;
+  {
+    std::lock_guard lock(mutex);
+    unpublished = Unpublished();
+  }
+  offlineId = transport->Publish(LastStatusMessage(settings.prefix, unpublished));
   const Clock::time_point deadline = Clock::now() + milliseconds(500);
   while (offlineId && !offlineDelivered && link == Link::Up && Clock::now() < deadline)
     transport->Service(milliseconds(50));
@@ -315,8 +327,8 @@ void Publisher::Start() {
   if (!thread_.joinable()) thread_ = std::thread([core = core_.get()] { core->Run(); });
 }
 
-void Publisher::Stop() {
-  if (!thread_.joinable()) return;
+Publisher::Counts Publisher::Stop() {
+  if (!thread_.joinable()) return Snapshot();
   {
     std::lock_guard lock(core_->mutex);
     core_->stopping = true;
@@ -329,11 +341,13 @@ void Publisher::Stop() {
   if (core_->finishedSignal.wait_for(lock, patience, [this] { return core_->finished; })) {
     lock.unlock();
     thread_.join();
-  } else {
-    lock.unlock();
-    thread_.detach();
-    static_cast<void>(core_.release());
+    return Snapshot();
   }
+  last_ = SnapshotLocked();
+  lock.unlock();
+  thread_.detach();
+  static_cast<void>(core_.release());
+  return last_;
 }
 
 void Publisher::LogEventWritten(const logging::LogEventFacts& event) {
@@ -372,9 +386,17 @@ void Publisher::TickDone(const logging::StationFacts& station,
 }
 
 Publisher::Counts Publisher::Snapshot() const {
-  if (!core_) return {};
+  if (!core_) return last_;
   std::lock_guard lock(core_->mutex);
-  return {core_->queue.Size(), core_->queue.Dropped(), core_->delivered, core_->up};
+  return SnapshotLocked();
+}
+
+Publisher::Counts Publisher::SnapshotLocked() const {
+  return {.queued = core_->queue.Size(),
+          .dropped = core_->queue.Dropped(),
+          .delivered = core_->delivered,
+          .unpublished = core_->Unpublished(),
+          .connected = core_->up};
 }
 
 }  // namespace publish

@@ -36,6 +36,9 @@ struct LinkReport {
 };
 // The help line's text; `where` names the broker without any login.
 std::string ReportText(const LinkReport& report, const std::string& where);
+// What the end of a run says of the log events the broker never confirmed: "12 log events
+// were not published; the log files hold them."; empty for none.
+std::string UnpublishedText(std::uint64_t unpublished);
 
 class Publisher final : public logging::EventSink {
  public:
@@ -44,29 +47,35 @@ class Publisher final : public logging::EventSink {
   Publisher(const Publisher&) = delete;
   Publisher& operator=(const Publisher&) = delete;
 
+  struct Counts {
+    std::size_t queued = 0;  // log events and alarms
+    std::uint64_t dropped = 0;
+    std::uint64_t delivered = 0;  // log events the broker acknowledged
+    // Log events written that the broker never acknowledged: queued, dropped or unconfirmed.
+    std::uint64_t unpublished = 0;
+    bool connected = false;
+  };
+
   // Called on the publishing thread; set it before Start.
   void OnReport(std::function<void(const LinkReport&)> report);
   void Start();
-  // Sends what it can of the rest within flushAtStop, says offline and disconnects.
-  void Stop();
+  // Sends what it can of the rest within flushAtStop, says offline (with how many log events
+  // were not published) and disconnects; the counts as the end left them.
+  Counts Stop();
 
   void LogEventWritten(const logging::LogEventFacts& event) override;
   void AlarmRaised(const logging::AlarmFacts& alarm) override;
   void TickDone(const logging::StationFacts& station,
                 const logging::ChannelFacts& channels) override;
 
-  struct Counts {
-    std::size_t queued = 0;  // log events and alarms
-    std::uint64_t dropped = 0;
-    std::uint64_t delivered = 0;  // log events the broker acknowledged
-    bool connected = false;
-  };
   Counts Snapshot() const;
 
  private:
   struct Core;
   std::unique_ptr<Core> core_;
   std::thread thread_;
+  Counts SnapshotLocked() const;  // core_'s lock held
+  Counts last_;                   // what Snapshot gives once Stop had to leave the thread behind
 };
 
 }  // namespace publish

@@ -190,6 +190,27 @@ TEST(Payloads, RetainedStateChannelsAndStatus) {
             (publish::Message{"st/status", "offline", 1, true}));
 }
 
+// The orderly end's status keeps "offline" first, so that a reader of the last will reads it
+// alike; standard error says the same in a sentence.
+TEST(Payloads, TheLastStatusCountsTheLogEventsNotPublished) {
+  struct Case {
+    std::uint64_t unpublished;
+    const char* status;
+    const char* text;
+  } cases[] = {
+      {0, "offline", ""},
+      {1, "offline, 1 log event not published",
+       "1 log event was not published; the log files hold it."},
+      {12, "offline, 12 log events not published",
+       "12 log events were not published; the log files hold them."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(publish::LastStatusMessage("st", c.unpublished),
+              (publish::Message{"st/status", c.status, 1, true}));
+    EXPECT_EQ(publish::UnpublishedText(c.unpublished), c.text);
+  }
+}
+
 TEST(Payloads, TheAlarmAsJsonAndTheAlarmThatStands) {
   ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   ::tzset();
@@ -545,5 +566,53 @@ TEST_F(PublisherTest, AlarmsUnacknowledgedAtALostLinkGoAgainInTheirPlace) {
   EXPECT_EQ(Events(), twice);
   EXPECT_EQ(Payloads("st/state/alarm"), (std::vector<std::string>{"sensor", "sensor"}));
 }
+
+// What Stop leaves unpublished: every log event the broker never acknowledged, whether it
+// waited in the queue, was dropped from it or was sent without an answer.
+struct StopCase {
+  const char* name;
+  bool reachable;
+  bool acknowledge;
+  std::size_t queueBound;
+  int events;
+  std::uint64_t unpublished;
+  const char* lastStatus;  // null: no status was sent at all
+};
+
+class PublisherStopTest : public PublisherTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PublisherStopTest, CountsTheLogEventsTheBrokerNeverConfirmed) {
+  const StopCase& c = GetParam();
+  control.reachable = c.reachable;
+  control.acknowledge = c.acknowledge;
+  // A broker that answers is waited for; one that does not, only a little.
+  Make({.queueBound = c.queueBound,
+        .firstRetry = 5ms,
+        .longestRetry = 10ms,
+        .flushAtStop = c.acknowledge ? 5000ms : 100ms});
+  // Connected (its "online" taken), or tried at least once.
+  ASSERT_TRUE(Until([&] { return c.reachable ? !control.taken.empty() : control.connects >= 1; }));
+  for (int i = 1; i <= c.events; ++i) publisher->LogEventWritten(Event(i));
+  const publish::Publisher::Counts counts = publisher->Stop();
+  EXPECT_EQ(counts.unpublished, c.unpublished);
+  EXPECT_EQ(counts.delivered + counts.unpublished, static_cast<std::uint64_t>(c.events));
+  EXPECT_EQ(publisher->Snapshot().unpublished, c.unpublished);
+  const std::vector<std::string> status = Payloads("st/status");
+  if (!c.lastStatus) {
+    EXPECT_TRUE(status.empty()) << status.back();
+    return;
+  }
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), c.lastStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PublisherStopTest,
+    ::testing::Values(
+        StopCase{"AllConfirmed", true, true, 10000, 3, 0, "offline"},
+        StopCase{"NoneConfirmed", true, false, 10000, 3, 3, "offline, 3 log events not published"},
+        StopCase{"OneUnconfirmed", true, false, 10000, 1, 1, "offline, 1 log event not published"},
+        StopCase{"BrokerAwayWithDrops", false, true, 2, 5, 5, nullptr}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -199,7 +199,11 @@ int main(int argc, char** argv) {
     total.failed += result.failed;
     total.errors += result.errors;
   }
-  if (publisher) publisher->Stop();
+  if (publisher) {
+    const publish::Publisher::Counts counts = publisher->Stop();
+    if (counts.unpublished > 0)
+      std::cerr << "tavlor-script: " << publish::UnpublishedText(counts.unpublished) << "\n";
+  }
   std::cout << total.passed << " passed, " << total.failed << " failed\n";
   return total.failed > 0 || total.errors > 0 ? 1 : 0;
 }
