@@ -181,6 +181,35 @@ expect Diagram1.VScroll2.value 0
   EXPECT_EQ(result.failed + result.errors, 0) << out.str();
 }
 
+// A file the scenario cannot write is an error that says why, not a line not understood.
+TEST_F(ScriptTest, AWriteThatFailsSaysWhy) {
+  struct Case {
+    const char* scenario;
+    const char* report;
+  } cases[] = {
+      {"start\nblock adc0.log\nput adc0.log\n1\nend\n",
+       "line 3: put cannot write adc0.log: Is a directory\n"},
+      {"start\nlogdir hide\nput adc0.log\nend\n",
+       "line 3: put cannot write adc0.log: Not a directory\n"},
+      {"put adc0.log\n1\nend\n", "line 1: put cannot write adc0.log: No such file or directory\n"},
+      {"start\nblock adc0.log\nappend adc0.log 1\n",
+       "line 3: append cannot write adc0.log: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TemporaryDirectory base;
+    out.str("");
+    tools::ScriptRunner runner(base.Path(), out);
+    tools::ScriptResult result = runner.Run(c.scenario);
+    EXPECT_EQ(result.errors, 1) << c.scenario << out.str();
+    EXPECT_EQ(out.str(), c.report) << c.scenario;
+  }
+  // A write that works leaves the bytes and no error.
+  tools::ScriptResult result = Run("start\nput adc0.log\n1\nend\nappend adc0.log 2\n");
+  EXPECT_EQ(result.errors, 0) << out.str();
+  std::ifstream file(directory.Path() + "/tavlor1/logg/adc0.log", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "1\r\n2");
+}
+
 TEST_F(ScriptTest, FileShowsLineEndsOrNoFile) {
   std::filesystem::create_directories(directory.Path() + "/tavlor1/logg");
   std::ofstream(directory.Path() + "/tavlor1/logg/adc0.log", std::ios::binary) << "1\r\n 0 \r\n";

@@ -1,8 +1,13 @@
 #include "tools/ScriptRunner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +21,24 @@ namespace tools {
 namespace {
 
 constexpr core::LocalDateTime kDefaultStart{2027, 1, 1, 12, 0, 0};
+
+// Writes `bytes` to the file opened with `flags` besides; the system's reason when it cannot.
+std::optional<std::string> WriteFile(const std::string& path, std::string_view bytes, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return std::strerror(errno);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      std::string reason = std::strerror(errno);
+      ::close(fd);
+      return reason;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -148,16 +171,19 @@ bool ScriptRunner::Select(const Line& line) {
 
 bool ScriptRunner::Put(const Line& line) {
   // The lines of the block, each ended by CR LF, replace the file.
-  std::ofstream file(LogPath(line.args[1]), std::ios::binary | std::ios::trunc);
-  for (const std::string& text : line.block) file << text << "\r\n";
-  return static_cast<bool>(file);
+  std::string bytes;
+  for (const std::string& text : line.block) bytes += text + "\r\n";
+  if (std::optional<std::string> reason = WriteFile(LogPath(line.args[1]), bytes, O_TRUNC))
+    Fail(line.number, "put cannot write " + line.args[1] + ": " + *reason);
+  return true;
 }
 
 bool ScriptRunner::Append(const Line& line) {
   // The bytes as given, nothing added: a file cut short, a line without its end, a NUL.
-  std::ofstream file(LogPath(line.args[1]), std::ios::binary | std::ios::app);
-  file << FileBytes(line.args[2]);
-  return static_cast<bool>(file);
+  if (std::optional<std::string> reason =
+          WriteFile(LogPath(line.args[1]), FileBytes(line.args[2]), O_APPEND))
+    Fail(line.number, "append cannot write " + line.args[1] + ": " + *reason);
+  return true;
 }
 
 bool ScriptRunner::Link(const Line& line) {

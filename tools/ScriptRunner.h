@@ -27,7 +27,7 @@ namespace tools {
 struct ScriptResult {
   int passed = 0;
   int failed = 0;
-  int errors = 0;  // lines that could not be understood
+  int errors = 0;  // lines that could not be understood or carried out
 };
 
 class ScriptRunner {
@@ -53,7 +53,8 @@ class ScriptRunner {
     int number;
   };
   // A command is one row: its name, how many arguments it takes and its handler, which returns
-  // false for a line it cannot understand. A name may have a row for each count it takes.
+  // false for a line it cannot understand; one it understands but cannot carry out it reports
+  // itself, with the reason. A name may have a row for each count it takes.
   struct Command {
     std::string_view name;
     std::size_t leastArguments;
