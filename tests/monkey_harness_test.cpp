@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TemporaryDirectory.h"
@@ -62,6 +63,20 @@ TEST(MonkeyShrink, KeepsOnlyTheEventsTheFailureNeeds) {
   EXPECT_EQ(
       monkey::Shrink(items, fails, std::chrono::steady_clock::now() + std::chrono::minutes(1)),
       (std::vector<int>{17, 242}));
+}
+
+// The bound per event counts the thread's own work: time spent waiting, as on a machine busy
+// with other work, is not counted, and work done is.
+TEST(ThreadCpuTime, CountsTheThreadsWorkNotTheTimeItWaits) {
+  using namespace std::chrono_literals;
+  const std::chrono::nanoseconds beforeSleep = monkey::ThreadCpuTime();
+  std::this_thread::sleep_for(200ms);
+  const std::chrono::nanoseconds slept = monkey::ThreadCpuTime() - beforeSleep;
+  EXPECT_LT(slept, 100ms);
+  const std::chrono::nanoseconds beforeWork = monkey::ThreadCpuTime();
+  volatile std::uint64_t sum = 0;
+  for (std::uint64_t i = 0; i < 20'000'000; ++i) sum = sum + i;
+  EXPECT_GT(monkey::ThreadCpuTime() - beforeWork, 0ns);
 }
 
 // A log file as a failed write that nobody cut back would leave it.

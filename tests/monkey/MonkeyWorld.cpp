@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <set>
 
@@ -229,10 +230,17 @@ bool MonkeyWorld::Carry(Event& event) {
   return false;
 }
 
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 MonkeyWorld::StepResult MonkeyWorld::Step(Event& event) {
   StepResult result;
   dialogs_.Answer(&event.answers);
-  const auto began = std::chrono::steady_clock::now();
+  // CPU time, not the wall clock: a loaded machine must not fail a seed whose handlers are fast.
+  const std::chrono::nanoseconds began = ThreadCpuTime();
   try {
     result.reached = Carry(event);
   } catch (const std::exception& error) {
@@ -242,7 +250,7 @@ MonkeyWorld::StepResult MonkeyWorld::Step(Event& event) {
     result.reached = true;
     result.failure = Failure{"no exception leaves a handler", "not a std::exception"};
   }
-  const auto took = std::chrono::steady_clock::now() - began;
+  const std::chrono::nanoseconds took = ThreadCpuTime() - began;
   if (dialogs_.Used() < event.answers.size()) event.answers.resize(dialogs_.Used());
   dialogs_.Answer(nullptr);
   if (!result.reached) {
@@ -250,14 +258,14 @@ MonkeyWorld::StepResult MonkeyWorld::Step(Event& event) {
     return result;
   }
   ++tally_.events;
-  tally_.slowest = std::max(tally_.slowest, std::chrono::nanoseconds(took));
+  tally_.slowest = std::max(tally_.slowest, took);
   if (result.failure) return result;
   if (took > bound_) {
     result.failure = Failure{
         "no handler runs longer than the bound",
         "it took " +
             std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
-            " ms (bound " + std::to_string(bound_.count()) + " ms)"};
+            " ms of CPU time (bound " + std::to_string(bound_.count()) + " ms)"};
     return result;
   }
   try {

@@ -26,6 +26,10 @@ namespace monkey {
 
 inline constexpr core::LocalDateTime kStartTime{2027, 1, 1, 12, 0, 0};
 
+// The CPU time the calling thread has used: what an event's handling costs, however busy the
+// machine is with other work.
+std::chrono::nanoseconds ThreadCpuTime();
+
 struct Failure {
   std::string invariant;  // the same words for every event that breaks the same rule
   std::string detail;
@@ -42,7 +46,7 @@ struct Tally {
   std::int64_t faults = 0;
   std::int64_t trips = 0;  // alarms that switched the output off
   int longestList = 0;
-  std::chrono::nanoseconds slowest{0};  // the longest an event took to handle
+  std::chrono::nanoseconds slowest{0};  // the most CPU time an event took to handle
 };
 
 // Answers each dialog from the event's list in turn.
@@ -73,8 +77,8 @@ class AnsweringDialogs : public forms::Dialogs {
 
 class MonkeyWorld {
  public:
-  // `base` is an empty directory that the log base lives in; no event takes longer than
-  // `bound` to handle.
+  // `base` is an empty directory that the log base lives in; no event takes more than `bound`
+  // of CPU time to handle.
   MonkeyWorld(std::string base, std::chrono::milliseconds bound,
               core::LocalDateTime start = kStartTime);
   MonkeyWorld(const MonkeyWorld&) = delete;

@@ -193,7 +193,7 @@ void PrintTally(const Tally& t, std::int64_t events, double seconds, const Optio
   std::printf(
       "monkey: %lld events from seed %llu in %.1f s (%.0f events/s): %lld programs, %lld logger "
       "starts, %lld Masterfile steps, %lld log file lines, %lld file faults, %lld trips, lists up to %d "
-      "entries, the slowest event %.0f ms, %lld events out of reach\n",
+      "entries, the slowest event %.0f ms of CPU time, %lld events out of reach\n",
       static_cast<long long>(events), static_cast<unsigned long long>(options.seed), seconds,
       events / std::max(seconds, 1e-9), static_cast<long long>(t.programs),
       static_cast<long long>(t.loggerStarts), static_cast<long long>(t.masterSteps),
