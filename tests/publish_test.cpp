@@ -579,6 +579,8 @@ struct StopCase {
   const char* lastStatus;  // null: no status was sent at all
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
 class PublisherStopTest : public PublisherTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(PublisherStopTest, CountsTheLogEventsTheBrokerNeverConfirmed) {
