@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -658,6 +658,112 @@ TEST_F(Archive, AFileThatCannotBeMovedStopsEverything) {
   EXPECT_EQ(world.Read(kChannel0LogFile), "1\r\n");  // neither moved nor deleted
   EXPECT_EQ(Archived("1996-05-20 09-30-05", kMasterFile), " 20 \r\n");
   EXPECT_EQ(world.global.masterStepCount, 0);
+}
+
+// Nothing with data goes unasked, whoever wrote it: an operator's notes and a copy of an older
+// log are asked about and archived even when no log file holds data; empty files just go.
+TEST_F(Archive, TheOperatorsOwnFilesAreAskedAboutAndArchived) {
+  world.Write("notes.txt", "valve 3 sticks\n");
+  world.Write("adc0 week19.log", "1\r\n2\r\n");
+  world.Write("empty.txt", "");
+  world.Write(kMasterLogFile, "");
+  logging::FinishedRun run = logging::FindFinishedRun(world.system.directory);
+  EXPECT_FALSE(run.Empty());
+  EXPECT_TRUE(run.files.empty());
+  EXPECT_EQ(run.others, (std::vector<std::string>{"adc0 week19.log", "notes.txt"}));
+
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+  ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", "notes.txt"), "valve 3 sticks\n");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", "adc0 week19.log"), "1\r\n2\r\n");
+  EXPECT_EQ(result.archived, (std::vector<std::string>{"adc0 week19.log", "notes.txt"}));
+  for (const char* gone : {"notes.txt", "adc0 week19.log", "empty.txt", "masterlg.log"})
+    EXPECT_FALSE(fs::exists(dir + "/" + gone)) << gone;
+}
+
+// A file that cannot be looked at or read may hold a run: it is asked about and archived,
+// never deleted unasked.
+TEST_F(Archive, AFileThatCannotBeReadCountsAsData) {
+  const struct {
+    Op operation;
+    const char* file;
+    int unreadable;  // log files whose lines are not known
+  } cases[] = {
+      {Op::Status, "adc0.log", 0},  // its lines are still read
+      {Op::OpenRead, "adc0.log", 1},
+      {Op::Read, "adc0.log", 1},
+      {Op::OpenRead, "notes.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    world.Write(c.file, "1\r\n");
+    world.files.Fail(c.operation, std::string("/") + c.file, EIO);
+    logging::FinishedRun run = logging::FindFinishedRun(world.system.directory);
+    EXPECT_EQ(run.unreadable, c.unreadable);
+    const std::vector<std::string>& named =
+        std::string_view(c.file) == "notes.txt" ? run.others : run.files;
+    EXPECT_EQ(named, std::vector<std::string>{c.file});
+    logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+    world.files.Heal();
+    ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+    EXPECT_EQ(ReadAll(result.archiveFolder + "/" + c.file), "1\r\n");
+    world.system.lists.list1.Clear();
+    fs::remove(world.system.directory.PathOf(kMasterFile));
+  }
+}
+
+// An archive that stops half way says which files moved and which stayed; a Masterfile that
+// moved is no longer followed or added to, and a folder that got nothing is taken back.
+TEST_F(Archive, AMoveThatFailsHalfWayLeavesTheStateAsTheFilesAre) {
+  auto& masterfile = world.system.masterfile;
+  world.timing.stepTimeNumber = world.timing.stepSeconds = 60;
+  ASSERT_EQ(masterfile.ActivateInitial(now).kind, logging::ActivateResult::Kind::NewMasterfile);
+  logging::EnterComposerField(masterfile, logging::ComposerField::NextTime, "10:30:05", now);
+  logging::EnterComposerField(masterfile, logging::ComposerField::NextUnitValue, "5", now);
+  ASSERT_EQ(masterfile.ClickAddToMaster().added, 60);
+  world.system.lists.list1.Clear();  // as a logger start leaves it: the next is a new one
+  world.Write(kMasterLogFile, "5/20/96 9:30:05 AM\r\n");
+  world.Write(kChannel0LogFile, "1\r\n");
+  world.Write("notes.txt", "x");
+
+  // The first file refused: nothing moved, no folder left behind, the Masterfile kept.
+  world.files.Fail(Op::Move, "/MasterAD.log", EIO, 1);
+  logging::ActivateResult result = masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
+  EXPECT_EQ(*result.helpText, "Cannot move " + dir + "/MasterAD.log: Input/output error");
+  EXPECT_EQ(result.archiveFolder, "");
+  EXPECT_TRUE(result.archived.empty());
+  EXPECT_TRUE(fs::is_empty(world.base.Path() + "/tavlor1/archive"));
+  EXPECT_EQ(world.global.masterStepCount, 61);
+  EXPECT_TRUE(masterfile.addShown);
+
+  // An EIO in the middle: the Masterfile moved, the rest stayed where they were.
+  world.files.Fail(Op::Move, "/masterlg.log", EIO, 1);
+  result = masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
+  EXPECT_EQ(*result.helpText, "Cannot move " + dir + "/masterlg.log: Input/output error");
+  EXPECT_EQ(result.archiveFolder, world.base.Path() + "/tavlor1/archive/1996-05-20 09-30-05");
+  EXPECT_EQ(result.archived, std::vector<std::string>{"MasterAD.log"});
+  EXPECT_EQ(result.notArchived, (std::vector<std::string>{"masterlg.log", "adc0.log", "notes.txt"}));
+  const std::string moved = Archived("1996-05-20 09-30-05", kMasterFile);
+  EXPECT_TRUE(moved.starts_with(" 0 \r\n") && moved.ends_with("\r\n5\r\n")) << moved;
+  EXPECT_FALSE(fs::exists(dir + "/MasterAD.log"));
+  EXPECT_EQ(world.Read(kMasterLogFile), "5/20/96 9:30:05 AM\r\n");
+  EXPECT_EQ(world.Read(kChannel0LogFile), "1\r\n");
+  EXPECT_EQ(world.Read("notes.txt"), "x");
+  // No Masterfile on the disk, so none in the program: nothing to add to, nothing to follow.
+  EXPECT_EQ(world.global.masterStepCount, 0);
+  EXPECT_FALSE(masterfile.addShown);
+  EXPECT_EQ(masterfile.activateAction, logging::ActivateAction::Initial);
+  EXPECT_FALSE(masterfile.ClickAddToMaster().ran);
+  EXPECT_EQ(masterfile.ReadMasterEntry(1).kind, MasterEntry::Kind::Empty);
+
+  // The next try moves the rest into a folder of its own and starts the new Masterfile.
+  result = masterfile.ActivateInitial(now);
+  ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+  EXPECT_EQ(Archived("1996-05-20 09-30-05 (2)", "notes.txt"), "x");
+  EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n");
+  EXPECT_EQ(world.global.masterStepCount, 1);
 }
 
 TEST(PosixMove, NeverReplacesAndNeverMovesALink) {
