@@ -58,8 +58,8 @@ FinishedRun FindFinishedRun(const LogDirectory& directory) {
     } else if (kind != FileKind::Regular) {
       continue;  // never moved, never deleted
     }
-    std::optional<std::int64_t> lines;
-    if (kind == FileKind::Regular) lines = CountLines(files, path);
+    // A name that cannot be looked at is read all the same: it may well be the run's file.
+    std::optional<std::int64_t> lines = CountLines(files, path);
     if (lines && *lines == 0) continue;
     run.files.emplace_back(name);
     run.lines += lines.value_or(0);

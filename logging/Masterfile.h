@@ -42,7 +42,7 @@ struct ActivateResult {
   FileReport files;
   std::optional<std::string> helpText;  // what failed, when something did
   std::string archiveFolder;            // where the finished run's log files went, if anywhere
-  std::vector<std::string> archived;     // the files moved there
+  std::vector<std::string> archived;    // the files moved there
   std::vector<std::string> notArchived;  // the files an archive that failed left in place
 };
 

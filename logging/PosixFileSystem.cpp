@@ -250,13 +250,11 @@ std::error_code PosixFileSystem::OpenAppend(const std::string& path,
   if (descriptor < 0) return LastError();
   FileDescriptor owned(descriptor, calls_.close);
   struct stat status;
-  if (RetryInterrupted([&] { return calls_.fstat(owned.Get(), &status); }) != 0)
-    return LastError();
+  if (RetryInterrupted([&] { return calls_.fstat(owned.Get(), &status); }) != 0) return LastError();
   // A device or a pipe in a log file's place takes no log lines.
   if (!S_ISREG(status.st_mode)) return Error(EINVAL);
   const FileIdentity identity = IdentityOf(status);
-  file = std::make_unique<PosixAppendFile>(
-      std::move(owned), path, identity.size, created, calls_);
+  file = std::make_unique<PosixAppendFile>(std::move(owned), path, identity.size, created, calls_);
   return {};
 }
 
@@ -280,8 +278,7 @@ std::error_code PosixFileSystem::Status(const std::string& path, FileKind& kind)
 
 std::error_code PosixFileSystem::Identity(const std::string& path, FileIdentity& identity) {
   struct stat status;
-  if (RetryInterrupted([&] { return calls_.stat(path.c_str(), &status); }) != 0)
-    return LastError();
+  if (RetryInterrupted([&] { return calls_.stat(path.c_str(), &status); }) != 0) return LastError();
   identity = IdentityOf(status);
   return {};
 }
@@ -337,8 +334,8 @@ std::error_code PosixFileSystem::RemoveDirectory(const std::string& directory,
   FileDescriptor opened;
   if (std::error_code error = OpenDirectory(directory, opened, calls_)) return error;
   // AT_REMOVEDIR removes an empty directory only, and never what a link points to.
-  if (RetryInterrupted(
-          [&] { return calls_.unlinkat(opened.Get(), name.c_str(), AT_REMOVEDIR); }) != 0)
+  if (RetryInterrupted([&] { return calls_.unlinkat(opened.Get(), name.c_str(), AT_REMOVEDIR); }) !=
+      0)
     return LastError();
   if (RetryInterrupted([&] { return calls_.fsync(opened.Get()); }) != 0) return LastError();
   return {};
@@ -360,8 +357,7 @@ std::error_code PosixFileSystem::Move(const std::string& fromDirectory, const st
     return LastError();
   if (!S_ISREG(status.st_mode)) return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
   if (RetryInterrupted([&] {
-        return calls_.renameat2(from.Get(), name.c_str(), to.Get(), name.c_str(),
-                                RENAME_NOREPLACE);
+        return calls_.renameat2(from.Get(), name.c_str(), to.Get(), name.c_str(), RENAME_NOREPLACE);
       }) != 0) {
     if (errno != EINVAL) return LastError();
     // A file system without the no-replace rename: a hard link never replaces either.

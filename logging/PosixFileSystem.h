@@ -22,14 +22,12 @@ struct SystemCalls {
   int (*fdatasync)(int descriptor) = &::fdatasync;
   int (*fsync)(int descriptor) = &::fsync;  // directories: a name made or moved is on the disk
   int (*ftruncate)(int descriptor, off_t length) = &::ftruncate;
-  int (*open)(const char* path, int flags, mode_t mode) = [](const char* path, int flags,
-                                                             mode_t mode) {
-    return ::open(path, flags, mode);
+  int (*open)(const char* path, int flags, mode_t mode) =
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+  int (*openat)(int directory, const char* name, int flags,
+                mode_t mode) = [](int directory, const char* name, int flags, mode_t mode) {
+    return ::openat(directory, name, flags, mode);
   };
-  int (*openat)(int directory, const char* name, int flags, mode_t mode) =
-      [](int directory, const char* name, int flags, mode_t mode) {
-        return ::openat(directory, name, flags, mode);
-      };
   int (*close)(int descriptor) = &::close;
   int (*dup)(int descriptor) = &::dup;
   int (*fstat)(int descriptor, struct stat* status) = &::fstat;
@@ -94,7 +92,6 @@ class PosixFileSystem : public FileSystem {
   std::error_code Replace(const std::string& path, std::string_view data) override;
 
  private:
-
   SystemCalls calls_;
 };
 

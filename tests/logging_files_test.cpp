@@ -360,7 +360,8 @@ TEST(SystemCallSeam, AFailingCallReachesTheCaller) {
       {{{"close", EIO}}, replace, "Input/output error"},
       {{{"rename", EIO}}, replace, "Input/output error"},
       {{{"lstat", EIO}}, status, "Input/output error"},
-      {{{"mkdir", EACCES}}, ensure,
+      {{{"mkdir", EACCES}},
+       ensure,
        "Cannot create the directory " + directory.Path() + ": Permission denied"},
   };
   for (const auto& c : cases) {
@@ -380,8 +381,8 @@ TEST(SystemCallSeam, AFailingCallReachesTheCaller) {
   }
 
   // Interrupted once, each call is made again and the work is done.
-  for (const char* call : {"open", "fstat", "pread", "fstatat", "renameat2", "unlinkat",
-                           "mkostemp", "rename", "lstat", "mkdir"}) {
+  for (const char* call : {"open", "fstat", "pread", "fstatat", "renameat2", "unlinkat", "mkostemp",
+                           "rename", "lstat", "mkdir"}) {
     SCOPED_TRACE(call);
     fs::remove_all(base.Path() + "/tavlor1");
     FailingCalls::rules = {{call, {EINTR, 1}}};
@@ -744,7 +745,8 @@ TEST_F(Archive, AMoveThatFailsHalfWayLeavesTheStateAsTheFilesAre) {
   EXPECT_EQ(*result.helpText, "Cannot move " + dir + "/masterlg.log: Input/output error");
   EXPECT_EQ(result.archiveFolder, world.base.Path() + "/tavlor1/archive/1996-05-20 09-30-05");
   EXPECT_EQ(result.archived, std::vector<std::string>{"MasterAD.log"});
-  EXPECT_EQ(result.notArchived, (std::vector<std::string>{"masterlg.log", "adc0.log", "notes.txt"}));
+  EXPECT_EQ(result.notArchived,
+            (std::vector<std::string>{"masterlg.log", "adc0.log", "notes.txt"}));
   const std::string moved = Archived("1996-05-20 09-30-05", kMasterFile);
   EXPECT_TRUE(moved.starts_with(" 0 \r\n") && moved.ends_with("\r\n5\r\n")) << moved;
   EXPECT_FALSE(fs::exists(dir + "/MasterAD.log"));
