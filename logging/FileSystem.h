@@ -65,16 +65,25 @@ class FileSystem {
   virtual std::error_code OpenAppend(const std::string& path,
                                      std::unique_ptr<AppendFile>& file) = 0;
   virtual std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) = 0;
+  // The same, but a final link is never followed: for a name of the log directory, which is
+  // read as the file it is itself.
+  virtual std::error_code OpenReadNoFollow(const std::string& path,
+                                           std::unique_ptr<ReadFile>& file) = 0;
   // What the name itself is: a final link is not followed.
   virtual std::error_code Status(const std::string& path, FileKind& kind) = 0;
   // The identity of the file a path opens (links followed, as an open follows them).
   virtual std::error_code Identity(const std::string& path, FileIdentity& identity) = 0;
-  // The names of a directory that is no link, without "." and "..".
+  // The directories below are named by path; a final link of that path is followed (the log
+  // directory may be a link), the names inside them never are.
+  // The names of a directory, without "." and "..".
   virtual std::error_code List(const std::string& directory,
                                std::vector<DirectoryEntry>& entries) = 0;
-  // Removes one name of a directory that is no link; a directory or a name with a slash is
-  // never removed, and a link is removed as a link.
+  // Removes one name of a directory; a directory or a name with a slash is never removed, and a
+  // link is removed as a link.
   virtual std::error_code Remove(const std::string& directory, const std::string& name) = 0;
+  // Removes the empty directory `name` of a directory, and syncs that directory.
+  virtual std::error_code RemoveDirectory(const std::string& directory,
+                                          const std::string& name) = 0;
   // Moves the regular file `name` of one directory into another under the same name, on the
   // same file system; an existing name there is never replaced. Both directories are synced.
   virtual std::error_code Move(const std::string& fromDirectory, const std::string& name,

@@ -56,7 +56,8 @@ std::string_view LogDirectory::MissingLineEnd(std::string_view fileName, AppendF
   FileIdentity identity;
   if (file.Identity(identity) || identity.size <= 0) return {};
   std::unique_ptr<ReadFile> reader;
-  if (files_.OpenRead(PathOf(fileName), reader)) return {};
+  // The name is read as the file it is, as it was opened for appending: never through a link.
+  if (files_.OpenReadNoFollow(PathOf(fileName), reader)) return {};
   char last = '\n';
   std::size_t count = 0;
   if (reader->ReadAt(identity.size - 1, std::span<char>(&last, 1), count) || count != 1) return {};

@@ -107,14 +107,20 @@ ActivateResult Masterfile::ActivateInitial(const core::LocalDateTime& now) {
     if (FinishedRun run = FindFinishedRun(directory_); !run.Empty()) {
       ArchiveResult archived = ArchiveFinishedRun(directory_, run, now);
       result.archiveFolder = archived.folder;
+      result.archived = archived.moved;
+      result.notArchived = archived.stayed;
       if (archived.failure) {
         result.files.Add(archived.failure);
         result.kind = ActivateResult::Kind::Failed;
         result.helpText = result.files.Text();
+        if (std::find(archived.moved.begin(), archived.moved.end(), kMasterFile) !=
+            archived.moved.end())
+          ForgetMasterfile();
         return result;
       }
     }
-    result.files = ClearLogDirectory();
+    // What is left holds no data; a file that got some meanwhile stays for the next question.
+    result.files = RemoveFiles(true);
     reader_.Forget();
     FileKind kind;
     const std::string masterPath = directory_.PathOf(kMasterFile);
@@ -251,7 +257,18 @@ std::optional<FileFailure> Masterfile::AppendRamp(std::int64_t count, double fir
   return std::nullopt;
 }
 
-FileReport Masterfile::ClearLogDirectory() {
+void Masterfile::ForgetMasterfile() {
+  // The entries went with the file: nothing is left to add to, to start or to follow.
+  global_.masterStepCount = 0;
+  addShown = false;
+  activateAction = ActivateAction::Initial;
+  stepInterval.reset();
+  reader_.Forget();
+}
+
+FileReport Masterfile::ClearLogDirectory() { return RemoveFiles(false); }
+
+FileReport Masterfile::RemoveFiles(bool emptyOnly) {
   FileReport report;
   const std::string& directory = directory_.Path();
   std::vector<DirectoryEntry> entries;
@@ -262,6 +279,7 @@ FileReport Masterfile::ClearLogDirectory() {
   }
   for (const DirectoryEntry& entry : entries) {
     if (entry.kind != FileKind::Regular) continue;
+    if (emptyOnly && MayHoldData(directory_.Files(), directory_.PathOf(entry.name))) continue;
     std::error_code error = directory_.Files().Remove(directory, entry.name);
     if (error && error != std::errc::no_such_file_or_directory)
       report.Add(FileFailure{FileAction::Delete, directory_.PathOf(entry.name), error});

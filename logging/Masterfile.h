@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/GlobalState.h"
 #include "channels/OutputStage.h"
@@ -41,6 +42,8 @@ struct ActivateResult {
   FileReport files;
   std::optional<std::string> helpText;  // what failed, when something did
   std::string archiveFolder;            // where the finished run's log files went, if anywhere
+  std::vector<std::string> archived;    // the files moved there
+  std::vector<std::string> notArchived;  // the files an archive that failed left in place
 };
 
 struct ComposeResult {
@@ -96,11 +99,11 @@ class Masterfile {
   // Whether "Activate Initial " now starts a new Masterfile (and so clears the directory).
   bool StartsNewMasterfile() const;
   const LogDirectory& Directory() const { return directory_; }
-  // The log files a new Masterfile would archive.
+  // The files a new Masterfile would archive.
   FinishedRun FinishedRunFiles() const { return FindFinishedRun(directory_); }
   // A click on "Activate Initial " / "New Starttime", at `now`. Both start the schedule from
   // its first entry. A new Masterfile first moves a finished run's files to the archive; when
-  // that fails nothing else happens.
+  // that fails nothing else happens, but a Masterfile that went is no longer one.
   ActivateResult ActivateInitial(const core::LocalDateTime& now);
   // A click on "Add to Master": with a Masterfile, the updating text, then ComposeMasterfile.
   ComposeResult ClickAddToMaster();
@@ -116,6 +119,11 @@ class Masterfile {
 
  private:
   void ZeroOutput();
+  // The state of no Masterfile, after the file went into the archive.
+  void ForgetMasterfile();
+  // The regular files directly inside the log directory; with `emptyOnly` only those that are
+  // known to hold nothing.
+  FileReport RemoveFiles(bool emptyOnly);
   std::optional<FileFailure> AppendRamp(std::int64_t count, double first, double difference);
 
   LogDirectory& directory_;

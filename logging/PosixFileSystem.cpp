@@ -1,12 +1,6 @@
 #include "logging/PosixFileSystem.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 
 namespace logging {
 
@@ -14,6 +8,18 @@ namespace {
 
 std::error_code Error(int code) { return {code, std::generic_category()}; }
 std::error_code LastError() { return Error(errno); }
+
+// A signal may interrupt any call; it is made again, but not without end, so that a call that
+// only ever says EINTR cannot hang the program.
+constexpr int kMaxInterruptions = 1000;
+
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  auto result = call();
+  for (int tries = 1; result == -1 && errno == EINTR && tries < kMaxInterruptions; ++tries)
+    result = call();
+  return result;
+}
 
 FileIdentity IdentityOf(const struct stat& status) {
   FileIdentity identity;
@@ -34,9 +40,10 @@ FileKind KindOf(mode_t mode) {
   return FileKind::Other;
 }
 
-std::error_code IdentityOfDescriptor(int descriptor, FileIdentity& identity) {
+std::error_code IdentityOfDescriptor(int descriptor, FileIdentity& identity,
+                                     const SystemCalls& calls) {
   struct stat status;
-  if (fstat(descriptor, &status) != 0) return LastError();
+  if (RetryInterrupted([&] { return calls.fstat(descriptor, &status); }) != 0) return LastError();
   identity = IdentityOf(status);
   return {};
 }
@@ -48,31 +55,48 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A directory opened without following a final link.
-std::error_code OpenDirectory(const std::string& path, FileDescriptor& directory) {
-  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) {
-    std::error_code error = LastError();
-    // A link says "not a directory" here; name it for what it is.
-    struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return Error(ELOOP);
-    return error;
-  }
-  directory = FileDescriptor(descriptor);
-  return {};
-}
-
-// The entries of a directory on the disk; links on the way are followed.
-std::error_code SyncDirectory(const std::string& path, const SystemCalls& calls) {
-  int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return LastError();
-  FileDescriptor directory(descriptor);
-  if (calls.fsync(directory.Get()) != 0) return LastError();
-  return {};
-}
-
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// All of `data` to the descriptor, in as many calls as the system needs.
+std::error_code WriteAll(int descriptor, std::string_view data, const SystemCalls& calls) {
+  while (!data.empty()) {
+    ssize_t written =
+        RetryInterrupted([&] { return calls.write(descriptor, data.data(), data.size()); });
+    if (written < 0) return LastError();
+    // A regular file takes at least one byte or says why not; zero would loop for ever.
+    if (written == 0) return Error(EIO);
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// A directory, its own final link followed: the log directory may be a link an administrator
+// made. Its entries are still looked at, moved and removed as what they are themselves.
+std::error_code OpenDirectory(const std::string& path, FileDescriptor& directory,
+                              const SystemCalls& calls) {
+  int descriptor = RetryInterrupted(
+      [&] { return calls.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (descriptor < 0) return LastError();
+  directory = FileDescriptor(descriptor, calls.close);
+  return {};
+}
+
+// The entries of a directory on the disk.
+std::error_code SyncDirectory(const std::string& path, const SystemCalls& calls) {
+  FileDescriptor directory;
+  if (std::error_code error = OpenDirectory(path, directory, calls)) return error;
+  if (RetryInterrupted([&] { return calls.fsync(directory.Get()); }) != 0) return LastError();
+  return {};
+}
+
+// A temporary file given up: closed and its name removed; `error` says why.
+std::error_code GiveUp(FileDescriptor& file, const std::string& temporary, std::error_code error,
+                       const SystemCalls& calls) {
+  file.Close();
+  calls.unlink(temporary.c_str());
+  return error;
 }
 
 class PosixAppendFile : public AppendFile {
@@ -86,23 +110,12 @@ class PosixAppendFile : public AppendFile {
         calls_(calls) {}
 
   std::error_code Write(std::string_view data) override {
-    while (!data.empty()) {
-      ssize_t written = calls_.write(descriptor_.Get(), data.data(), data.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return LastError();
-      }
-      // A regular file takes at least one byte or says why not; zero would loop for ever.
-      if (written == 0) return Error(EIO);
-      data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
+    return WriteAll(descriptor_.Get(), data, calls_);
   }
 
   std::error_code Sync() override {
-    while (calls_.fdatasync(descriptor_.Get()) != 0) {
-      if (errno != EINTR) return LastError();
-    }
+    if (RetryInterrupted([&] { return calls_.fdatasync(descriptor_.Get()); }) != 0)
+      return LastError();
     if (created_) {
       // The new name lives in the directory: it must reach the disk too.
       if (std::error_code error = SyncDirectory(ParentOf(path_), calls_)) return error;
@@ -112,14 +125,13 @@ class PosixAppendFile : public AppendFile {
   }
 
   std::error_code CutBack() override {
-    while (calls_.ftruncate(descriptor_.Get(), sizeAtOpen_) != 0) {
-      if (errno != EINTR) return LastError();
-    }
+    if (RetryInterrupted([&] { return calls_.ftruncate(descriptor_.Get(), sizeAtOpen_); }) != 0)
+      return LastError();
     return {};
   }
 
   std::error_code Identity(FileIdentity& identity) override {
-    return IdentityOfDescriptor(descriptor_.Get(), identity);
+    return IdentityOfDescriptor(descriptor_.Get(), identity, calls_);
   }
 
   std::error_code Close() override {
@@ -137,21 +149,21 @@ class PosixAppendFile : public AppendFile {
 
 class PosixReadFile : public ReadFile {
  public:
-  explicit PosixReadFile(FileDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
+  PosixReadFile(FileDescriptor descriptor, const SystemCalls& calls)
+      : descriptor_(std::move(descriptor)), calls_(calls) {}
 
   std::error_code Identity(FileIdentity& identity) override {
-    return IdentityOfDescriptor(descriptor_.Get(), identity);
+    return IdentityOfDescriptor(descriptor_.Get(), identity, calls_);
   }
 
   std::error_code ReadAt(std::int64_t offset, std::span<char> buffer, std::size_t& count) override {
     count = 0;
     while (count < buffer.size()) {
-      ssize_t got = pread(descriptor_.Get(), buffer.data() + count, buffer.size() - count,
-                          static_cast<off_t>(offset + static_cast<std::int64_t>(count)));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return LastError();
-      }
+      ssize_t got = RetryInterrupted([&] {
+        return calls_.pread(descriptor_.Get(), buffer.data() + count, buffer.size() - count,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(count)));
+      });
+      if (got < 0) return LastError();
       if (got == 0) break;
       count += static_cast<std::size_t>(got);
     }
@@ -160,15 +172,28 @@ class PosixReadFile : public ReadFile {
 
  private:
   FileDescriptor descriptor_;
+  SystemCalls calls_;
 };
+
+// A file opened for reading; `flags` adds to the flags every read open takes.
+std::error_code OpenReadWith(const std::string& path, int flags, std::unique_ptr<ReadFile>& file,
+                             const SystemCalls& calls) {
+  int descriptor = RetryInterrupted([&] {
+    return calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags, 0);
+  });
+  if (descriptor < 0) return LastError();
+  file = std::make_unique<PosixReadFile>(FileDescriptor(descriptor, calls.close), calls);
+  return {};
+}
 
 }  // namespace
 
-SystemCalls RealSystemCalls() { return {&::write, &::fdatasync, &::fsync, &::ftruncate}; }
+SystemCalls RealSystemCalls() { return {}; }
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
     Close();
+    close_ = other.close_;
     descriptor_ = other.Release();
   }
   return *this;
@@ -184,19 +209,21 @@ int FileDescriptor::Release() {
 
 int FileDescriptor::Close() {
   if (descriptor_ < 0) return 0;
-  // Linux frees the descriptor even when close fails: never close it twice.
-  int result = ::close(Release());
+  // Linux frees the descriptor even when close fails: never close it twice, nor retry it.
+  int result = close_(Release());
   return result == 0 ? 0 : errno;
 }
 
 std::error_code PosixFileSystem::CreateDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0) {
+  if (RetryInterrupted([&] { return calls_.mkdir(path.c_str(), 0755); }) == 0) {
     // The new name must survive a power cut as the files in it will.
     return SyncDirectory(ParentOf(path), calls_);
   }
   if (errno == EEXIST) {
     struct stat status;
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
+    if (RetryInterrupted([&] { return calls_.stat(path.c_str(), &status); }) == 0 &&
+        S_ISDIR(status.st_mode))
+      return {};
     return Error(ENOTDIR);
   }
   return LastError();
@@ -207,20 +234,23 @@ std::error_code PosixFileSystem::OpenAppend(const std::string& path,
   // Non-blocking, so that a pipe put in place of a log file cannot stop the program; never
   // through a link, so that a link in place of a log file cannot redirect the writes.
   constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  auto open = [&](int flags) {
+    return RetryInterrupted([&] { return calls_.open(path.c_str(), flags, 0644); });
+  };
   bool created = false;
-  int descriptor = open(path.c_str(), kFlags);
+  int descriptor = open(kFlags);
   if (descriptor < 0 && errno == ENOENT) {
-    descriptor = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    descriptor = open(kFlags | O_CREAT | O_EXCL);
     if (descriptor >= 0) {
       created = true;
     } else if (errno == EEXIST) {
-      descriptor = open(path.c_str(), kFlags);  // made by someone else meanwhile
+      descriptor = open(kFlags);  // made by someone else meanwhile
     }
   }
   if (descriptor < 0) return LastError();
-  FileDescriptor owned(descriptor);
+  FileDescriptor owned(descriptor, calls_.close);
   struct stat status;
-  if (fstat(owned.Get(), &status) != 0) return LastError();
+  if (RetryInterrupted([&] { return calls_.fstat(owned.Get(), &status); }) != 0) return LastError();
   // A device or a pipe in a log file's place takes no log lines.
   if (!S_ISREG(status.st_mode)) return Error(EINVAL);
   const FileIdentity identity = IdentityOf(status);
@@ -230,22 +260,25 @@ std::error_code PosixFileSystem::OpenAppend(const std::string& path,
 
 std::error_code PosixFileSystem::OpenRead(const std::string& path,
                                           std::unique_ptr<ReadFile>& file) {
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor < 0) return LastError();
-  file = std::make_unique<PosixReadFile>(FileDescriptor(descriptor));
-  return {};
+  return OpenReadWith(path, 0, file, calls_);
+}
+
+std::error_code PosixFileSystem::OpenReadNoFollow(const std::string& path,
+                                                  std::unique_ptr<ReadFile>& file) {
+  return OpenReadWith(path, O_NOFOLLOW, file, calls_);
 }
 
 std::error_code PosixFileSystem::Status(const std::string& path, FileKind& kind) {
   struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return LastError();
+  if (RetryInterrupted([&] { return calls_.lstat(path.c_str(), &status); }) != 0)
+    return LastError();
   kind = KindOf(status.st_mode);
   return {};
 }
 
 std::error_code PosixFileSystem::Identity(const std::string& path, FileIdentity& identity) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) return LastError();
+  if (RetryInterrupted([&] { return calls_.stat(path.c_str(), &status); }) != 0) return LastError();
   identity = IdentityOf(status);
   return {};
 }
@@ -254,16 +287,13 @@ std::error_code PosixFileSystem::List(const std::string& directory,
                                       std::vector<DirectoryEntry>& entries) {
   entries.clear();
   FileDescriptor opened;
-  if (std::error_code error = OpenDirectory(directory, opened)) return error;
+  if (std::error_code error = OpenDirectory(directory, opened, calls_)) return error;
   // The stream owns its own descriptor, so that the one above stays ours to close.
-  int streamDescriptor = dup(opened.Get());
-  if (streamDescriptor < 0) return LastError();
-  DIR* stream = fdopendir(streamDescriptor);
-  if (stream == nullptr) {
-    std::error_code error = LastError();
-    ::close(streamDescriptor);
-    return error;
-  }
+  FileDescriptor streamDescriptor(calls_.dup(opened.Get()), calls_.close);
+  if (!streamDescriptor.IsOpen()) return LastError();
+  DIR* stream = fdopendir(streamDescriptor.Get());
+  if (stream == nullptr) return LastError();
+  streamDescriptor.Release();  // closedir closes it
   std::error_code result;
   while (true) {
     errno = 0;
@@ -275,7 +305,9 @@ std::error_code PosixFileSystem::List(const std::string& directory,
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     struct stat status;
-    if (fstatat(opened.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (RetryInterrupted([&] {
+          return calls_.fstatat(opened.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+        }) != 0) {
       if (errno == ENOENT) continue;  // removed meanwhile
       entries.push_back({name, FileKind::Other});
       continue;
@@ -289,9 +321,23 @@ std::error_code PosixFileSystem::List(const std::string& directory,
 std::error_code PosixFileSystem::Remove(const std::string& directory, const std::string& name) {
   if (!IsPlainName(name)) return Error(EINVAL);
   FileDescriptor opened;
-  if (std::error_code error = OpenDirectory(directory, opened)) return error;
+  if (std::error_code error = OpenDirectory(directory, opened, calls_)) return error;
   // Without AT_REMOVEDIR unlinkat never removes a directory, and a link goes as a link.
-  if (unlinkat(opened.Get(), name.c_str(), 0) != 0) return LastError();
+  if (RetryInterrupted([&] { return calls_.unlinkat(opened.Get(), name.c_str(), 0); }) != 0)
+    return LastError();
+  return {};
+}
+
+std::error_code PosixFileSystem::RemoveDirectory(const std::string& directory,
+                                                 const std::string& name) {
+  if (!IsPlainName(name)) return Error(EINVAL);
+  FileDescriptor opened;
+  if (std::error_code error = OpenDirectory(directory, opened, calls_)) return error;
+  // AT_REMOVEDIR removes an empty directory only, and never what a link points to.
+  if (RetryInterrupted([&] { return calls_.unlinkat(opened.Get(), name.c_str(), AT_REMOVEDIR); }) !=
+      0)
+    return LastError();
+  if (RetryInterrupted([&] { return calls_.fsync(opened.Get()); }) != 0) return LastError();
   return {};
 }
 
@@ -299,59 +345,56 @@ std::error_code PosixFileSystem::Move(const std::string& fromDirectory, const st
                                       const std::string& toDirectory) {
   if (!IsPlainName(name)) return Error(EINVAL);
   FileDescriptor from, to;
-  if (std::error_code error = OpenDirectory(fromDirectory, from)) return error;
-  if (std::error_code error = OpenDirectory(toDirectory, to)) return error;
+  if (std::error_code error = OpenDirectory(fromDirectory, from, calls_)) return error;
+  if (std::error_code error = OpenDirectory(toDirectory, to, calls_)) return error;
+  auto sync = [&](const FileDescriptor& directory) {
+    return RetryInterrupted([&] { return calls_.fsync(directory.Get()); }) == 0;
+  };
   struct stat status;
-  if (fstatat(from.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  if (RetryInterrupted([&] {
+        return calls_.fstatat(from.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+      }) != 0)
+    return LastError();
   if (!S_ISREG(status.st_mode)) return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
-  if (renameat2(from.Get(), name.c_str(), to.Get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+  if (RetryInterrupted([&] {
+        return calls_.renameat2(from.Get(), name.c_str(), to.Get(), name.c_str(), RENAME_NOREPLACE);
+      }) != 0) {
     if (errno != EINVAL) return LastError();
     // A file system without the no-replace rename: a hard link never replaces either.
-    if (linkat(from.Get(), name.c_str(), to.Get(), name.c_str(), 0) != 0) return LastError();
-    if (calls_.fsync(to.Get()) != 0) return LastError();
-    if (unlinkat(from.Get(), name.c_str(), 0) != 0) return LastError();
+    if (RetryInterrupted([&] {
+          return calls_.linkat(from.Get(), name.c_str(), to.Get(), name.c_str(), 0);
+        }) != 0)
+      return LastError();
+    if (!sync(to)) return LastError();
+    if (RetryInterrupted([&] { return calls_.unlinkat(from.Get(), name.c_str(), 0); }) != 0)
+      return LastError();
   }
-  if (calls_.fsync(to.Get()) != 0) return LastError();
-  if (calls_.fsync(from.Get()) != 0) return LastError();
+  if (!sync(to)) return LastError();
+  if (!sync(from)) return LastError();
   return {};
 }
 
 std::error_code PosixFileSystem::Replace(const std::string& path, std::string_view data) {
   struct stat status;
   mode_t mode = 0644;
-  if (lstat(path.c_str(), &status) == 0) {
+  if (RetryInterrupted([&] { return calls_.lstat(path.c_str(), &status); }) == 0) {
     if (!S_ISREG(status.st_mode)) return Error(S_ISLNK(status.st_mode) ? ELOOP : EINVAL);
     mode = status.st_mode & 07777;  // the file keeps its permissions
   }
   // A name of its own beside the file, so that two writers never share a half-written one.
   std::string temporary = path + ".XXXXXX";
-  int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+  int descriptor = RetryInterrupted([&] { return calls_.mkostemp(temporary.data(), O_CLOEXEC); });
   if (descriptor < 0) return LastError();
-  FileDescriptor file(descriptor);
-  if (fchmod(file.Get(), mode) != 0) {
-    std::error_code error = LastError();
-    file.Close();
-    unlink(temporary.c_str());
-    return error;
-  }
-  auto fail = [&](std::error_code error) {
-    file.Close();
-    unlink(temporary.c_str());
-    return error;
-  };
-  while (!data.empty()) {
-    ssize_t written = calls_.write(file.Get(), data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return fail(LastError());
-    }
-    if (written == 0) return fail(Error(EIO));
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  while (calls_.fdatasync(file.Get()) != 0)
-    if (errno != EINTR) return fail(LastError());
-  if (int error = file.Close()) return fail(Error(error));
-  if (rename(temporary.c_str(), path.c_str()) != 0) return fail(LastError());
+  FileDescriptor file(descriptor, calls_.close);
+  if (RetryInterrupted([&] { return calls_.fchmod(file.Get(), mode); }) != 0)
+    return GiveUp(file, temporary, LastError(), calls_);
+  if (std::error_code error = WriteAll(file.Get(), data, calls_))
+    return GiveUp(file, temporary, error, calls_);
+  if (RetryInterrupted([&] { return calls_.fdatasync(file.Get()); }) != 0)
+    return GiveUp(file, temporary, LastError(), calls_);
+  if (int error = file.Close()) return GiveUp(file, temporary, Error(error), calls_);
+  if (RetryInterrupted([&] { return calls_.rename(temporary.c_str(), path.c_str()); }) != 0)
+    return GiveUp(file, temporary, LastError(), calls_);
   return SyncDirectory(ParentOf(path), calls_);
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,6 +216,20 @@ TEST_F(LineWrites, OnlyARegularFileTakesLogLines) {
   close(reader);
 }
 
+// The last byte is looked at in the file open for appending: a link put in its name meanwhile
+// is not read through.
+TEST_F(LineWrites, TheLastByteIsNeverReadThroughALink) {
+  ASSERT_FALSE(directory.Ensure());
+  WriteAll(directory.PathOf(kChannel0LogFile), "55\n");
+  std::unique_ptr<logging::AppendFile> file;
+  ASSERT_FALSE(directory.OpenAppend(kChannel0LogFile, file));
+  WriteAll(base.Path() + "/target", "no line end");
+  fs::remove(directory.PathOf(kChannel0LogFile));
+  fs::create_symlink(base.Path() + "/target", directory.PathOf(kChannel0LogFile));
+  EXPECT_EQ(directory.MissingLineEnd(kChannel0LogFile, *file), "");
+  file->Close();
+}
+
 TEST(FileDescriptor, MovesAndClosesOnce) {
   testsupport::TemporaryDirectory base;
   int raw = ::open((base.Path() + "/f").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -225,6 +241,166 @@ TEST(FileDescriptor, MovesAndClosesOnce) {
   EXPECT_EQ(second.Close(), 0);
   EXPECT_EQ(::fcntl(raw, F_GETFD), -1);  // closed
   EXPECT_EQ(second.Close(), 0);          // and not closed twice
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every system call of the file layer through one seam
+
+// Fails the calls named in `rules`, each its count of times (-1: always) with its errno;
+// every other call is the real one.
+struct FailingCalls {
+  struct Rule {
+    int error;
+    int times;
+  };
+  static inline std::map<std::string, Rule> rules;
+  static bool Fails(const char* name) {
+    auto rule = rules.find(name);
+    if (rule == rules.end() || rule->second.times == 0) return false;
+    if (rule->second.times > 0) --rule->second.times;
+    errno = rule->second.error;
+    return true;
+  }
+  static logging::SystemCalls Calls() {
+    logging::SystemCalls calls;
+    calls.open = [](const char* path, int flags, mode_t mode) {
+      return Fails("open") ? -1 : ::open(path, flags, mode);
+    };
+    calls.close = [](int descriptor) {
+      if (!Fails("close")) return ::close(descriptor);
+      int error = errno;
+      ::close(descriptor);  // freed all the same, as Linux does
+      errno = error;
+      return -1;
+    };
+    calls.fstat = [](int descriptor, struct stat* status) {
+      return Fails("fstat") ? -1 : ::fstat(descriptor, status);
+    };
+    calls.fstatat = [](int directory, const char* name, struct stat* status, int flags) {
+      return Fails("fstatat") ? -1 : ::fstatat(directory, name, status, flags);
+    };
+    calls.pread = [](int descriptor, void* buffer, size_t count, off_t offset) -> ssize_t {
+      return Fails("pread") ? -1 : ::pread(descriptor, buffer, count, offset);
+    };
+    calls.mkdir = [](const char* path, mode_t mode) {
+      return Fails("mkdir") ? -1 : ::mkdir(path, mode);
+    };
+    calls.renameat2 = [](int from, const char* name, int to, const char* newName,
+                         unsigned int flags) {
+      return Fails("renameat2") ? -1 : ::renameat2(from, name, to, newName, flags);
+    };
+    calls.linkat = [](int from, const char* name, int to, const char* newName, int flags) {
+      return Fails("linkat") ? -1 : ::linkat(from, name, to, newName, flags);
+    };
+    calls.unlinkat = [](int directory, const char* name, int flags) {
+      return Fails("unlinkat") ? -1 : ::unlinkat(directory, name, flags);
+    };
+    calls.mkostemp = [](char* pathTemplate, int flags) {
+      return Fails("mkostemp") ? -1 : ::mkostemp(pathTemplate, flags);
+    };
+    calls.rename = [](const char* from, const char* to) {
+      return Fails("rename") ? -1 : ::rename(from, to);
+    };
+    calls.lstat = [](const char* path, struct stat* status) {
+      return Fails("lstat") ? -1 : ::lstat(path, status);
+    };
+    return calls;
+  }
+};
+
+// A failing call reaches the caller with its reason and leaves nothing half done behind; an
+// interrupted one is made again.
+TEST(SystemCallSeam, AFailingCallReachesTheCaller) {
+  testsupport::TemporaryDirectory base;
+  PosixFileSystem files{FailingCalls::Calls()};
+  LogDirectory directory{files, base.Path()};
+  const std::string adc0 = directory.PathOf(kChannel0LogFile);
+  const std::string archive = base.Path() + "/tavlor1/archive";
+  auto append = [&] {
+    std::optional<FileFailure> failure = directory.AppendLine(kChannel0LogFile, "1");
+    return failure ? failure->Text() : "";
+  };
+  auto read = [&] {
+    std::optional<FileFailure> failure =
+        logging::ReadItems(directory, kChannel0LogFile, [](std::string_view, std::int64_t) {});
+    return failure ? failure->Text() : "";
+  };
+  auto move = [&] { return files.Move(directory.Path(), "adc0.log", archive).message(); };
+  auto remove = [&] { return files.Remove(directory.Path(), "adc0.log").message(); };
+  auto replace = [&] { return files.Replace(directory.PathOf("limits.conf"), "a=1\n").message(); };
+  auto status = [&] {
+    logging::FileKind kind;
+    return files.Status(adc0, kind).message();
+  };
+  auto ensure = [&] {
+    fs::remove_all(base.Path() + "/tavlor1");
+    std::optional<FileFailure> failure = directory.Ensure();
+    EXPECT_FALSE(fs::exists(directory.Path()));
+    // The directory and its file again, for the checks below.
+    directory.Ensure();
+    WriteAll(adc0, "1\r\n");
+    fs::create_directories(archive);
+    return failure ? failure->Text() : "";
+  };
+  using Failing = std::vector<std::pair<std::string, int>>;
+  const struct {
+    Failing failing;
+    std::function<std::string()> action;
+    std::string said;
+  } cases[] = {
+      {{{"open", EACCES}}, append, "Cannot open " + adc0 + ": Permission denied"},
+      {{{"fstat", EIO}}, append, "Cannot open " + adc0 + ": Input/output error"},
+      {{{"pread", EIO}}, read, "Cannot read " + adc0 + ": Input/output error"},
+      {{{"fstatat", EACCES}}, move, "Permission denied"},
+      {{{"renameat2", EXDEV}}, move, "Invalid cross-device link"},
+      // A file system without the no-replace rename, and its hard link refused.
+      {{{"renameat2", EINVAL}, {"linkat", EMLINK}}, move, "Too many links"},
+      {{{"unlinkat", EBUSY}}, remove, "Device or resource busy"},
+      {{{"mkostemp", ENOSPC}}, replace, "No space left on device"},
+      {{{"close", EIO}}, replace, "Input/output error"},
+      {{{"rename", EIO}}, replace, "Input/output error"},
+      {{{"lstat", EIO}}, status, "Input/output error"},
+      {{{"mkdir", EACCES}},
+       ensure,
+       "Cannot create the directory " + directory.Path() + ": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing.back().first);
+    ASSERT_FALSE(directory.Ensure());
+    fs::create_directories(archive);
+    WriteAll(adc0, "1\r\n");
+    FailingCalls::rules.clear();
+    for (const auto& [call, error] : c.failing) FailingCalls::rules[call] = {error, 1};
+    EXPECT_EQ(c.action(), c.said);
+    FailingCalls::rules.clear();
+    // Nothing of the failed call stays: no line, no file moved, none beside limits.conf.
+    EXPECT_EQ(ReadAll(adc0), "1\r\n");
+    EXPECT_FALSE(fs::exists(archive + "/adc0.log"));
+    for (const auto& entry : fs::directory_iterator(directory.Path()))
+      EXPECT_EQ(entry.path().filename(), "adc0.log");
+  }
+
+  // Interrupted once, each call is made again and the work is done.
+  for (const char* call : {"open", "fstat", "pread", "fstatat", "renameat2", "unlinkat", "mkostemp",
+                           "rename", "lstat", "mkdir"}) {
+    SCOPED_TRACE(call);
+    fs::remove_all(base.Path() + "/tavlor1");
+    FailingCalls::rules = {{call, {EINTR, 1}}};
+    ASSERT_FALSE(directory.Ensure());
+    EXPECT_EQ(append(), "");
+    EXPECT_EQ(read(), "");
+    EXPECT_FALSE(files.Replace(directory.PathOf("limits.conf"), "a=1\n"));
+    fs::create_directories(archive);
+    EXPECT_FALSE(files.Move(directory.Path(), "adc0.log", archive));
+    EXPECT_FALSE(files.Remove(directory.Path(), "limits.conf"));
+    EXPECT_EQ(ReadAll(archive + "/adc0.log"), "1\r\n");
+    EXPECT_EQ(FailingCalls::rules[call].times, 0);  // it was called, and interrupted
+  }
+  // A call that says nothing but EINTR is given up in the end instead of hanging the program.
+  FailingCalls::rules = {{"pread", {EINTR, -1}}};
+  WriteAll(adc0, "1\r\n");
+  EXPECT_EQ(read(), "Cannot read " + adc0 + ": Interrupted system call");
+  FailingCalls::rules.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -376,22 +552,39 @@ TEST(ClearLogDirectory, RegularFilesDirectlyInsideOnly) {
   EXPECT_EQ(ReadAll(outside + "/keep.txt"), "keep");
 }
 
-TEST(ClearLogDirectory, ALinkInPlaceOfTheDirectoryIsNotFollowed) {
-  testsupport::LoggingWorld world{{1996, 5, 20, 9, 0, 0}};
-  const std::string outside = world.base.Path() + "/outside";
-  fs::create_directories(outside);
+// The log directory may be a link an administrator made: it is followed, the links inside it
+// are not, and a finished run goes into the archive beside the link.
+TEST(ClearLogDirectory, ALinkedLogDirectoryIsFollowedAndTheLinksInsideItAreNot) {
+  const core::LocalDateTime now{1996, 5, 20, 9, 0, 0};
+  testsupport::LoggingWorld world{now};
+  const std::string dir = world.system.directory.Path();
+  const std::string disk = world.base.Path() + "/disk", elsewhere = world.base.Path() + "/else";
+  fs::create_directories(disk);
+  fs::create_directories(elsewhere);
   fs::create_directories(world.base.Path() + "/tavlor1");
-  WriteAll(outside + "/keep.txt", "keep");
-  fs::create_directory_symlink(outside, world.system.directory.Path());
-  logging::FileReport report = world.system.masterfile.ClearLogDirectory();
-  ASSERT_FALSE(report.Ok());
-  EXPECT_EQ(report.Text(),
-            "Cannot list " + world.system.directory.Path() + ": Too many levels of symbolic links");
-  EXPECT_EQ(ReadAll(outside + "/keep.txt"), "keep");
-  // A new Masterfile is not started on top of the files it could not clear.
-  WriteAll(outside + "/MasterAD.log", " 5 \r\n6\r\n");
-  EXPECT_EQ(world.system.masterfile.ActivateInitial({1996, 5, 20, 9, 0, 0}).kind, logging::ActivateResult::Kind::Failed);
-  EXPECT_EQ(ReadAll(outside + "/MasterAD.log"), " 5 \r\n6\r\n");
+  fs::create_directory_symlink(disk, dir);
+  ASSERT_FALSE(world.system.Start());
+  WriteAll(disk + "/MasterAD.log", " 5 \r\n6\r\n");
+  WriteAll(disk + "/adc0.log", "1\r\n");
+  WriteAll(elsewhere + "/keep.txt", "keep");
+  fs::create_symlink(elsewhere + "/keep.txt", disk + "/masterlg.log");
+  fs::create_directory_symlink(elsewhere, disk + "/linkdir");
+
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+  ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile) << *result.helpText;
+  EXPECT_EQ(result.archiveFolder, world.base.Path() + "/tavlor1/archive/1996-05-20 09-00-00");
+  EXPECT_EQ(ReadAll(result.archiveFolder + "/MasterAD.log"), " 5 \r\n6\r\n");
+  EXPECT_EQ(ReadAll(result.archiveFolder + "/adc0.log"), "1\r\n");
+  EXPECT_FALSE(fs::exists(result.archiveFolder + "/masterlg.log"));
+  EXPECT_TRUE(fs::is_symlink(dir));
+  EXPECT_EQ(ReadAll(disk + "/MasterAD.log"), " 0 \r\n");
+  EXPECT_FALSE(fs::exists(disk + "/adc0.log"));
+  EXPECT_TRUE(fs::is_symlink(disk + "/masterlg.log"));
+  EXPECT_TRUE(fs::is_symlink(disk + "/linkdir"));
+  EXPECT_EQ(ReadAll(elsewhere + "/keep.txt"), "keep");
+  // A line for the file behind a link inside goes nowhere, not even to check its last byte.
+  EXPECT_TRUE(world.system.directory.AppendLine(kMasterLogFile, "x"));
+  EXPECT_EQ(ReadAll(elsewhere + "/keep.txt"), "keep");
 }
 
 TEST(ClearLogDirectory, AFileThatCannotBeDeletedIsReportedAndTheRestGoes) {
@@ -466,6 +659,113 @@ TEST_F(Archive, AFileThatCannotBeMovedStopsEverything) {
   EXPECT_EQ(world.Read(kChannel0LogFile), "1\r\n");  // neither moved nor deleted
   EXPECT_EQ(Archived("1996-05-20 09-30-05", kMasterFile), " 20 \r\n");
   EXPECT_EQ(world.global.masterStepCount, 0);
+}
+
+// Nothing with data goes unasked, whoever wrote it: an operator's notes and a copy of an older
+// log are asked about and archived even when no log file holds data; empty files just go.
+TEST_F(Archive, TheOperatorsOwnFilesAreAskedAboutAndArchived) {
+  world.Write("notes.txt", "valve 3 sticks\n");
+  world.Write("adc0 week19.log", "1\r\n2\r\n");
+  world.Write("empty.txt", "");
+  world.Write(kMasterLogFile, "");
+  logging::FinishedRun run = logging::FindFinishedRun(world.system.directory);
+  EXPECT_FALSE(run.Empty());
+  EXPECT_TRUE(run.files.empty());
+  EXPECT_EQ(run.others, (std::vector<std::string>{"adc0 week19.log", "notes.txt"}));
+
+  logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+  ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", "notes.txt"), "valve 3 sticks\n");
+  EXPECT_EQ(Archived("1996-05-20 09-30-05", "adc0 week19.log"), "1\r\n2\r\n");
+  EXPECT_EQ(result.archived, (std::vector<std::string>{"adc0 week19.log", "notes.txt"}));
+  for (const char* gone : {"notes.txt", "adc0 week19.log", "empty.txt", "masterlg.log"})
+    EXPECT_FALSE(fs::exists(dir + "/" + gone)) << gone;
+}
+
+// A file that cannot be looked at or read may hold a run: it is asked about and archived,
+// never deleted unasked.
+TEST_F(Archive, AFileThatCannotBeReadCountsAsData) {
+  const struct {
+    Op operation;
+    const char* file;
+    int unreadable;  // log files whose lines are not known
+  } cases[] = {
+      {Op::Status, "adc0.log", 0},  // its lines are still read
+      {Op::OpenRead, "adc0.log", 1},
+      {Op::Read, "adc0.log", 1},
+      {Op::OpenRead, "notes.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    world.Write(c.file, "1\r\n");
+    world.files.Fail(c.operation, std::string("/") + c.file, EIO);
+    logging::FinishedRun run = logging::FindFinishedRun(world.system.directory);
+    EXPECT_EQ(run.unreadable, c.unreadable);
+    const std::vector<std::string>& named =
+        std::string_view(c.file) == "notes.txt" ? run.others : run.files;
+    EXPECT_EQ(named, std::vector<std::string>{c.file});
+    logging::ActivateResult result = world.system.masterfile.ActivateInitial(now);
+    world.files.Heal();
+    ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+    EXPECT_EQ(ReadAll(result.archiveFolder + "/" + c.file), "1\r\n");
+    world.system.lists.list1.Clear();
+    fs::remove(world.system.directory.PathOf(kMasterFile));
+  }
+}
+
+// An archive that stops half way says which files moved and which stayed; a Masterfile that
+// moved is no longer followed or added to, and a folder that got nothing is taken back.
+TEST_F(Archive, AMoveThatFailsHalfWayLeavesTheStateAsTheFilesAre) {
+  auto& masterfile = world.system.masterfile;
+  world.timing.stepTimeNumber = world.timing.stepSeconds = 60;
+  ASSERT_EQ(masterfile.ActivateInitial(now).kind, logging::ActivateResult::Kind::NewMasterfile);
+  logging::EnterComposerField(masterfile, logging::ComposerField::NextTime, "10:30:05", now);
+  logging::EnterComposerField(masterfile, logging::ComposerField::NextUnitValue, "5", now);
+  ASSERT_EQ(masterfile.ClickAddToMaster().added, 60);
+  world.system.lists.list1.Clear();  // as a logger start leaves it: the next is a new one
+  world.Write(kMasterLogFile, "5/20/96 9:30:05 AM\r\n");
+  world.Write(kChannel0LogFile, "1\r\n");
+  world.Write("notes.txt", "x");
+
+  // The first file refused: nothing moved, no folder left behind, the Masterfile kept.
+  world.files.Fail(Op::Move, "/MasterAD.log", EIO, 1);
+  logging::ActivateResult result = masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
+  EXPECT_EQ(*result.helpText, "Cannot move " + dir + "/MasterAD.log: Input/output error");
+  EXPECT_EQ(result.archiveFolder, "");
+  EXPECT_TRUE(result.archived.empty());
+  EXPECT_TRUE(fs::is_empty(world.base.Path() + "/tavlor1/archive"));
+  EXPECT_EQ(world.global.masterStepCount, 61);
+  EXPECT_TRUE(masterfile.addShown);
+
+  // An EIO in the middle: the Masterfile moved, the rest stayed where they were.
+  world.files.Fail(Op::Move, "/masterlg.log", EIO, 1);
+  result = masterfile.ActivateInitial(now);
+  EXPECT_EQ(result.kind, logging::ActivateResult::Kind::Failed);
+  EXPECT_EQ(*result.helpText, "Cannot move " + dir + "/masterlg.log: Input/output error");
+  EXPECT_EQ(result.archiveFolder, world.base.Path() + "/tavlor1/archive/1996-05-20 09-30-05");
+  EXPECT_EQ(result.archived, std::vector<std::string>{"MasterAD.log"});
+  EXPECT_EQ(result.notArchived,
+            (std::vector<std::string>{"masterlg.log", "adc0.log", "notes.txt"}));
+  const std::string moved = Archived("1996-05-20 09-30-05", kMasterFile);
+  EXPECT_TRUE(moved.starts_with(" 0 \r\n") && moved.ends_with("\r\n5\r\n")) << moved;
+  EXPECT_FALSE(fs::exists(dir + "/MasterAD.log"));
+  EXPECT_EQ(world.Read(kMasterLogFile), "5/20/96 9:30:05 AM\r\n");
+  EXPECT_EQ(world.Read(kChannel0LogFile), "1\r\n");
+  EXPECT_EQ(world.Read("notes.txt"), "x");
+  // No Masterfile on the disk, so none in the program: nothing to add to, nothing to follow.
+  EXPECT_EQ(world.global.masterStepCount, 0);
+  EXPECT_FALSE(masterfile.addShown);
+  EXPECT_EQ(masterfile.activateAction, logging::ActivateAction::Initial);
+  EXPECT_FALSE(masterfile.ClickAddToMaster().ran);
+  EXPECT_EQ(masterfile.ReadMasterEntry(1).kind, MasterEntry::Kind::Empty);
+
+  // The next try moves the rest into a folder of its own and starts the new Masterfile.
+  result = masterfile.ActivateInitial(now);
+  ASSERT_EQ(result.kind, logging::ActivateResult::Kind::NewMasterfile);
+  EXPECT_EQ(Archived("1996-05-20 09-30-05 (2)", "notes.txt"), "x");
+  EXPECT_EQ(world.Read(kMasterFile), " 0 \r\n");
+  EXPECT_EQ(world.global.masterStepCount, 1);
 }
 
 TEST(PosixMove, NeverReplacesAndNeverMovesALink) {

@@ -78,6 +78,60 @@ TEST(ComposerPresenter, ButtonCaptions) {
   EXPECT_EQ(windows::AddCaption(false), "");
 }
 
+// The question names every file with data: the log files with their lines, the others too.
+TEST(ComposerPresenter, TheQuestionBeforeANewMasterfile) {
+  struct Case {
+    logging::FinishedRun run;
+    std::string holds;
+  };
+  const std::vector<std::string> seven = {"a", "b", "c", "d", "e", "f", "g"};
+  const Case cases[] = {
+      {{{"MasterAD.log", "adc0.log"}, 29, 0, {}}, "2 log files of an earlier run (29 lines)"},
+      {{{"adc0.log"}, 1, 0, {"notes.txt"}},
+       "1 log file of an earlier run (1 line) and 1 other file (notes.txt)"},
+      {{{"MasterAD.log", "adc0.log"}, 3, 1, {"b.txt", "a.log"}},
+       "2 log files of an earlier run (3 lines; 1 could not be read) and 2 other files (b.txt, "
+       "a.log)"},
+      {{{}, 0, 0, {"notes.txt"}}, "no log file of an earlier run and 1 other file (notes.txt)"},
+      {{{}, 0, 0, seven},
+       "no log file of an earlier run and 7 other files (a, b, c, d, e and 2 more)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(windows::FinishedRunQuestion(c.run, "/h/tavlor1/logg", "/h/tavlor1/archive"),
+              "The log directory /h/tavlor1/logg holds " + c.holds +
+                  ".\nMove them to /h/tavlor1/archive and start a new Masterfile?");
+}
+
+// Success names the folder; a failure never claims one and says where each file is now.
+TEST(ComposerPresenter, TheHelpLineAfterAnArchive) {
+  using Kind = logging::ActivateResult::Kind;
+  auto result = [](Kind kind, std::string folder, std::vector<std::string> moved,
+                   std::vector<std::string> stayed, std::optional<std::string> help) {
+    logging::ActivateResult r;
+    r.kind = kind;
+    r.archiveFolder = std::move(folder);
+    r.archived = std::move(moved);
+    r.notArchived = std::move(stayed);
+    r.helpText = std::move(help);
+    return r;
+  };
+  const std::string failure = "Cannot move /d/adc0.log: Input/output error";
+  struct Case {
+    logging::ActivateResult result;
+    std::string help;
+  };
+  const Case cases[] = {
+      {result(Kind::NewMasterfile, "/a/1", {"MasterAD.log"}, {}, {}),
+       "The earlier run's log files are in /a/1."},
+      {result(Kind::Failed, "/a/1", {"MasterAD.log"}, {"adc0.log", "notes.txt"}, failure),
+       failure + "\nMoved to /a/1: MasterAD.log; still in /d: adc0.log, notes.txt."},
+      {result(Kind::Failed, "", {}, {"adc0.log"}, failure),
+       failure + "\nNothing was moved; still in /d: adc0.log."},
+      {result(Kind::NewStarttime, "", {}, {}, {}), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(windows::ActivateHelp(c.result, "/d"), c.help);
+}
+
 TEST(GraphPresenter, SourceCaptions) {
   struct Case {
     windows::GraphSourceView view;

@@ -72,7 +72,10 @@ void MasterfileComposer::ActivateInitial() {
   // Nothing of a finished run goes without the operator's yes.
   if (masterfile_.StartsNewMasterfile()) {
     logging::FinishedRun run = masterfile_.FinishedRunFiles();
-    if (!run.Empty() && !dialogs_.Ask(FinishedRunQuestion(run))) return;
+    const logging::LogDirectory& directory = masterfile_.Directory();
+    if (!run.Empty() && !dialogs_.Ask(FinishedRunQuestion(run, directory.Path(),
+                                                          logging::ArchiveDirectoryOf(directory))))
+      return;
   }
   logging::ActivateResult result = masterfile_.ActivateInitial(clock_.Now());
   if (result.kind == logging::ActivateResult::Kind::Ignored) return;
@@ -84,20 +87,9 @@ void MasterfileComposer::ActivateInitial() {
     window_.Get<forms::TextBox>("Text11").SetText(core::TimeOfDayText(masterfile_.nextTime));
   }
   ShowLastPoint();
-  std::string help;
-  if (!result.archiveFolder.empty())
-    help = "The earlier run's log files are in " + result.archiveFolder + ".";
-  if (result.helpText) help += (help.empty() ? "" : "\n") + *result.helpText;
-  if (!help.empty()) help_.Show(help);
+  if (std::string help = ActivateHelp(result, masterfile_.Directory().Path()); !help.empty())
+    help_.Show(help);
   dialogs_.SetBusyPointer(false);
-}
-
-std::string MasterfileComposer::FinishedRunQuestion(const logging::FinishedRun& run) const {
-  const logging::LogDirectory& directory = masterfile_.Directory();
-  return "The log directory " + directory.Path() + " holds " + std::to_string(run.files.size()) +
-         (run.files.size() == 1 ? " log file" : " log files") + " of an earlier run (" +
-         std::to_string(run.lines) + (run.lines == 1 ? " line" : " lines") + ").\nMove them to " +
-         logging::ArchiveDirectoryOf(directory) + " and start a new Masterfile?";
 }
 
 void MasterfileComposer::AddToMaster() {

@@ -30,7 +30,6 @@ class MasterfileComposer {
   // Runs the field's rule on its text and shows the result.
   void Enter(forms::TextBox& field, logging::ComposerField which);
   void ActivateInitial();
-  std::string FinishedRunQuestion(const logging::FinishedRun& run) const;
   void AddToMaster();
   void ShowLastPoint();
 

@@ -25,7 +25,9 @@ class FaultyFileSystem : public logging::FileSystem {
     List,
     Remove,
     Move,
-    Replace
+    Replace,
+    Status,
+    RemoveDirectory
   };
 
   explicit FaultyFileSystem(logging::FileSystem& inner) : inner_(inner) {}
@@ -56,7 +58,16 @@ class FaultyFileSystem : public logging::FileSystem {
     file = std::make_unique<Read>(*this, path, std::move(inner));
     return {};
   }
+  std::error_code OpenReadNoFollow(const std::string& path,
+                                   std::unique_ptr<logging::ReadFile>& file) override {
+    if (auto error = Check(Operation::OpenRead, path)) return error;
+    std::unique_ptr<logging::ReadFile> inner;
+    if (auto error = inner_.OpenReadNoFollow(path, inner)) return error;
+    file = std::make_unique<Read>(*this, path, std::move(inner));
+    return {};
+  }
   std::error_code Status(const std::string& path, logging::FileKind& kind) override {
+    if (auto error = Check(Operation::Status, path)) return error;
     return inner_.Status(path, kind);
   }
   std::error_code Identity(const std::string& path, logging::FileIdentity& identity) override {
@@ -71,6 +82,10 @@ class FaultyFileSystem : public logging::FileSystem {
   std::error_code Remove(const std::string& directory, const std::string& name) override {
     if (auto error = Check(Operation::Remove, directory + "/" + name)) return error;
     return inner_.Remove(directory, name);
+  }
+  std::error_code RemoveDirectory(const std::string& directory, const std::string& name) override {
+    if (auto error = Check(Operation::RemoveDirectory, directory + "/" + name)) return error;
+    return inner_.RemoveDirectory(directory, name);
   }
   std::error_code Move(const std::string& fromDirectory, const std::string& name,
                        const std::string& toDirectory) override {
