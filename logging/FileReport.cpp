@@ -6,9 +6,9 @@ namespace logging {
 
 namespace {
 
-constexpr std::array<const char*, 9> kActionWords = {
+constexpr std::array<const char*, 10> kActionWords = {
     "create the directory", "open", "write", "sync", "close", "read", "list", "delete",
-    "move"};
+    "move", "cut back"};
 
 }  // namespace
 

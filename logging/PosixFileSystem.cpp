@@ -111,8 +111,11 @@ class PosixAppendFile : public AppendFile {
     return {};
   }
 
-  std::error_code CutBack() override {
-    while (calls_.ftruncate(descriptor_.Get(), sizeAtOpen_) != 0) {
+  std::error_code CutBack() override { return CutBackTo(sizeAtOpen_); }
+
+  std::error_code CutBackTo(std::int64_t length) override {
+    if (length < 0 || length > sizeAtOpen_) return Error(EINVAL);
+    while (calls_.ftruncate(descriptor_.Get(), static_cast<off_t>(length)) != 0) {
       if (errno != EINTR) return LastError();
     }
     return {};
