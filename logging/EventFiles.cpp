@@ -125,18 +125,16 @@ EventFilesCheck AlignEventFiles(LogDirectory& directory) {
   for (std::size_t i = 0; i < counts.size(); ++i)
     if (auto failure = CountLines(directory, kEveryEventFiles[i], counts[i]))
       return {EventFilesCheck::Kind::Failed, failure->Text()};
-  const auto [fewest, most] = std::minmax_element(
-      counts.begin(), counts.end(), [](const LineCount& a, const LineCount& b) {
-        return a.lines < b.lines;
-      });
+  const auto [fewest, most] =
+      std::minmax_element(counts.begin(), counts.end(),
+                          [](const LineCount& a, const LineCount& b) { return a.lines < b.lines; });
   if (fewest->lines == most->lines) return {};
   const std::int64_t longest = most->lines;
   // A crash between the files of an event leaves it in the first ones only.
   const bool cutShort =
       longest - fewest->lines == 1 &&
-      std::is_sorted(counts.begin(), counts.end(), [](const LineCount& a, const LineCount& b) {
-        return a.lines > b.lines;
-      });
+      std::is_sorted(counts.begin(), counts.end(),
+                     [](const LineCount& a, const LineCount& b) { return a.lines > b.lines; });
   if (!cutShort) {
     std::vector<std::pair<std::string, std::int64_t>> lines;
     for (std::size_t i = 0; i < counts.size(); ++i)

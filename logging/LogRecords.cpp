@@ -37,8 +37,7 @@ std::vector<EventLine> LogRecordWriter::Lines(core::TimePoint tickTime,
     lines.push_back({kChannel0LogFile, table_.channels[0].unitText.LogForm()});
   for (int k = 1; k < core::kChannelCount; ++k) {
     if (table_.logFlag[static_cast<std::size_t>(k)] != 1) continue;
-    lines.push_back(
-        {kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)});
+    lines.push_back({kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)});
   }
   return lines;
 }

@@ -109,7 +109,7 @@ class Logger {
   const channels::TimingState& timing_;
   channels::ChannelTable& table_;
   channels::ControlState& control_;
-  std::string logFailure_;  // the last log event was not written, and why
+  std::string logFailure_;     // the last log event was not written, and why
   bool usedUp_ = false;        // the last step found no entry left
 };
 

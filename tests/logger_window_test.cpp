@@ -12,8 +12,8 @@
 #include "core/NumberText.h"
 #include "logging/EventSink.h"
 #include "logging/LogTexts.h"
-#include "windows/LoggerPresenter.h"
 #include "support/ProgramFixture.h"
+#include "windows/LoggerPresenter.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The log directory on a real file system: whole lines or none, retries of interrupted and
-// short writes, a log event whole in all of its files or in none, reported faults, the safe clearing of the directory, and Masterfile entries
-// that always match a reading of the file from its start.
+// short writes, a log event whole in all of its files or in none, reported faults, the safe
+// clearing of the directory, and Masterfile entries that always match a reading of the file from
+// its start.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -283,8 +284,7 @@ TEST_F(LogEventFaults, AFileThatFailsTakesTheWholeEventBack) {
       ASSERT_TRUE(event.due);
       EXPECT_FALSE(event.written);
       EXPECT_EQ(event.files.Text(), std::string("Cannot ") + fault.action + " " +
-                                        world.system.directory.PathOf(name) + ": " +
-                                        fault.reason);
+                                        world.system.directory.PathOf(name) + ": " + fault.reason);
       expectAligned();
       // The next event is written whole.
       EXPECT_TRUE(Event(second++).written);
@@ -300,8 +300,7 @@ TEST_F(LogEventFaults, AFullDiskWritesNothingOfTheEvent) {
   world.files.Fail(Op::Write, ".log", ENOSPC);
   logging::LogEvent event = Event(0);
   EXPECT_FALSE(event.written);
-  EXPECT_EQ(event.files.Text(), "Cannot write " +
-                                    world.system.directory.PathOf(kMasterLogFile) +
+  EXPECT_EQ(event.files.Text(), "Cannot write " + world.system.directory.PathOf(kMasterLogFile) +
                                     ": No space left on device");
   for (std::string_view name :
        {kMasterLogFile, kMasterValueLogFile, kChannel0LogFile, kChannelsLogFile})
@@ -318,19 +317,18 @@ TEST_F(LogEventFaults, ATakeBackThatFailsIsFinishedAtTheNextStart) {
   world.files.Fail(Op::CutBack, "/mastlg.log", EIO, 1);
   logging::LogEvent event = Event(1);
   EXPECT_FALSE(event.written);
-  EXPECT_EQ(event.files.Text(),
-            "Cannot write " + world.system.directory.PathOf(kChannelsLogFile) +
-                ": No space left on device\nCannot cut back " +
-                world.system.directory.PathOf(kMasterValueLogFile) + ": Input/output error");
+  EXPECT_EQ(event.files.Text(), "Cannot write " + world.system.directory.PathOf(kChannelsLogFile) +
+                                    ": No space left on device\nCannot cut back " +
+                                    world.system.directory.PathOf(kMasterValueLogFile) +
+                                    ": Input/output error");
   EXPECT_EQ(world.Lines(kMasterLogFile).size(), 2u);
   EXPECT_EQ(world.Lines(kMasterValueLogFile).size(), 2u);
   EXPECT_EQ(world.Lines(kChannel0LogFile).size(), 1u);
   logging::EventFilesCheck check = logging::AlignEventFiles(world.system.directory);
   EXPECT_EQ(check.kind, logging::EventFilesCheck::Kind::TakenBack);
-  EXPECT_EQ(check.helpText,
-            "The last log event was cut short; its lines were taken back from " +
-                world.system.directory.PathOf(kMasterLogFile) + " and " +
-                world.system.directory.PathOf(kMasterValueLogFile) + ".");
+  EXPECT_EQ(check.helpText, "The last log event was cut short; its lines were taken back from " +
+                                world.system.directory.PathOf(kMasterLogFile) + " and " +
+                                world.system.directory.PathOf(kMasterValueLogFile) + ".");
   for (std::string_view name : {kMasterLogFile, kMasterValueLogFile, kChannel0LogFile})
     EXPECT_EQ(world.Lines(name).size(), 1u) << name;
   EXPECT_EQ(world.Read(kMasterLogFile), "5/20/96 10:00:00 AM\r\n");
@@ -352,8 +350,7 @@ TEST(AlignEventFiles, OnlyAnEventCutShortIsTakenBack) {
       {"aligned", "a\r\nb\r\n", "1\r\n2\r\n", "5\r\n6\r\n", Kind::Aligned, 2, 2, 2},
       {"none yet", nullptr, nullptr, nullptr, Kind::Aligned, 0, 0, 0},
       {"cut after the first", "a\r\nb\r\n", "1\r\n", "5\r\n", Kind::TakenBack, 1, 1, 1},
-      {"cut after the second", "a\r\nb\r\n", "1\r\n2\r\n", "5\r\n", Kind::TakenBack, 1, 1,
-       1},
+      {"cut after the second", "a\r\nb\r\n", "1\r\n2\r\n", "5\r\n", Kind::TakenBack, 1, 1, 1},
       {"the first line of all", "a\r\n", nullptr, nullptr, Kind::TakenBack, 0, 0, 0},
       {"a last line without its end", "a\r\nb", "1\r\n", "5\r\n", Kind::TakenBack, 1, 1, 1},
       {"a later file ahead", "a\r\n", "1\r\n2\r\n", "5\r\n", Kind::Uneven, 1, 2, 1},
@@ -364,9 +361,9 @@ TEST(AlignEventFiles, OnlyAnEventCutShortIsTakenBack) {
     SCOPED_TRACE(c.name);
     testsupport::LoggingWorld world{{1996, 5, 20, 9, 0, 0}};
     ASSERT_FALSE(world.system.Start());
-    const std::pair<std::string_view, const char*> files[] = {
-        {kMasterLogFile, c.masterLog}, {kMasterValueLogFile, c.valueLog},
-        {kChannel0LogFile, c.channelLog}};
+    const std::pair<std::string_view, const char*> files[] = {{kMasterLogFile, c.masterLog},
+                                                              {kMasterValueLogFile, c.valueLog},
+                                                              {kChannel0LogFile, c.channelLog}};
     for (const auto& [name, text] : files)
       if (text) world.Write(name, text);
     world.Write(kChannelsLogFile, "x\r\n");  // a record only while a channel above 0 logs
