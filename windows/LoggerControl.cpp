@@ -73,8 +73,9 @@ void LoggerControl::ShowModeLabel() {
 
 void LoggerControl::ShowLogFailure(const std::string& failure) {
   help_.SetStanding(HelpLine::Standing::LogFailure, failure);
-  if (failure.empty() == !logFailing_) return;
-  logFailing_ = !failure.empty();
+  const bool failing = !failure.empty();
+  if (failing == logFailing_) return;
+  logFailing_ = failing;
   ShowModeLabel();
 }
 
