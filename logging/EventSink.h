@@ -26,7 +26,8 @@ struct LogEventFacts {
   std::vector<ChannelFact> channels;  // the logged channels, 0 first
 };
 
-enum class LoggerPhase { Stopped, WaitingForStart, Logging, UsedUp };
+// Failing: running, and the last log event could not be written.
+enum class LoggerPhase { Stopped, WaitingForStart, Logging, UsedUp, Failing };
 
 struct StationFacts {
   LoggerPhase logger = LoggerPhase::Stopped;

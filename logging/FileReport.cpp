@@ -6,9 +6,16 @@ namespace logging {
 
 namespace {
 
-constexpr std::array<const char*, 9> kActionWords = {
-    "create the directory", "open", "write", "sync", "close", "read", "list", "delete",
-    "move"};
+constexpr std::array<const char*, 10> kActionWords = {"create the directory",
+                                                      "open",
+                                                      "write",
+                                                      "sync",
+                                                      "close",
+                                                      "read",
+                                                      "list",
+                                                      "delete",
+                                                      "move",
+                                                      "cut back"};
 
 }  // namespace
 

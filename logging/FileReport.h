@@ -9,7 +9,18 @@
 
 namespace logging {
 
-enum class FileAction { CreateDirectory, Open, Write, Sync, Close, Read, List, Delete, Move };
+enum class FileAction {
+  CreateDirectory,
+  Open,
+  Write,
+  Sync,
+  Close,
+  Read,
+  List,
+  Delete,
+  Move,
+  CutBack
+};
 
 struct FileFailure {
   FileAction action = FileAction::Open;

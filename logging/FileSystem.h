@@ -41,6 +41,8 @@ class AppendFile {
   virtual std::error_code Sync() = 0;
   // Cuts the file back to the size it had when it was opened: nothing of a failed event stays.
   virtual std::error_code CutBack() = 0;
+  // Cuts the file to its first `length` bytes; never longer than it was when it was opened.
+  virtual std::error_code CutBackTo(std::int64_t length) = 0;
   virtual std::error_code Identity(FileIdentity& identity) = 0;
   // Closing may report a write that failed late; the file is closed whatever it reports.
   virtual std::error_code Close() = 0;

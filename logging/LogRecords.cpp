@@ -28,30 +28,40 @@ std::string ChannelsRecord(core::TimePoint tickTime, const std::string& masterVa
   return ColumnRecord(fields);
 }
 
+std::vector<EventLine> LogRecordWriter::Lines(core::TimePoint tickTime,
+                                              const LoggerState& state) const {
+  std::vector<EventLine> lines;
+  lines.push_back({kMasterLogFile, core::TimeText(tickTime)});
+  lines.push_back({kMasterValueLogFile, state.masterValueText});
+  if (table_.logFlag[0] == 1)
+    lines.push_back({kChannel0LogFile, table_.channels[0].unitText.LogForm()});
+  for (int k = 1; k < core::kChannelCount; ++k) {
+    if (table_.logFlag[static_cast<std::size_t>(k)] != 1) continue;
+    lines.push_back({kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)});
+  }
+  return lines;
+}
+
 LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState& state) {
   LogEvent event;
   if (!state.nextLogTime.ReachedAt(tickTime)) return event;
   event.due = true;
-  event.files.Add(directory_.AppendLine(kMasterLogFile, core::TimeText(tickTime)));
-  TrimList(lists_.list3);
-  TrimList(lists_.list4);
-  // The scheduled time of this step plus one log time.
+  EventWrite write = AppendEvent(directory_, Lines(tickTime, state));
+  event.written = write.written;
+  event.files = std::move(write.files);
+  // The scheduled time of this step plus one log time, whether or not the event was written.
   state.nextLogTime = state.nextStepTime.Time().PlusMicros(MicrosOf(timing_.logTimeSeconds) -
                                                            MicrosOf(timing_.stepSeconds));
   event.nextLogTime = state.nextLogTime.Floor();
-  event.files.Add(directory_.AppendLine(kMasterValueLogFile, state.masterValueText));
+  if (!event.written) return event;
+  TrimList(lists_.list3);
+  TrimList(lists_.list4);
   lists_.list3.Add(state.masterValueText);
   const channels::Channel& channel0 = table_.channels[0];
   if (table_.logFlag[0] == 1) {
-    event.files.Add(directory_.AppendLine(kChannel0LogFile, channel0.unitText.LogForm()));
     lists_.list4.Add(channel0.unitText.Display());
     graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, channel0);
     graph_.LiveTrace(timing_.stepSeconds, channel0.unitText.Number());
-  }
-  for (int k = 1; k < core::kChannelCount; ++k) {
-    if (table_.logFlag[static_cast<std::size_t>(k)] != 1) continue;
-    event.files.Add(directory_.AppendLine(
-        kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)));
   }
   if (sink_) sink_->LogEventWritten(Facts(tickTime, state));
   return event;

@@ -5,11 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "logging/EventFiles.h"
 #include "logging/EventSink.h"
 #include "logging/FileReport.h"
 #include "logging/GraphPlot.h"
@@ -20,9 +22,10 @@
 namespace logging {
 
 struct LogEvent {
-  bool due = false;             // a log was due and this event wrote it
+  bool due = false;             // a log was due
+  bool written = false;         // and its lines are in all of its files; otherwise in none
   core::TimePoint nextLogTime;  // NextLogTime in whole seconds, when due (shown in Label67)
-  FileReport files;             // the lines that could not be written
+  FileReport files;             // what failed
 };
 
 class LogRecordWriter {
@@ -38,12 +41,15 @@ class LogRecordWriter {
         global_(global) {}
 
   // Called once per logger step, after the step took its entry and advanced NextStepTime.
-  // Every file of a due event is tried, whatever became of the ones before.
+  // A due event is written whole or not at all; only a written one reaches the Masterlog
+  // lists, the graph and the sink, so that they show what the files hold.
   LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state);
-  // Told of every due event once its files were tried; none by default.
+  // Told of every event written; none by default.
   void SetEventSink(EventSink* sink) { sink_ = sink; }
 
  private:
+  // The event's lines, in the order of its files.
+  std::vector<EventLine> Lines(core::TimePoint tickTime, const LoggerState& state) const;
   // The channels of the event: 0 to the highest one chosen, as adcx.log records them.
   LogEventFacts Facts(core::TimePoint tickTime, const LoggerState& state) const;
 

@@ -46,6 +46,20 @@ std::string UnusableEntryText(const std::string& masterPath, std::int64_t line,
          "\" is no setpoint; the setpoint stays " + core::NumberText(setpoint) + ".";
 }
 
+std::string TakenBackText(const std::vector<std::string>& paths) {
+  std::string text = "The last log event was cut short; its lines were taken back from ";
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
+  return text + ".";
+}
+
+std::string UnevenLogFilesText(const std::vector<std::pair<std::string, std::int64_t>>& lines) {
+  std::string text = "The log files do not hold the same events:";
+  for (const auto& [path, count] : lines)
+    text += "\n" + path + " holds " + std::to_string(count) + (count == 1 ? " line" : " lines");
+  return text + "\nNothing was cut.";
+}
+
 std::string NameLogDirectory(std::string_view text, const std::string& directory) {
   std::string named;
   std::size_t at = 0;

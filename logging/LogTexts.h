@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace logging {
 
@@ -27,6 +29,11 @@ std::string UnusableEntryText(const std::string& masterPath, std::int64_t line,
                               std::string_view entry, double setpoint);
 // The log files take lines again after a fault was shown.
 inline constexpr std::string_view kWrittenAgainText = "The log files are written again.";
+
+// At start: the lines of a log event that a crash cut short, taken back from these files.
+std::string TakenBackText(const std::vector<std::string>& paths);
+// At start: the log files hold different numbers of events (path, lines), and nothing was cut.
+std::string UnevenLogFilesText(const std::vector<std::pair<std::string, std::int64_t>>& lines);
 
 // `text` with the log directory and its files named by their real paths; every other
 // character stays as it is.

@@ -167,10 +167,12 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   if (!outcome.log.files.Ok()) {
     outcome.files.Add(outcome.log.files);
     help.push_back(outcome.files.Text());
-    filesFailing_ = true;
-  } else if (outcome.log.due && filesFailing_) {
+  }
+  if (outcome.log.due && !outcome.log.written) {
+    logFailure_ = outcome.log.files.Text();
+  } else if (outcome.log.written && !logFailure_.empty()) {
     help.emplace_back(kWrittenAgainText);
-    filesFailing_ = false;
+    logFailure_.clear();
   }
   if (!help.empty()) outcome.helpText = Join(help);
   return outcome;
@@ -178,6 +180,7 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
 
 LoggerPhase Logger::Phase(bool running) const {
   if (!running) return LoggerPhase::Stopped;
+  if (!logFailure_.empty()) return LoggerPhase::Failing;
   if (!state_.startReached) return LoggerPhase::WaitingForStart;
   return usedUp_ ? LoggerPhase::UsedUp : LoggerPhase::Logging;
 }

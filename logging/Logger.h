@@ -87,8 +87,11 @@ class Logger {
   TickResult LoggerTick(const core::LocalDateTime& now, bool running);
   // The fields the mode locks; hides the activate button where the mode says so.
   ModeLocks ApplyModeColours(bool running);
-  // Stopped, waiting for the Masterfile start, logging, or past the Masterfile's last entry.
+  // Stopped, waiting for the Masterfile start, logging, past the Masterfile's last entry, or
+  // failing while the last log event could not be written.
   LoggerPhase Phase(bool running) const;
+  // What failed in the last log event; empty once an event is written whole again.
+  const std::string& LogFailure() const { return logFailure_; }
 
  private:
   StepOutcome Step(std::int64_t n, core::TimePoint tickTime);
@@ -106,7 +109,7 @@ class Logger {
   const channels::TimingState& timing_;
   channels::ChannelTable& table_;
   channels::ControlState& control_;
-  bool filesFailing_ = false;  // the help line shows a log file fault not yet mended
+  std::string logFailure_;     // the last log event was not written, and why
   bool usedUp_ = false;        // the last step found no entry left
 };
 

@@ -124,8 +124,12 @@ class PosixAppendFile : public AppendFile {
     return {};
   }
 
-  std::error_code CutBack() override {
-    if (RetryInterrupted([&] { return calls_.ftruncate(descriptor_.Get(), sizeAtOpen_); }) != 0)
+  std::error_code CutBack() override { return CutBackTo(sizeAtOpen_); }
+
+  std::error_code CutBackTo(std::int64_t length) override {
+    if (length < 0 || length > sizeAtOpen_) return Error(EINVAL);
+    if (RetryInterrupted(
+            [&] { return calls_.ftruncate(descriptor_.Get(), static_cast<off_t>(length)); }) != 0)
       return LastError();
     return {};
   }

@@ -114,6 +114,8 @@ std::string_view LoggerPhaseText(logging::LoggerPhase phase) {
     case logging::LoggerPhase::WaitingForStart: return "waiting for start";
     case logging::LoggerPhase::Logging: return "logging";
     case logging::LoggerPhase::UsedUp: return "used up";
+    case logging::LoggerPhase::Failing:
+      return "failing";
   }
   return "stopped";
 }

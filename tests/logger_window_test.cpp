@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/NumberText.h"
+#include "logging/EventSink.h"
+#include "logging/LogTexts.h"
 #include "support/ProgramFixture.h"
+#include "windows/LoggerPresenter.h"
 
 namespace {
 
@@ -148,6 +152,77 @@ TEST_F(LoggerWindowTest, WhileLoggingTheLockedStepsShowTheCountInForce) {
   EXPECT_EQ(program.StateValue("LogTimeSeconds"), "20");
 }
 
+// What the program tells an outside observer: the logger's phase after each tick, and the log
+// events written.
+class PhaseRecorder : public logging::EventSink {
+ public:
+  void LogEventWritten(const logging::LogEventFacts& event) override {
+    masterValues.push_back(event.masterValueText);
+  }
+  void TickDone(const logging::StationFacts& station, const logging::ChannelFacts&) override {
+    phase = station.logger;
+  }
+  logging::LoggerPhase phase = logging::LoggerPhase::Stopped;
+  std::vector<std::string> masterValues;
+};
+
+class LogFailureTest : public LoggerWindowTest {
+ protected:
+  LogFailureTest() {
+    program.ReportTo(&observer);
+    // An empty directory in adc0.log's place: every event fails to open it.
+    std::filesystem::create_directories(Directory() + "/adc0.log");
+    Compose();
+    w.FindMenu("Start_logger")->Click();
+    Tick(12);  // the first step, 10:00:11, logs
+  }
+  ~LogFailureTest() override { program.ReportTo(nullptr); }
+  std::string Directory() const { return logBase.Path() + "/tavlor1/logg"; }
+  const std::string failure = "Cannot open " + Directory() + "/adc0.log: Is a directory";
+  forms::Label& modeLabel = w.Get<forms::Label>("Label77");
+  PhaseRecorder observer;
+};
+
+// With no event written, the failure follows every later text of the help line, the backup
+// reminder too, colours the mode label and is published; an alarm's look wins over it.
+TEST_F(LogFailureTest, AFailureStaysSaidWhileNoEventIsWritten) {
+  EXPECT_EQ(w.Label48.Text(), failure);
+  EXPECT_EQ(modeLabel.Text(), "Listlog Mode");
+  EXPECT_EQ(modeLabel.BackColor(), windows::kLogFailureColour);
+  EXPECT_EQ(observer.phase, logging::LoggerPhase::Failing);
+  EXPECT_EQ(HelpOver(w.List3), "Masterlog  list is empty.\n" + failure);
+  Tick(110);  // past the eleventh entry
+  EXPECT_EQ(w.Label48.Text(), logging::BackupReminderText(Directory()) + "\n" + failure);
+  EXPECT_EQ(observer.phase, logging::LoggerPhase::Failing);
+  EXPECT_TRUE(observer.masterValues.empty());
+  EXPECT_EQ(w.List3.Count(), 0);
+  EXPECT_EQ(Contents(Directory() + "/masterlg.log"), "");
+
+  card.SetFixedCount(0, 9000);
+  program.LimitsForm().Text1.SetText("100");
+  Tick();
+  EXPECT_EQ(modeLabel.Text(), "ALARM");
+  EXPECT_EQ(modeLabel.BackColor(), windows::color::kRed);
+  const std::string help = w.Label48.Text();
+  EXPECT_TRUE(help.starts_with("High limit 100 reached")) << help;
+  EXPECT_TRUE(help.ends_with("\n" + failure)) << help;
+  // Stopping the logger mends nothing: the failure stays said.
+  w.FindMenu("Stop_logger")->Click();
+  EXPECT_TRUE(HelpOver(w.List1).ends_with("\n" + failure));
+}
+
+TEST_F(LogFailureTest, AnEventWrittenWholeAgainClearsTheFailure) {
+  std::filesystem::remove(Directory() + "/adc0.log");
+  Tick(20);  // 10:00:31 logs
+  EXPECT_EQ(w.Label48.Text(), "The log files are written again.");
+  EXPECT_EQ(modeLabel.BackColor(), windows::color::kPaleCyan);
+  EXPECT_EQ(observer.phase, logging::LoggerPhase::Logging);
+  EXPECT_EQ(observer.masterValues, (std::vector<std::string>{"22"}));
+  EXPECT_EQ(w.List3.Items(), (std::deque<std::string>{"22"}));
+  EXPECT_EQ(Contents(Directory() + "/mastlg.log"), "22\r\n");
+  EXPECT_EQ(HelpOver(w.List4).find(failure), std::string::npos);
+}
+
 class SecondMasterfileTest : public LoggerWindowTest {
  protected:
   // The run of the first Masterfile to its end, then a new start time whose start the
@@ -212,6 +287,22 @@ TEST_F(SecondMasterfileTest, YesArchivesTheRunAndTheNewScheduleIsFollowedFromIts
   Tick(12);
   EXPECT_EQ(w.List1.Items(), (std::deque<std::string>{"50"}));
   EXPECT_EQ(w.Text8.Text(), "50");
+}
+
+// A log event that a crash cut short between its files is taken back at the next start.
+TEST_F(ProgramTest, StartUpTakesBackALogEventThatACrashCutShort) {
+  const std::string directory = logBase.Path() + "/tavlor1/logg";
+  std::filesystem::create_directories(directory);
+  std::ofstream(directory + "/masterlg.log", std::ios::binary)
+      << "5/20/27 10:00:11 AM\r\n5/20/27 10:00:31 AM\r\n";
+  std::ofstream(directory + "/mastlg.log", std::ios::binary) << "20\r\n22\r\n";
+  std::ofstream(directory + "/adc0.log", std::ios::binary) << "40.625\r\n";
+  program.Start();
+  EXPECT_EQ(program.MainForm().Label48.Text(),
+            logging::TakenBackText({directory + "/masterlg.log", directory + "/mastlg.log"}));
+  EXPECT_EQ(Contents(directory + "/masterlg.log"), "5/20/27 10:00:11 AM\r\n");
+  EXPECT_EQ(Contents(directory + "/mastlg.log"), "20\r\n");
+  EXPECT_EQ(Contents(directory + "/adc0.log"), "40.625\r\n");
 }
 
 TEST_F(ProgramTest, StartUpSaysWhenTheLogDirectoryCannotBeMade) {

@@ -1,5 +1,6 @@
 // A logger killed at a random moment leaves every file with whole CR LF lines only, and
-// keeps every line of the events it had finished.
+// keeps every line of the events it had finished; one killed between the files of an event
+// finds them aligned again at its next start.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
 #include "core/NumberText.h"
+#include "logging/EventFiles.h"
 #include "logging/LogSystem.h"
 #include "logging/PosixFileSystem.h"
 #include "portio/PortIo.h"
@@ -45,8 +47,7 @@ void Report(int pipe, char what) {
 
 // The child: composes a day of 2 s steps, then logs channels 0 to 2 as fast as the files
 // take it, telling the parent of each finished log event. It never returns.
-[[noreturn]] void LogUntilKilled(const std::string& base, int pipe) {
-  logging::PosixFileSystem files;
+[[noreturn]] void LogUntilKilled(logging::FileSystem& files, const std::string& base, int pipe) {
   portio::NullPortIo ports;
   acquisition::CardModel card;
   card.LoadCardProfile();
@@ -89,6 +90,23 @@ void Report(int pipe, char what) {
   }
 }
 
+// Kills its own process as a line is about to go to `name` for the `count`-th time: a crash
+// between the files of one log event.
+class KillingFileSystem : public logging::PosixFileSystem {
+ public:
+  KillingFileSystem(std::string_view name, int count)
+      : name_("/" + std::string(name)), count_(count) {}
+  std::error_code OpenAppend(const std::string& path,
+                             std::unique_ptr<logging::AppendFile>& file) override {
+    if (path.ends_with(name_) && --count_ == 0) ::raise(SIGKILL);
+    return PosixFileSystem::OpenAppend(path, file);
+  }
+
+ private:
+  std::string name_;
+  int count_;
+};
+
 std::string ReadAll(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
@@ -130,7 +148,8 @@ TEST(CrashSafety, AKilledLoggerLeavesWholeLinesAndLosesNoFinishedEvent) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(reports[0]);
-      LogUntilKilled(base.Path(), reports[1]);
+      logging::PosixFileSystem files;
+      LogUntilKilled(files, base.Path(), reports[1]);
     }
     ::close(reports[1]);
     char first = 0;
@@ -158,6 +177,65 @@ TEST(CrashSafety, AKilledLoggerLeavesWholeLinesAndLosesNoFinishedEvent) {
       EXPECT_LE(lines, events + 1) << name;  // and at most the one cut off by the kill
     }
     EXPECT_GT(events, 0u);
+  }
+}
+
+// Killed as the fifth event reaches each of its later files in turn: the next start takes the
+// event back from the files it reached, or keeps it where it reached all of the files every
+// event writes; adc0.log never holds a value paired with another event's time.
+TEST(CrashSafety, AStartAlignsTheFilesOfAnEventKilledHalfway) {
+  using Kind = logging::EventFilesCheck::Kind;
+  const struct {
+    std::string_view killedAt;
+    Kind kind;
+    std::size_t eventLines;  // masterlg.log, mastlg.log and adc0.log afterwards
+  } cases[] = {
+      {kMasterValueLogFile, Kind::TakenBack, 4},
+      {kChannel0LogFile, Kind::TakenBack, 4},
+      // adcx.log is not compared: its records carry their own time and Masterfile value.
+      {kChannelsLogFile, Kind::Aligned, 5},
+  };
+  const std::regex timestamp(R"(\d{1,2}/\d{1,2}/\d\d( \d{1,2}:\d\d:\d\d [AP]M)?)");
+  const std::regex any(".*");
+  for (const auto& c : cases) {
+    SCOPED_TRACE("killed before " + std::string(c.killedAt));
+    testsupport::TemporaryDirectory base;
+    int reports[2];
+    ASSERT_EQ(::pipe(reports), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(reports[0]);
+      KillingFileSystem files(c.killedAt, 5);
+      LogUntilKilled(files, base.Path(), reports[1]);
+    }
+    ::close(reports[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::size_t events = 0;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(reports[0], buffer, sizeof buffer)) > 0;)
+      events += static_cast<std::size_t>(std::count(buffer, buffer + got, kLogged));
+    ::close(reports[0]);
+    EXPECT_EQ(events, 4u);
+
+    logging::PosixFileSystem files;
+    logging::LogDirectory directory(files, base.Path());
+    logging::EventFilesCheck check = logging::AlignEventFiles(directory);
+    EXPECT_EQ(check.kind, c.kind) << check.helpText;
+    const std::string dir = directory.Path() + "/";
+    std::vector<std::string> times = WholeLines(dir + std::string(kMasterLogFile), timestamp);
+    EXPECT_EQ(times.size(), c.eventLines);
+    for (std::string_view name : {kMasterValueLogFile, kChannel0LogFile})
+      EXPECT_EQ(WholeLines(dir + std::string(name), any).size(), c.eventLines) << name;
+    // Each adcx.log record is the event of the same line of masterlg.log.
+    std::vector<std::string> records = WholeLines(dir + std::string(kChannelsLogFile), any);
+    EXPECT_EQ(records.size(), 4u);
+    for (std::size_t i = 0; i < records.size() && i < times.size(); ++i)
+      EXPECT_TRUE(records[i].starts_with(times[i])) << records[i];
+    // A second start finds nothing more to do.
+    EXPECT_EQ(logging::AlignEventFiles(directory).kind, Kind::Aligned);
   }
 }
 

@@ -1,6 +1,7 @@
 // The log directory on a real file system: whole lines or none, retries of interrupted and
-// short writes, reported faults, the safe clearing of the directory, and Masterfile entries
-// that always match a reading of the file from its start.
+// short writes, a log event whole in all of its files or in none, reported faults, the safe
+// clearing of the directory, and Masterfile entries that always match a reading of the file from
+// its start.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "logging/EventFiles.h"
 #include "logging/ItemReader.h"
 #include "logging/LineIndex.h"
 #include "logging/LogDirectory.h"
@@ -424,48 +426,153 @@ class LogEventFaults : public ::testing::Test {
   testsupport::LoggingWorld world{{1996, 5, 20, 9, 0, 0}};
 };
 
-TEST_F(LogEventFaults, AFileThatFailsDoesNotStopTheOthers) {
-  struct Case {
+// Whichever file of an event fails, and however, the event is in all of its files or in none:
+// line N of each is the same event, and the Masterlog lists hold what the files hold.
+TEST_F(LogEventFaults, AFileThatFailsTakesTheWholeEventBack) {
+  struct Fault {
     Op operation;
     int error;
     const char* action;
     const char* reason;
   };
-  const Case cases[] = {
+  const Fault faults[] = {
+      {Op::OpenAppend, EACCES, "open", "Permission denied"},
       {Op::Write, ENOSPC, "write", "No space left on device"},
       {Op::Sync, EIO, "sync", "Input/output error"},
-      {Op::OpenAppend, EACCES, "open", "Permission denied"},
   };
+  const std::string_view eventFiles[] = {kMasterLogFile, kMasterValueLogFile, kChannel0LogFile,
+                                         kChannelsLogFile};
   int second = 0;
-  for (const Case& c : cases) {
-    world.files.Fail(c.operation, "/adc0.log", c.error, 1);
-    std::size_t before = world.Lines(kChannel0LogFile).size();
-    logging::LogEvent event = Event(second++);
-    ASSERT_TRUE(event.due);
-    EXPECT_EQ(event.files.Text(), std::string("Cannot ") + c.action + " " +
-                                      world.system.directory.PathOf(kChannel0LogFile) + ": " +
-                                      c.reason);
-    EXPECT_EQ(world.Lines(kChannel0LogFile).size(), before);
-    EXPECT_EQ(world.Read(kChannel0LogFile).size() % 5, 0u);  // whole "150\r\n" lines only
-    EXPECT_EQ(world.Lines(kMasterLogFile).size(), static_cast<std::size_t>(second));
-    EXPECT_EQ(world.Lines(kMasterValueLogFile).size(), static_cast<std::size_t>(second));
-    EXPECT_EQ(world.Lines(kChannelsLogFile).size(), static_cast<std::size_t>(second));
-    // The next event writes it again.
-    EXPECT_TRUE(Event(second++).files.Ok());
-    EXPECT_EQ(world.Lines(kChannel0LogFile).size(), before + 1);
+  std::size_t logged = 0;
+  auto expectAligned = [&] {
+    for (std::string_view name : eventFiles) {
+      EXPECT_EQ(world.Lines(name).size(), logged) << name;
+      EXPECT_TRUE(world.Read(name).ends_with("\r\n") || world.Read(name).empty()) << name;
+    }
+    EXPECT_EQ(world.system.lists.list3.Count(), logged);
+    EXPECT_EQ(world.system.lists.list4.Count(), logged);
+  };
+  for (std::string_view name : eventFiles) {
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(std::string(name) + " fails to " + fault.action);
+      world.files.Fail(fault.operation, "/" + std::string(name), fault.error, 1);
+      logging::LogEvent event = Event(second++);
+      ASSERT_TRUE(event.due);
+      EXPECT_FALSE(event.written);
+      EXPECT_EQ(event.files.Text(), std::string("Cannot ") + fault.action + " " +
+                                        world.system.directory.PathOf(name) + ": " + fault.reason);
+      expectAligned();
+      // The next event is written whole.
+      EXPECT_TRUE(Event(second++).written);
+      ++logged;
+      expectAligned();
+    }
   }
+  EXPECT_EQ(world.Lines(kMasterValueLogFile).back(), "20");
+  EXPECT_EQ(world.Lines(kChannel0LogFile).back(), "150");
 }
 
-TEST_F(LogEventFaults, AFullDiskFailsEveryFileOfTheEventByName) {
+TEST_F(LogEventFaults, AFullDiskWritesNothingOfTheEvent) {
   world.files.Fail(Op::Write, ".log", ENOSPC);
   logging::LogEvent event = Event(0);
-  ASSERT_EQ(event.files.Failures().size(), 4u);
+  EXPECT_FALSE(event.written);
+  EXPECT_EQ(event.files.Text(), "Cannot write " + world.system.directory.PathOf(kMasterLogFile) +
+                                    ": No space left on device");
   for (std::string_view name :
        {kMasterLogFile, kMasterValueLogFile, kChannel0LogFile, kChannelsLogFile})
-    EXPECT_NE(event.files.Text().find(world.system.directory.PathOf(name)), std::string::npos);
-  EXPECT_EQ(world.Read(kMasterLogFile), "");
-  // The lists still show the event.
-  EXPECT_EQ(world.system.lists.list3.Count(), 1u);
+    EXPECT_EQ(world.Read(name), "") << name;
+  EXPECT_EQ(world.system.lists.list3.Count(), 0u);
+  EXPECT_EQ(world.system.lists.list4.Count(), 0u);
+}
+
+// A cut that fails stops the take-back, so the event stays in the first files of the event
+// only, and the next start takes it back from them.
+TEST_F(LogEventFaults, ATakeBackThatFailsIsFinishedAtTheNextStart) {
+  ASSERT_TRUE(Event(0).written);
+  world.files.Fail(Op::Write, "/adcx.log", ENOSPC, 1);
+  world.files.Fail(Op::CutBack, "/mastlg.log", EIO, 1);
+  logging::LogEvent event = Event(1);
+  EXPECT_FALSE(event.written);
+  EXPECT_EQ(event.files.Text(), "Cannot write " + world.system.directory.PathOf(kChannelsLogFile) +
+                                    ": No space left on device\nCannot cut back " +
+                                    world.system.directory.PathOf(kMasterValueLogFile) +
+                                    ": Input/output error");
+  EXPECT_EQ(world.Lines(kMasterLogFile).size(), 2u);
+  EXPECT_EQ(world.Lines(kMasterValueLogFile).size(), 2u);
+  EXPECT_EQ(world.Lines(kChannel0LogFile).size(), 1u);
+  logging::EventFilesCheck check = logging::AlignEventFiles(world.system.directory);
+  EXPECT_EQ(check.kind, logging::EventFilesCheck::Kind::TakenBack);
+  EXPECT_EQ(check.helpText, "The last log event was cut short; its lines were taken back from " +
+                                world.system.directory.PathOf(kMasterLogFile) + " and " +
+                                world.system.directory.PathOf(kMasterValueLogFile) + ".");
+  for (std::string_view name : {kMasterLogFile, kMasterValueLogFile, kChannel0LogFile})
+    EXPECT_EQ(world.Lines(name).size(), 1u) << name;
+  EXPECT_EQ(world.Read(kMasterLogFile), "5/20/96 10:00:00 AM\r\n");
+}
+
+// At start: exactly one event more in the first files of the event order is a crash's event
+// cut short and is taken back; any other difference is only told.
+TEST(AlignEventFiles, OnlyAnEventCutShortIsTakenBack) {
+  struct Case {
+    const char* name;
+    const char* masterLog;  // masterlg.log, mastlg.log, adc0.log; nullptr: missing
+    const char* valueLog;
+    const char* channelLog;
+    logging::EventFilesCheck::Kind kind;
+    std::size_t masterLines, valueLines, channelLines;  // afterwards
+  };
+  using Kind = logging::EventFilesCheck::Kind;
+  const Case cases[] = {
+      {"aligned", "a\r\nb\r\n", "1\r\n2\r\n", "5\r\n6\r\n", Kind::Aligned, 2, 2, 2},
+      {"none yet", nullptr, nullptr, nullptr, Kind::Aligned, 0, 0, 0},
+      {"cut after the first", "a\r\nb\r\n", "1\r\n", "5\r\n", Kind::TakenBack, 1, 1, 1},
+      {"cut after the second", "a\r\nb\r\n", "1\r\n2\r\n", "5\r\n", Kind::TakenBack, 1, 1, 1},
+      {"the first line of all", "a\r\n", nullptr, nullptr, Kind::TakenBack, 0, 0, 0},
+      {"a last line without its end", "a\r\nb", "1\r\n", "5\r\n", Kind::TakenBack, 1, 1, 1},
+      {"a later file ahead", "a\r\n", "1\r\n2\r\n", "5\r\n", Kind::Uneven, 1, 2, 1},
+      {"a gap in the middle", "a\r\nb\r\n", "1\r\n", "5\r\n6\r\n", Kind::Uneven, 2, 1, 2},
+      {"two events apart", "a\r\nb\r\nc\r\n", "1\r\n", "5\r\n", Kind::Uneven, 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::LoggingWorld world{{1996, 5, 20, 9, 0, 0}};
+    ASSERT_FALSE(world.system.Start());
+    const std::pair<std::string_view, const char*> files[] = {{kMasterLogFile, c.masterLog},
+                                                              {kMasterValueLogFile, c.valueLog},
+                                                              {kChannel0LogFile, c.channelLog}};
+    for (const auto& [name, text] : files)
+      if (text) world.Write(name, text);
+    world.Write(kChannelsLogFile, "x\r\n");  // a record only while a channel above 0 logs
+    logging::EventFilesCheck check = logging::AlignEventFiles(world.system.directory);
+    EXPECT_EQ(check.kind, c.kind);
+    EXPECT_EQ(check.helpText.empty(), c.kind == Kind::Aligned) << check.helpText;
+    EXPECT_EQ(world.Lines(kMasterLogFile).size(), c.masterLines);
+    EXPECT_EQ(world.Lines(kMasterValueLogFile).size(), c.valueLines);
+    EXPECT_EQ(world.Lines(kChannel0LogFile).size(), c.channelLines);
+    EXPECT_EQ(world.Read(kChannelsLogFile), "x\r\n");
+    if (c.kind == Kind::Uneven) {
+      EXPECT_TRUE(check.helpText.ends_with("\nNothing was cut.")) << check.helpText;
+    }
+  }
+  // What the files hold, named, when they differ.
+  testsupport::LoggingWorld world{{1996, 5, 20, 9, 0, 0}};
+  ASSERT_FALSE(world.system.Start());
+  world.Write(kMasterLogFile, "a\r\n");
+  world.Write(kMasterValueLogFile, "1\r\n2\r\n");
+  EXPECT_EQ(logging::AlignEventFiles(world.system.directory).helpText,
+            "The log files do not hold the same events:\n" +
+                world.system.directory.PathOf(kMasterLogFile) + " holds 1 line\n" +
+                world.system.directory.PathOf(kMasterValueLogFile) + " holds 2 lines\n" +
+                world.system.directory.PathOf(kChannel0LogFile) +
+                " holds 0 lines\nNothing was cut.");
+  // A file that cannot be read cuts nothing.
+  world.Write(kMasterValueLogFile, "");
+  world.files.Fail(Op::Read, "/mastlg.log", EIO, 1);
+  logging::EventFilesCheck check = logging::AlignEventFiles(world.system.directory);
+  EXPECT_EQ(check.kind, logging::EventFilesCheck::Kind::Failed);
+  EXPECT_EQ(check.helpText, "Cannot read " + world.system.directory.PathOf(kMasterValueLogFile) +
+                                ": Input/output error");
+  EXPECT_EQ(world.Read(kMasterLogFile), "a\r\n");
 }
 
 TEST_F(LogEventFaults, AMasterfileThatCannotBeReadCountsAsEmpty) {

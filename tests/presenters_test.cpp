@@ -9,6 +9,7 @@
 #include "logging/Masterfile.h"
 #include "windows/ComposerPresenter.h"
 #include "windows/GraphPresenter.h"
+#include "windows/HelpLine.h"
 #include "windows/LoggerHelpTexts.h"
 #include "windows/LoggerPresenter.h"
 
@@ -61,6 +62,27 @@ TEST(LoggerPresenter, ListBackgrounds) {
   EXPECT_EQ(windows::ListColour(logging::ListData::None), 0x00C0C0C0u);
   EXPECT_EQ(windows::ListColour(logging::ListData::Stepped), 0x00FFFFC0u);
   EXPECT_EQ(windows::ListColour(logging::ListData::Composed), 0x00C0FFFFu);
+}
+
+// Each standing text is set and cleared on its own and follows every later text, the alarm
+// before the log failure; a text that already says one is not followed by it again.
+TEST(HelpLine, StandingTextsFollowInAFixedOrder) {
+  using Standing = windows::HelpLine::Standing;
+  forms::Label label("Label48");
+  windows::HelpLine help(label);
+  help.SetStanding(Standing::LogFailure, "Cannot write adc0.log");
+  EXPECT_EQ(label.Text(), "Cannot write adc0.log");
+  help.Show("Main Logger is activated.");
+  EXPECT_EQ(label.Text(), "Main Logger is activated.\nCannot write adc0.log");
+  help.SetStanding(Standing::Alarm, "High limit reached");
+  EXPECT_EQ(label.Text(), "Main Logger is activated.\nHigh limit reached\nCannot write adc0.log");
+  help.Show("High limit reached");
+  EXPECT_EQ(label.Text(), "High limit reached\nCannot write adc0.log");
+  help.SetStanding(Standing::Alarm, "");
+  help.Show("Acknowledged.");
+  EXPECT_EQ(label.Text(), "Acknowledged.\nCannot write adc0.log");
+  help.SetStanding(Standing::LogFailure, "");
+  EXPECT_EQ(label.Text(), "Acknowledged.");
 }
 
 TEST(ComposerPresenter, ButtonCaptions) {

@@ -184,6 +184,7 @@ TEST(Payloads, RetainedStateChannelsAndStatus) {
                                             {"st/state/link", "on", 1, true},
                                             {"st/state/card", "S12", 1, true}};
   EXPECT_EQ(state, expected);
+  EXPECT_EQ(publish::LoggerPhaseText(logging::LoggerPhase::Failing), "failing");
   EXPECT_EQ(publish::ChannelMessage("st", {3, 0.5, "0.5"}),
             (publish::Message{"st/channel/3", R"({"value":0.5,"text":"0.5"})", 0, true}));
   EXPECT_EQ(publish::StatusMessage("st", false),

@@ -46,26 +46,37 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
   }
 }
 
-void LoggerControl::Start(const std::optional<logging::FileFailure>& directoryFailure) {
+void LoggerControl::Start(const std::string& said) {
   modeLabel_.SetText("");
-  if (directoryFailure) help_.Show(directoryFailure->Text());
+  if (!said.empty()) help_.Show(said);
 }
 
 void LoggerControl::ShowMode(logging::LoggerMode mode) {
   modeLook_ = LookOf(mode);
   modeFrame_.SetBackColor(modeLook_->colour);
-  if (alarmShown_) return;
-  modeLabel_.SetText(std::string(modeLook_->text));
-  modeLabel_.SetBackColor(modeLook_->colour);
+  ShowModeLabel();
 }
 
 void LoggerControl::ShowAlarm(bool standing) {
   if (standing == alarmShown_) return;
   alarmShown_ = standing;
-  const ModeLook look = standing ? kAlarmLook : modeLook_.value_or(kNoModeLook);
+  ShowModeLabel();
+}
+
+void LoggerControl::ShowModeLabel() {
+  const ModeLook look = ModeLabelLook(modeLook_, alarmShown_, logFailing_);
   modeLabel_.SetText(std::string(look.text));
   modeLabel_.SetBackColor(look.colour);
-  modeLabel_.SetForeColor(standing ? std::optional<forms::Color>(kAlarmTextColour) : std::nullopt);
+  modeLabel_.SetForeColor(alarmShown_ ? std::optional<forms::Color>(kAlarmTextColour)
+                                      : std::nullopt);
+}
+
+void LoggerControl::ShowLogFailure(const std::string& failure) {
+  help_.SetStanding(HelpLine::Standing::LogFailure, failure);
+  const bool failing = !failure.empty();
+  if (failing == logFailing_) return;
+  logFailing_ = failing;
+  ShowModeLabel();
 }
 
 void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
@@ -124,6 +135,7 @@ void LoggerControl::LoggerTick() {
     if (step.log.due) nextLogLabel_.SetText(core::TimeText(step.log.nextLogTime));
   }
   ShowFieldLocks(step.fields);
+  ShowLogFailure(logger_.LogFailure());
   if (step.helpText) help_.Show(*step.helpText);
   if (result.output) output_.ShowOutputColour(OutputColour(*result.output));
 }

@@ -4,6 +4,7 @@
 // the status texts of the channel number labels.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "channels/ChannelTable.h"
@@ -28,8 +29,9 @@ class LoggerControl {
                 const channels::ChannelTable& table, core::Clock& clock, forms::Dialogs& dialogs,
                 HelpLine& help, OutputView& output);
 
-  // Start-up: the log directory is made when missing; the help line says when it cannot be.
-  void Start(const std::optional<logging::FileFailure>& directoryFailure);
+  // Start-up: `said` is what the log directory's start found (it could not be made, a
+  // cut-short log event was taken back), for the help line; empty when nothing.
+  void Start(const std::string& said);
   // The tick's steps.
   void ApplyModeColours();
   void StartReached();
@@ -42,6 +44,9 @@ class LoggerControl {
   void StartLogger();
   void StopLogger();
   void ShowMode(logging::LoggerMode mode);
+  void ShowModeLabel();
+  // The failure of the last log event stays on the help line and colours the mode label.
+  void ShowLogFailure(const std::string& failure);
   void ShowFieldLocks(const std::vector<logging::FieldLock>& fields);
   void ForceChannelZero();
 
@@ -65,6 +70,7 @@ class LoggerControl {
   std::array<forms::Control*, logging::kFieldCount> fieldControls_{};
   std::optional<ModeLook> modeLook_;  // the logger's last mode, none before the first
   bool alarmShown_ = false;
+  bool logFailing_ = false;
   std::vector<forms::Connection> connections_;
 };
 

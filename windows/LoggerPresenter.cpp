@@ -31,6 +31,13 @@ ModeLook LookOf(logging::LoggerMode mode) {
   return {"Manual Mode", color::kLightYellow};
 }
 
+ModeLook ModeLabelLook(const std::optional<ModeLook>& mode, bool alarm, bool logFailing) {
+  if (alarm) return kAlarmLook;
+  ModeLook look = mode.value_or(kNoModeLook);
+  if (logFailing) look.colour = kLogFailureColour;
+  return look;
+}
+
 forms::Color OutputColour(logging::OutputState output) {
   return output == logging::OutputState::AwaitingStart ? color::kLavender : color::kGrey;
 }

@@ -2,6 +2,7 @@
 // How the main window shows the logger's facts: the control of each field, the colour of a
 // locked or open field, the mode label, the link label and the DA value's background.
 
+#include <optional>
 #include <string_view>
 
 #include "forms/Form.h"
@@ -26,6 +27,11 @@ ModeLook LookOf(logging::LoggerMode mode);
 inline constexpr ModeLook kAlarmLook = {"ALARM", color::kRed};
 inline constexpr ModeLook kNoModeLook = {"", color::kPaleCyan};
 inline constexpr forms::Color kAlarmTextColour = color::kWhite;
+// The mode label's background while the last log event could not be written.
+inline constexpr forms::Color kLogFailureColour = color::kOrange;
+// The mode label: an alarm over everything; else the logger's mode (none before the first),
+// on orange while the log files fail.
+ModeLook ModeLabelLook(const std::optional<ModeLook>& mode, bool alarm, bool logFailing);
 // The link label's caption while the logger forces the link on.
 inline constexpr std::string_view kLinkOnText = "On";
 // The DA value's background: lavender while it waits for the start, grey while locked.

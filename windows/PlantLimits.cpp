@@ -155,7 +155,7 @@ void PlantLimits::ShowAlarm() {
   const std::string& under = alarm ? refusal_ : loadProblem_;
   if (!under.empty()) state += "\n" + under;
   window_.Label1.SetText(state);
-  help_.SetStanding(text);
+  help_.SetStanding(HelpLine::Standing::Alarm, text);
   logger_.ShowAlarm(alarm.has_value());
   // A link the alarm switched off shows off; the logger's start cannot switch it on meanwhile.
   if (alarm && control_.linkOn != 1) output_.ShowLink();

@@ -1,5 +1,7 @@
 #include "windows/StartUp.h"
 
+#include "logging/EventFiles.h"
+
 namespace windows {
 
 void StartUp::Run() {
@@ -10,6 +12,9 @@ void StartUp::Run() {
       "\nCountry=USA \nLanguage=English(American)");
   dialogs_.SetBusyPointer(true);
   const std::optional<logging::FileFailure> noDirectory = logs_.Start();
+  // What the start of the log files found: no directory, or a crash's cut-short log event.
+  const std::string said =
+      noDirectory ? noDirectory->Text() : logging::AlignEventFiles(logs_.directory).helpText;
   global_ = {};  // not logging, no Masterfile entries
   areas_.card.Start();
   logs_.graph.graphSource = false;
@@ -30,9 +35,9 @@ void StartUp::Run() {
   areas_.composer.CheckStartFields();
   areas_.timing.EnsureStepUnit();
   areas_.output.Start();
-  areas_.logger.Start(noDirectory);
+  areas_.logger.Start(said);
   if (const std::string problem = areas_.limits.Start(); !problem.empty())
-    areas_.help.Show(noDirectory ? noDirectory->Text() + "\n" + problem : problem);
+    areas_.help.Show(said.empty() ? problem : said + "\n" + problem);
   window_.Show();
   dialogs_.SetBusyPointer(false);
 }

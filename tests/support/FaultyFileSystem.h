@@ -27,7 +27,8 @@ class FaultyFileSystem : public logging::FileSystem {
     Move,
     Replace,
     Status,
-    RemoveDirectory
+    RemoveDirectory,
+    CutBack
   };
 
   explicit FaultyFileSystem(logging::FileSystem& inner) : inner_(inner) {}
@@ -130,7 +131,14 @@ class FaultyFileSystem : public logging::FileSystem {
       if (auto error = owner_.Check(Operation::Sync, path_)) return error;
       return inner_->Sync();
     }
-    std::error_code CutBack() override { return inner_->CutBack(); }
+    std::error_code CutBack() override {
+      if (auto error = owner_.Check(Operation::CutBack, path_)) return error;
+      return inner_->CutBack();
+    }
+    std::error_code CutBackTo(std::int64_t length) override {
+      if (auto error = owner_.Check(Operation::CutBack, path_)) return error;
+      return inner_->CutBackTo(length);
+    }
     std::error_code Identity(logging::FileIdentity& identity) override {
       return inner_->Identity(identity);
     }
