@@ -64,6 +64,8 @@ class FileSystem {
   // followed, and anything but a regular file is refused.
   virtual std::error_code OpenAppend(const std::string& path,
                                      std::unique_ptr<AppendFile>& file) = 0;
+  // Opens a regular file for reading (links followed); a pipe, a device or a directory is
+  // refused, and the open never waits.
   virtual std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) = 0;
   // What the name itself is: a final link is not followed.
   virtual std::error_code Status(const std::string& path, FileKind& kind) = 0;

@@ -232,7 +232,13 @@ std::error_code PosixFileSystem::OpenRead(const std::string& path,
                                           std::unique_ptr<ReadFile>& file) {
   int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return LastError();
-  file = std::make_unique<PosixReadFile>(FileDescriptor(descriptor));
+  FileDescriptor owned(descriptor);
+  struct stat status;
+  if (fstat(owned.Get(), &status) != 0) return LastError();
+  // A pipe or a device in a file's place has no end to read to, or no text; refused like a
+  // log file in its place.
+  if (!S_ISREG(status.st_mode)) return Error(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  file = std::make_unique<PosixReadFile>(std::move(owned));
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -576,6 +577,41 @@ TEST_F(MasterEntries, ItemsOfEveryKindOfLine) {
   Put("");
   EXPECT_EQ(reader.ReadMasterEntry(1, 6).kind, MasterEntry::Kind::Empty);
   EXPECT_FALSE(reader.ReadMasterEntry(1, 6).failure);
+}
+
+// Only a regular file is read: a pipe (whose reads could wait or never end), a device or a
+// directory in the Masterfile's place is refused by every reader, and said.
+TEST_F(MasterEntries, EveryReaderRefusesAnythingButARegularFile) {
+  const std::string master = directory.PathOf(kMasterFile);
+  const struct {
+    const char* name;
+    std::function<int()> put;
+    const char* reason;
+  } cases[] = {
+      {"pipe", [&] { return ::mkfifo(master.c_str(), 0644); }, "Invalid argument"},
+      {"device", [&] { return ::symlink("/dev/zero", master.c_str()); }, "Invalid argument"},
+      {"directory", [&] { return ::mkdir(master.c_str(), 0755); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.put(), 0);
+    const std::string refused = "Cannot open " + master + ": " + c.reason;
+    MasterEntry entry = reader.ReadMasterEntry(1, 6);
+    EXPECT_EQ(entry.kind, MasterEntry::Kind::Empty);
+    ASSERT_TRUE(entry.failure);
+    EXPECT_EQ(entry.failure->Text(), refused);
+    logging::MasterEntries last = reader.ReadLastEntries(1001);
+    EXPECT_EQ(last.total, 0);
+    ASSERT_TRUE(last.failure);
+    EXPECT_EQ(last.failure->Text(), refused);
+    int items = 0;
+    std::optional<FileFailure> failure = logging::ReadItems(
+        directory, kMasterFile, [&](std::string_view, std::int64_t) { ++items; });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text(), refused);
+    EXPECT_EQ(items, 0);
+    fs::remove(master);
+  }
 }
 
 TEST_F(MasterEntries, ChangesByHandAreSeenAtOnce) {

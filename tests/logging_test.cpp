@@ -2,6 +2,8 @@
 // through the logging domain on a temporary log base.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -706,6 +708,42 @@ TEST_F(LoggerRun, AMasterfileEmptiedOrDeletedWhileLoggingGivesEmptySteps) {
                                        ": No such file or directory");
   EXPECT_EQ(world.system.state.masterValueText, "20");
   EXPECT_EQ(world.control.masterSetpoint, 20);
+}
+
+// A pipe or a device put in the Masterfile's place while logging is refused and said at every
+// step, as an unreadable Masterfile is, and the pipe never holds a step up; the file put back
+// is followed again from the entry the schedule has reached.
+TEST_F(LoggerRun, APipeOrADeviceInTheMasterfilesPlaceIsRefusedAndSaid) {
+  ElevenEntries();
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 0, 1));
+  const std::string master = world.system.directory.PathOf(kMasterFile);
+  const std::string kept = master + ".kept";
+  ASSERT_EQ(std::rename(master.c_str(), kept.c_str()), 0);
+  const struct {
+    const char* name;
+    int (*put)(const char* path);
+  } cases[] = {
+      {"a pipe nobody writes to", [](const char* path) { return ::mkfifo(path, 0644); }},
+      {"a device", [](const char* path) { return ::symlink("/dev/null", path); }},
+  };
+  int minute = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.put(master.c_str()), 0);
+    TickResult result = Tick(At(10, minute++, 0));
+    EXPECT_EQ(result.step.kind, StepOutcome::Kind::Empty);
+    EXPECT_EQ(result.step.helpText, "Cannot open " + master + ": Invalid argument");
+    EXPECT_EQ(world.system.lists.list1.Data(), logging::ListData::None);
+    EXPECT_EQ(world.control.masterSetpoint, 20);
+    ASSERT_EQ(std::remove(master.c_str()), 0);
+  }
+  ASSERT_EQ(std::rename(kept.c_str(), master.c_str()), 0);
+  TickResult back = Tick(At(10, minute, 0));
+  EXPECT_EQ(back.step.kind, StepOutcome::Kind::Entry);
+  EXPECT_EQ(back.step.masterValueText, "23");
+  EXPECT_FALSE(back.step.helpText);
+  EXPECT_EQ(world.control.masterSetpoint, 23);
 }
 
 TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
