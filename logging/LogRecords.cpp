@@ -28,7 +28,8 @@ std::string ChannelsRecord(core::TimePoint tickTime, const std::string& masterVa
   return ColumnRecord(fields);
 }
 
-LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState& state) {
+LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState& state,
+                                          std::string_view masterValue) {
   LogEvent event;
   if (!state.nextLogTime.ReachedAt(tickTime)) return event;
   event.due = true;
@@ -39,8 +40,8 @@ LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState&
   state.nextLogTime = state.nextStepTime.Time().PlusMicros(MicrosOf(timing_.logTimeSeconds) -
                                                            MicrosOf(timing_.stepSeconds));
   event.nextLogTime = state.nextLogTime.Floor();
-  event.files.Add(directory_.AppendLine(kMasterValueLogFile, state.masterValueText));
-  lists_.list3.Add(state.masterValueText);
+  event.files.Add(directory_.AppendLine(kMasterValueLogFile, masterValue));
+  lists_.list3.Add(std::string(masterValue));
   const channels::Channel& channel0 = table_.channels[0];
   if (table_.logFlag[0] == 1) {
     event.files.Add(directory_.AppendLine(kChannel0LogFile, channel0.unitText.LogForm()));
@@ -51,14 +52,14 @@ LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState&
   for (int k = 1; k < core::kChannelCount; ++k) {
     if (table_.logFlag[static_cast<std::size_t>(k)] != 1) continue;
     event.files.Add(directory_.AppendLine(
-        kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)));
+        kChannelsLogFile, ChannelsRecord(tickTime, std::string(masterValue), table_, k)));
   }
-  if (sink_) sink_->LogEventWritten(Facts(tickTime, state));
+  if (sink_) sink_->LogEventWritten(Facts(tickTime, masterValue));
   return event;
 }
 
-LogEventFacts LogRecordWriter::Facts(core::TimePoint tickTime, const LoggerState& state) const {
-  LogEventFacts facts{tickTime, state.masterValueText, {}};
+LogEventFacts LogRecordWriter::Facts(core::TimePoint tickTime, std::string_view masterValue) const {
+  LogEventFacts facts{tickTime, std::string(masterValue), {}};
   int last = table_.logFlag[0] == 1 ? 0 : -1;
   for (int k = 1; k < core::kChannelCount; ++k)
     if (table_.logFlag[static_cast<std::size_t>(k)] == 1) last = k;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
@@ -38,14 +39,20 @@ class LogRecordWriter {
         global_(global) {}
 
   // Called once per logger step, after the step took its entry and advanced NextStepTime.
-  // Every file of a due event is tried, whatever became of the ones before.
-  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state);
+  // Every file of a due event is tried, whatever became of the ones before. The event records
+  // `masterValue` as its Masterfile value: the setpoint the step left in force.
+  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state,
+                           std::string_view masterValue);
+  // The event of a step whose entry, MasterValueText, is the setpoint.
+  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state) {
+    return WriteLogRecords(tickTime, state, state.masterValueText);
+  }
   // Told of every due event once its files were tried; none by default.
   void SetEventSink(EventSink* sink) { sink_ = sink; }
 
  private:
   // The channels of the event: 0 to the highest one chosen, as adcx.log records them.
-  LogEventFacts Facts(core::TimePoint tickTime, const LoggerState& state) const;
+  LogEventFacts Facts(core::TimePoint tickTime, std::string_view masterValue) const;
 
   LogDirectory& directory_;
   ValueLists& lists_;
