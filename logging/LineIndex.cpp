@@ -1,10 +1,22 @@
 #include "logging/LineIndex.h"
 
 #include <algorithm>
+#include <array>
 
 #include "logging/LogLine.h"
 
 namespace logging {
+
+namespace {
+
+// The bytes that end the text of an item: the comma and the line ends.
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> stops{};
+  stops[','] = stops['\r'] = stops['\n'] = true;
+  return stops;
+}();
+
+}  // namespace
 
 void LineIndex::Clear() {
   starts_.clear();
@@ -60,11 +72,11 @@ void LineIndex::FeedByte(char c, std::int64_t offset) {
   }
 }
 
-void LineIndex::WholeLine(std::string_view line, std::int64_t start) {
-  std::size_t end = std::min(line.find(','), line.size());
+void LineIndex::WholeLine(std::string_view item, std::int64_t start) {
+  std::size_t end = item.size();
   std::size_t first = 0;
-  while (first < end && IsBlank(line[first])) ++first;
-  while (end > first && IsBlank(line[end - 1])) --end;
+  while (first < end && IsBlank(item[first])) ++first;
+  while (end > first && IsBlank(item[end - 1])) --end;
   std::int64_t length =
       std::min<std::int64_t>(static_cast<std::int64_t>(end - first), kMaxItemLength + 1);
   starts_.push_back(end > first ? start + static_cast<std::int64_t>(first) : start);
@@ -83,11 +95,14 @@ void LineIndex::Feed(std::string_view bytes) {
       ++i;
       continue;
     }
-    // Lines are short: a plain scan finds their end sooner than a search for each of two bytes.
+    // Lines are short: one pass finds the comma and the line end sooner than a search for each.
     std::size_t end = i;
-    while (end < size && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    while (end < size && !kStops[static_cast<unsigned char>(bytes[end])]) ++end;
+    const std::size_t itemEnd = end;
+    if (end < size && bytes[end] == ',')
+      while (end < size && bytes[end] != '\n' && bytes[end] != '\r') ++end;
     if (end == size) break;
-    WholeLine(bytes.substr(i, end - i), base + static_cast<std::int64_t>(i));
+    WholeLine(bytes.substr(i, itemEnd - i), base + static_cast<std::int64_t>(i));
     i = end + 1;
     if (bytes[end] == '\r') {
       if (i == size)

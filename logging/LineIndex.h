@@ -35,8 +35,8 @@ class LineIndex {
 
  private:
   void FeedByte(char c, std::int64_t offset);
-  // A line that begins and ends within the bytes fed, without its line end.
-  void WholeLine(std::string_view line, std::int64_t start);
+  // A line that begins and ends within the bytes fed: its text up to its comma or line end.
+  void WholeLine(std::string_view item, std::int64_t start);
   void Character(char c, std::int64_t offset);
   void EndLine(std::int64_t nextLineStart);
   Item CurrentItem() const;
