@@ -66,6 +66,8 @@ class FileSystem {
   // followed, and anything but a regular file is refused.
   virtual std::error_code OpenAppend(const std::string& path,
                                      std::unique_ptr<AppendFile>& file) = 0;
+  // Opens a regular file for reading (links followed); a pipe, a device or a directory is
+  // refused, and the open never waits.
   virtual std::error_code OpenRead(const std::string& path, std::unique_ptr<ReadFile>& file) = 0;
   // The same, but a final link is never followed: for a name of the log directory, which is
   // read as the file it is itself.

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a log file item by item from its start, by the reading rule of the log files: a line
-// gives one item, its text up to the first comma without the blanks around it.
+// (ended by CR, LF or CR LF) gives one item, its text up to the first comma without the
+// blanks around it.
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,22 @@
 #include "logging/LineIndex.h"
 
 #include <algorithm>
+#include <array>
 
 #include "logging/LogLine.h"
 
 namespace logging {
+
+namespace {
+
+// The bytes that end the text of an item: the comma and the line ends.
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> stops{};
+  stops[','] = stops['\r'] = stops['\n'] = true;
+  return stops;
+}();
+
+}  // namespace
 
 void LineIndex::Clear() {
   starts_.clear();
@@ -47,23 +59,24 @@ void LineIndex::EndLine(std::int64_t nextLineStart) {
 void LineIndex::FeedByte(char c, std::int64_t offset) {
   if (pendingCr_) {
     pendingCr_ = false;
-    if (c != '\n') Character('\r', offset - 1);  // a CR inside a line is text
+    if (c == '\n') {  // the second half of a CR LF
+      lineStart_ = offset + 1;
+      return;
+    }
   }
-  if (c == '\n') {
+  if (c == '\n' || c == '\r') {
     EndLine(offset + 1);
-  } else if (c == '\r') {
-    pendingCr_ = true;
+    pendingCr_ = c == '\r';
   } else if (!commaSeen_) {
     Character(c, offset);
   }
 }
 
-void LineIndex::WholeLine(std::string_view line, std::int64_t start) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  std::size_t end = std::min(line.find(','), line.size());
+void LineIndex::WholeLine(std::string_view item, std::int64_t start) {
+  std::size_t end = item.size();
   std::size_t first = 0;
-  while (first < end && IsBlank(line[first])) ++first;
-  while (end > first && IsBlank(line[end - 1])) --end;
+  while (first < end && IsBlank(item[first])) ++first;
+  while (end > first && IsBlank(item[end - 1])) --end;
   std::int64_t length =
       std::min<std::int64_t>(static_cast<std::int64_t>(end - first), kMaxItemLength + 1);
   starts_.push_back(end > first ? start + static_cast<std::int64_t>(first) : start);
@@ -72,8 +85,9 @@ void LineIndex::WholeLine(std::string_view line, std::int64_t start) {
 
 void LineIndex::Feed(std::string_view bytes) {
   const std::int64_t base = consumed_;
+  const std::size_t size = bytes.size();
   std::size_t i = 0;
-  while (i < bytes.size()) {
+  while (i < size) {
     const bool freshLine = lineStart_ == base + static_cast<std::int64_t>(i) && !pendingCr_ &&
                            itemStart_ < 0 && !commaSeen_;
     if (!freshLine) {  // the rest of a line begun in earlier bytes
@@ -81,14 +95,25 @@ void LineIndex::Feed(std::string_view bytes) {
       ++i;
       continue;
     }
-    std::size_t lineFeed = bytes.find('\n', i);
-    if (lineFeed == std::string_view::npos) break;
-    WholeLine(bytes.substr(i, lineFeed - i), base + static_cast<std::int64_t>(i));
-    i = lineFeed + 1;
+    // Lines are short: one pass finds the comma and the line end sooner than a search for each.
+    std::size_t end = i;
+    while (end < size && !kStops[static_cast<unsigned char>(bytes[end])]) ++end;
+    const std::size_t itemEnd = end;
+    if (end < size && bytes[end] == ',')
+      while (end < size && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    if (end == size) break;
+    WholeLine(bytes.substr(i, itemEnd - i), base + static_cast<std::int64_t>(i));
+    i = end + 1;
+    if (bytes[end] == '\r') {
+      if (i == size)
+        pendingCr_ = true;  // its LF, if any, comes with the next bytes
+      else if (bytes[i] == '\n')
+        ++i;
+    }
     lineStart_ = base + static_cast<std::int64_t>(i);
   }
-  for (; i < bytes.size(); ++i) FeedByte(bytes[i], base + static_cast<std::int64_t>(i));
-  consumed_ = base + static_cast<std::int64_t>(bytes.size());
+  for (; i < size; ++i) FeedByte(bytes[i], base + static_cast<std::int64_t>(i));
+  consumed_ = base + static_cast<std::int64_t>(size);
 }
 
 LineIndex::Item LineIndex::ItemOf(std::int64_t index) const {

@@ -1,7 +1,7 @@
 #pragma once
 // Where the items of a text file's lines lie, built from its bytes in order. A line ends at
-// LF; a CR just before the LF, or at the very end of the file, belongs to the line end. Every
-// line, also an empty one and a last one without LF, is one entry.
+// CR, LF or CR LF (one line end, also when the two bytes arrive apart). Every line, also an
+// empty one and a last one without a line end, is one entry.
 
 #include <cstdint>
 #include <string_view>
@@ -26,7 +26,7 @@ class LineIndex {
   void Feed(std::string_view bytes);
   // Bytes fed so far.
   std::int64_t Consumed() const { return consumed_; }
-  // Lines ended by LF so far.
+  // Lines ended so far.
   std::int64_t CompleteCount() const { return static_cast<std::int64_t>(starts_.size()); }
   // Entries of a file that ends where the bytes fed end.
   std::int64_t CountAtEnd() const { return CompleteCount() + (consumed_ > lineStart_ ? 1 : 0); }
@@ -35,8 +35,8 @@ class LineIndex {
 
  private:
   void FeedByte(char c, std::int64_t offset);
-  // A line that begins and ends within the bytes fed, without its LF.
-  void WholeLine(std::string_view line, std::int64_t start);
+  // A line that begins and ends within the bytes fed: its text up to its comma or line end.
+  void WholeLine(std::string_view item, std::int64_t start);
   void Character(char c, std::int64_t offset);
   void EndLine(std::int64_t nextLineStart);
   Item CurrentItem() const;
@@ -49,7 +49,7 @@ class LineIndex {
   std::int64_t itemStart_ = -1;  // first character that is no blank, before any comma
   std::int64_t itemEnd_ = -1;    // just after the last such character
   bool commaSeen_ = false;
-  bool pendingCr_ = false;  // the last byte fed was a CR
+  bool pendingCr_ = false;  // the last byte fed was a CR: an LF right after it ends no line
 };
 
 }  // namespace logging

@@ -29,24 +29,26 @@ std::string ChannelsRecord(core::TimePoint tickTime, const std::string& masterVa
 }
 
 std::vector<EventLine> LogRecordWriter::Lines(core::TimePoint tickTime,
-                                              const LoggerState& state) const {
+                                              std::string_view masterValue) const {
   std::vector<EventLine> lines;
   lines.push_back({kMasterLogFile, core::TimeText(tickTime)});
-  lines.push_back({kMasterValueLogFile, state.masterValueText});
+  lines.push_back({kMasterValueLogFile, std::string(masterValue)});
   if (table_.logFlag[0] == 1)
     lines.push_back({kChannel0LogFile, table_.channels[0].unitText.LogForm()});
   for (int k = 1; k < core::kChannelCount; ++k) {
     if (table_.logFlag[static_cast<std::size_t>(k)] != 1) continue;
-    lines.push_back({kChannelsLogFile, ChannelsRecord(tickTime, state.masterValueText, table_, k)});
+    lines.push_back(
+        {kChannelsLogFile, ChannelsRecord(tickTime, std::string(masterValue), table_, k)});
   }
   return lines;
 }
 
-LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState& state) {
+LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState& state,
+                                          std::string_view masterValue) {
   LogEvent event;
   if (!state.nextLogTime.ReachedAt(tickTime)) return event;
   event.due = true;
-  EventWrite write = AppendEvent(directory_, Lines(tickTime, state));
+  EventWrite write = AppendEvent(directory_, Lines(tickTime, masterValue));
   event.written = write.written;
   event.files = std::move(write.files);
   // The scheduled time of this step plus one log time, whether or not the event was written.
@@ -56,19 +58,19 @@ LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState&
   if (!event.written) return event;
   TrimList(lists_.list3);
   TrimList(lists_.list4);
-  lists_.list3.Add(state.masterValueText);
+  lists_.list3.Add(std::string(masterValue));
   const channels::Channel& channel0 = table_.channels[0];
   if (table_.logFlag[0] == 1) {
     lists_.list4.Add(channel0.unitText.Display());
     graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, channel0);
     graph_.LiveTrace(timing_.stepSeconds, channel0.unitText.Number());
   }
-  if (sink_) sink_->LogEventWritten(Facts(tickTime, state));
+  if (sink_) sink_->LogEventWritten(Facts(tickTime, masterValue));
   return event;
 }
 
-LogEventFacts LogRecordWriter::Facts(core::TimePoint tickTime, const LoggerState& state) const {
-  LogEventFacts facts{tickTime, state.masterValueText, {}};
+LogEventFacts LogRecordWriter::Facts(core::TimePoint tickTime, std::string_view masterValue) const {
+  LogEventFacts facts{tickTime, std::string(masterValue), {}};
   int last = table_.logFlag[0] == 1 ? 0 : -1;
   for (int k = 1; k < core::kChannelCount; ++k)
     if (table_.logFlag[static_cast<std::size_t>(k)] == 1) last = k;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "channels/ChannelTable.h"
@@ -42,16 +43,22 @@ class LogRecordWriter {
 
   // Called once per logger step, after the step took its entry and advanced NextStepTime.
   // A due event is written whole or not at all; only a written one reaches the Masterlog
-  // lists, the graph and the sink, so that they show what the files hold.
-  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state);
+  // lists, the graph and the sink, so that they show what the files hold. The event records
+  // `masterValue` as its Masterfile value: the setpoint the step left in force.
+  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state,
+                           std::string_view masterValue);
+  // The event of a step whose entry, MasterValueText, is the setpoint.
+  LogEvent WriteLogRecords(core::TimePoint tickTime, LoggerState& state) {
+    return WriteLogRecords(tickTime, state, state.masterValueText);
+  }
   // Told of every event written; none by default.
   void SetEventSink(EventSink* sink) { sink_ = sink; }
 
  private:
   // The event's lines, in the order of its files.
-  std::vector<EventLine> Lines(core::TimePoint tickTime, const LoggerState& state) const;
+  std::vector<EventLine> Lines(core::TimePoint tickTime, std::string_view masterValue) const;
   // The channels of the event: 0 to the highest one chosen, as adcx.log records them.
-  LogEventFacts Facts(core::TimePoint tickTime, const LoggerState& state) const;
+  LogEventFacts Facts(core::TimePoint tickTime, std::string_view masterValue) const;
 
   LogDirectory& directory_;
   ValueLists& lists_;

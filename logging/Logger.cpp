@@ -155,15 +155,17 @@ StepOutcome Logger::Step(std::int64_t n, core::TimePoint tickTime) {
   outcome.masterValueText = entry.text;
   lists_.list1.Add(entry.text);
   lists_.list2.Add(table_.channels[0].unitText.Display());
-  outcome.log = records_.WriteLogRecords(tickTime, state_);
-  lists_.SetData(ListData::Stepped);
   std::vector<std::string> help;
-  if (std::optional<double> setpoint = UsableSetpoint(entry.text)) {
-    control_.masterSetpoint = *setpoint;
-  } else {
+  const std::optional<double> setpoint = UsableSetpoint(entry.text);
+  if (!setpoint)
     help.push_back(
         UnusableEntryText(directory_.PathOf(kMasterFile), n, entry.text, control_.masterSetpoint));
-  }
+  // The log holds the setpoint the output follows: an entry that gives none keeps the old one.
+  outcome.log = records_.WriteLogRecords(
+      tickTime, state_,
+      setpoint ? entry.text : core::ValueText(control_.masterSetpoint, global_.digits));
+  lists_.SetData(ListData::Stepped);
+  if (setpoint) control_.masterSetpoint = *setpoint;
   if (!outcome.log.files.Ok()) {
     outcome.files.Add(outcome.log.files);
     help.push_back(outcome.files.Text());

@@ -13,8 +13,10 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::size_t kWindow = 4096;  // bytes kept after the item read: the next steps' items
 
-// An item's bytes hold no line feed: a file rewritten while it was read would put one there.
-bool WithinOneLine(std::string_view bytes) { return bytes.find('\n') == std::string_view::npos; }
+// An item's bytes hold no line end: a file rewritten while it was read would put one there.
+bool WithinOneLine(std::string_view bytes) {
+  return bytes.find_first_of("\r\n") == std::string_view::npos;
+}
 
 // The entry of an item's bytes, cut to Digits characters.
 std::string EntryOf(std::string_view bytes, int digits) {

@@ -186,7 +186,13 @@ std::error_code OpenReadWith(const std::string& path, int flags, std::unique_ptr
     return calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags, 0);
   });
   if (descriptor < 0) return LastError();
-  file = std::make_unique<PosixReadFile>(FileDescriptor(descriptor, calls.close), calls);
+  FileDescriptor owned(descriptor, calls.close);
+  struct stat status;
+  if (RetryInterrupted([&] { return calls.fstat(owned.Get(), &status); }) != 0) return LastError();
+  // A pipe or a device in a file's place has no end to read to, or no text; refused like a
+  // log file in its place.
+  if (!S_ISREG(status.st_mode)) return Error(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  file = std::make_unique<PosixReadFile>(std::move(owned), calls);
   return {};
 }
 

@@ -904,9 +904,8 @@ MasterEntry ReadFromStart(const std::string& text, std::int64_t n, int digits) {
   std::int64_t count = 0;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
+    std::size_t end = text.find_first_of("\r\n", at);
     std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (++count == n) {
       entry.kind = MasterEntry::Kind::Entry;
       // Too long an item is no entry; control characters never pass.
@@ -919,7 +918,7 @@ MasterEntry ReadFromStart(const std::string& text, std::int64_t n, int digits) {
       return entry;
     }
     if (end == std::string::npos) break;
-    at = end + 1;
+    at = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
   }
   entry.kind = MasterEntry::Kind::Exhausted;
   return entry;
@@ -931,7 +930,8 @@ class MasterEntries : public ::testing::Test {
   void Put(std::string_view text) { WriteAll(directory.PathOf(kMasterFile), text); }
   // Every entry, and one past the last, against a reading from the start.
   void ExpectAllMatch(const std::string& text, int digits = 6) {
-    std::int64_t lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+    const auto lines = static_cast<std::int64_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }));
     for (std::int64_t n = 1; n <= lines + 2; ++n) {
       MasterEntry expected = ReadFromStart(text, n, digits);
       MasterEntry got = reader.ReadMasterEntry(n, digits);
@@ -956,7 +956,8 @@ TEST_F(MasterEntries, ItemsOfEveryKindOfLine) {
       {"line feeds only", "1\n2\n", {"1", "2"}},
       {"no line end at the end", "1\r\n2", {"1", "2"}},
       {"a CR at the very end", "1\r\n2\r", {"1", "2"}},
-      {"a CR inside a line is dropped", "1\r2\r\n", {"12"}},
+      {"a CR alone ends a line", "1\r2\r\n", {"1", "2"}},
+      {"CR, LF and CR LF mixed", "1\r\r2\n\r3\r\n\n4", {"1", "", "2", "", "3", "", "4"}},
       {"empty lines count", "1\r\n\r\n\n3\r\n", {"1", "", "", "3"}},
       {"commas and blanks", "  4 5 , 6\r\n,7\r\n\t8\t\r\n", {"4 5", "", "8"}},
       {"NUL and other control characters are dropped",
@@ -983,6 +984,81 @@ TEST_F(MasterEntries, ItemsOfEveryKindOfLine) {
   Put("");
   EXPECT_EQ(reader.ReadMasterEntry(1, 6).kind, MasterEntry::Kind::Empty);
   EXPECT_FALSE(reader.ReadMasterEntry(1, 6).failure);
+}
+
+// Every reader takes the same lines whatever ends them, also where a CR LF is split between
+// two reads of 64 KiB: the logger's step, the list's reload and the graph's items.
+TEST_F(MasterEntries, EveryLineEndAlikeByEveryReaderAlsoAcrossTwoReads) {
+  constexpr std::size_t kRead = 64 * 1024;
+  for (std::string_view end : {"\r", "\n", "\r\n"}) {
+    // The line end of the item before the last starts two bytes before, one byte before, or
+    // right at the boundary of the first read.
+    for (std::size_t endAt : {kRead - 2, kRead - 1, kRead}) {
+      SCOPED_TRACE(::testing::Message() << "end " << end.size() << " at " << endAt);
+      const std::size_t sevens = (kRead - 4) / (1 + end.size());
+      std::string text;
+      for (std::size_t i = 0; i < sevens; ++i) text.append("7").append(end);
+      const std::string before(endAt - text.size(), '2');
+      text.append(before).append(end).append("3").append(end);
+      Put(text);
+      MasterReader reader{directory};
+      const auto count = static_cast<std::int64_t>(sevens) + 2;
+      EXPECT_EQ(reader.ReadMasterEntry(count - 2, 6).text, "7");
+      EXPECT_EQ(reader.ReadMasterEntry(count - 1, 6).text, before);
+      EXPECT_EQ(reader.ReadMasterEntry(count, 6).text, "3");
+      EXPECT_EQ(reader.ReadMasterEntry(count + 1, 6).kind, MasterEntry::Kind::Exhausted);
+      logging::MasterEntries last = reader.ReadLastEntries(3);
+      EXPECT_EQ(last.total, count);
+      EXPECT_EQ(last.last, (std::vector<std::string>{"7", before, "3"}));
+      std::vector<std::string> items;
+      std::int64_t lastLine = 0;
+      EXPECT_FALSE(
+          logging::ReadItems(directory, kMasterFile, [&](std::string_view item, std::int64_t line) {
+            items.emplace_back(item);
+            lastLine = line;
+          }));
+      EXPECT_EQ(lastLine, count);
+      ASSERT_EQ(items.size(), static_cast<std::size_t>(count));
+      EXPECT_EQ(std::vector<std::string>(items.end() - 3, items.end()),
+                (std::vector<std::string>{"7", before, "3"}));
+      EXPECT_EQ(std::count(items.begin(), items.end(), "7"), static_cast<long>(sevens));
+    }
+  }
+}
+
+// Only a regular file is read: a pipe (whose reads could wait or never end), a device or a
+// directory in the Masterfile's place is refused by every reader, and said.
+TEST_F(MasterEntries, EveryReaderRefusesAnythingButARegularFile) {
+  const std::string master = directory.PathOf(kMasterFile);
+  const struct {
+    const char* name;
+    std::function<int()> put;
+    const char* reason;
+  } cases[] = {
+      {"pipe", [&] { return ::mkfifo(master.c_str(), 0644); }, "Invalid argument"},
+      {"device", [&] { return ::symlink("/dev/zero", master.c_str()); }, "Invalid argument"},
+      {"directory", [&] { return ::mkdir(master.c_str(), 0755); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.put(), 0);
+    const std::string refused = "Cannot open " + master + ": " + c.reason;
+    MasterEntry entry = reader.ReadMasterEntry(1, 6);
+    EXPECT_EQ(entry.kind, MasterEntry::Kind::Empty);
+    ASSERT_TRUE(entry.failure);
+    EXPECT_EQ(entry.failure->Text(), refused);
+    logging::MasterEntries last = reader.ReadLastEntries(1001);
+    EXPECT_EQ(last.total, 0);
+    ASSERT_TRUE(last.failure);
+    EXPECT_EQ(last.failure->Text(), refused);
+    int items = 0;
+    std::optional<FileFailure> failure = logging::ReadItems(
+        directory, kMasterFile, [&](std::string_view, std::int64_t) { ++items; });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Text(), refused);
+    EXPECT_EQ(items, 0);
+    fs::remove(master);
+  }
 }
 
 TEST_F(MasterEntries, ChangesByHandAreSeenAtOnce) {

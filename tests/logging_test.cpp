@@ -2,6 +2,8 @@
 // through the logging domain on a temporary log base.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -708,6 +710,42 @@ TEST_F(LoggerRun, AMasterfileEmptiedOrDeletedWhileLoggingGivesEmptySteps) {
   EXPECT_EQ(world.control.masterSetpoint, 20);
 }
 
+// A pipe or a device put in the Masterfile's place while logging is refused and said at every
+// step, as an unreadable Masterfile is, and the pipe never holds a step up; the file put back
+// is followed again from the entry the schedule has reached.
+TEST_F(LoggerRun, APipeOrADeviceInTheMasterfilesPlaceIsRefusedAndSaid) {
+  ElevenEntries();
+  Start();
+  RunSeconds(At(10, 0, 0), At(10, 0, 1));
+  const std::string master = world.system.directory.PathOf(kMasterFile);
+  const std::string kept = master + ".kept";
+  ASSERT_EQ(std::rename(master.c_str(), kept.c_str()), 0);
+  const struct {
+    const char* name;
+    int (*put)(const char* path);
+  } cases[] = {
+      {"a pipe nobody writes to", [](const char* path) { return ::mkfifo(path, 0644); }},
+      {"a device", [](const char* path) { return ::symlink("/dev/null", path); }},
+  };
+  int minute = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.put(master.c_str()), 0);
+    TickResult result = Tick(At(10, minute++, 0));
+    EXPECT_EQ(result.step.kind, StepOutcome::Kind::Empty);
+    EXPECT_EQ(result.step.helpText, "Cannot open " + master + ": Invalid argument");
+    EXPECT_EQ(world.system.lists.list1.Data(), logging::ListData::None);
+    EXPECT_EQ(world.control.masterSetpoint, 20);
+    ASSERT_EQ(std::remove(master.c_str()), 0);
+  }
+  ASSERT_EQ(std::rename(kept.c_str(), master.c_str()), 0);
+  TickResult back = Tick(At(10, minute, 0));
+  EXPECT_EQ(back.step.kind, StepOutcome::Kind::Entry);
+  EXPECT_EQ(back.step.masterValueText, "23");
+  EXPECT_FALSE(back.step.helpText);
+  EXPECT_EQ(world.control.masterSetpoint, 23);
+}
+
 TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
   ElevenEntries();
   world.Write(kMasterFile, " 20 \r\nabc\r\n-5\r\n");
@@ -716,6 +754,44 @@ TEST_F(LoggerRun, AnEntryThatIsNoNumberKeepsTheSetpoint) {
   EXPECT_EQ(world.Lines(kMasterValueLogFile), (std::vector<std::string>{"20", "-5"}));
   EXPECT_EQ(world.control.masterSetpoint, 0);  // a negative entry sets 0
   EXPECT_EQ(world.system.lists.list1.Entries(), (std::deque<std::string>{"20", "abc", "-5"}));
+}
+
+// An entry that gives no setpoint ("240 24" is two numbers, not one) is named with its file and
+// line, and the log event of its step records the setpoint the output still follows, in every
+// file and list of the event alike, one line an event.
+TEST_F(LoggerRun, ALogEventOfAnEntryThatGivesNoSetpointRecordsTheSetpointKept) {
+  world.timing.stepsPerLogtime = 1;
+  world.table.SelectLogChannel(1);
+  ElevenEntries();
+  world.Write(kMasterFile, " 20 \r\n240 24\r\n-5\r\nnan\r\n\r\n1e3\r\njunk\r\n");
+  Start();
+  std::vector<std::string> help;
+  for (int minute = 0; minute < 7; ++minute)
+    help.push_back(Tick(At(10, minute, minute == 0 ? 1 : 0)).step.helpText.value_or("-"));
+  const std::string master = world.system.directory.PathOf(kMasterFile);
+  EXPECT_EQ(help, (std::vector<std::string>{
+                      "-",
+                      master + " line 2: \"240 24\" is no setpoint; the setpoint stays 20.",
+                      "-",
+                      master + " line 4: \"nan\" is no setpoint; the setpoint stays 0.",
+                      master + " line 5: \"\" is no setpoint; the setpoint stays 0.",
+                      "-",
+                      master + " line 7: \"junk\" is no setpoint; the setpoint stays 1000.",
+                  }));
+  const std::vector<std::string> logged{"20", "20", "-5", "0", "0", "1e3", "1000"};
+  EXPECT_EQ(world.Lines(kMasterValueLogFile), logged);
+  EXPECT_EQ(world.system.lists.list3.Entries(),
+            std::deque<std::string>(logged.begin(), logged.end()));
+  const std::vector<std::string> records = world.Lines(kChannelsLogFile);
+  ASSERT_EQ(records.size(), logged.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EXPECT_EQ(records[i].substr(28, logged[i].size() + 1), logged[i] + " ") << i;
+  EXPECT_EQ(world.Lines(kMasterLogFile).size(), logged.size());
+  EXPECT_EQ(world.Lines(kChannel0LogFile).size(), logged.size());
+  // The Masterfile's own list shows the file as it is.
+  EXPECT_EQ(world.system.lists.list1.Entries(),
+            (std::deque<std::string>{"20", "240 24", "-5", "nan", "", "1e3", "junk"}));
+  EXPECT_EQ(world.control.masterSetpoint, 1000);
 }
 
 // An entry that gives no setpoint is named once, at its step; a log file fault is named at
