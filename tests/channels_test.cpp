@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -145,6 +146,40 @@ TEST(ControlLaw, NoDeviationKeepsThePreviousCorrection) {
   double kept = state.correction;
   channels::ComputeControlOutput(state, 200, 81.25, 9.99);
   EXPECT_EQ(state.correction, kept);
+}
+
+// A NaN anywhere in the law, in either direction, leaves the output at 0 V, never at NaN.
+TEST(ControlLaw, ANaNInputGivesZeroVolts) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    double processValue;
+    double setpoint;
+    double daOffset;
+    double multiplicator0;
+  } cases[] = {
+      {"process value", nan, 245, 0.25, 81.25},
+      {"setpoint", 243.75, nan, 0.25, 81.25},
+      {"offset", 243.75, 245, nan, 81.25},
+      {"multiplicator", 243.75, 245, 0.25, nan},
+  };
+  for (const Case& c : cases) {
+    for (int invertMode : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", invert mode " << invertMode);
+      channels::ControlState state;
+      state.invertMode = invertMode;
+      state.masterSetpoint = 245;
+      // A sane output above 0 V first.
+      channels::ComputeControlOutput(state, invertMode == 1 ? 240 : 250, 81.25, 9.99);
+      ASSERT_GT(state.controlOutput, 0);
+      state.masterSetpoint = c.setpoint;
+      state.daOffset = c.daOffset;
+      const double output =
+          channels::ComputeControlOutput(state, c.processValue, c.multiplicator0, 9.99);
+      EXPECT_EQ(output, 0);
+      EXPECT_EQ(state.controlOutput, 0);
+    }
+  }
 }
 
 TEST(ControlLaw, GainDisplayOneDecimal) {
