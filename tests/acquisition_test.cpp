@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
@@ -301,6 +304,48 @@ TEST(WriteDaOutput, AVoltageBeyondTheCardsRangeGoesOutAsItsTop) {
   da.WriteDaOutput(0);
   EXPECT_EQ(da.daVolts[0], 9.9609375);
   EXPECT_EQ(portio::RecordingPortIo::Describe(recorder.Accesses().front()), "out 372 255");
+}
+
+// A NaN in the outputs goes out as 0 V, whichever way it was put there, and stays 0 V.
+TEST(WriteDaOutput, ANaNGoesOutAsZeroVolts) {
+  const double nan = std::nan("");
+  using Put = void (*)(DaOutput&, double);
+  struct Case {
+    const char* name;
+    Put put;
+  } cases[] = {
+      {"set", [](DaOutput& da, double volts) { da.SetOutput(0, volts); }},
+      {"written",
+       [](DaOutput& da, double volts) {
+         da.daVolts[0] = volts;
+         da.WriteDaOutput(0);
+       }},
+      {"fitted, then written",
+       [](DaOutput& da, double volts) {
+         da.daVolts[0] = volts;
+         da.FitToCard();
+         da.WriteDaOutput(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    portio::NullPortIo bus;
+    portio::RecordingPortIo recorder(bus);
+    CardModel card;
+    card.cardType = "12";
+    DaOutput da(recorder, card);
+    da.SetOutput(0, 5);
+    recorder.Clear();
+    double shown = -1;
+    da.onWritten = [&](double volts) { shown = volts; };
+    c.put(da, nan);
+    std::vector<std::string> traffic;
+    for (const auto& access : recorder.Accesses())
+      traffic.push_back(portio::RecordingPortIo::Describe(access));
+    EXPECT_EQ(traffic, (std::vector<std::string>{"out 638 0", "out 639 0"}));
+    EXPECT_EQ(da.daVolts[0], 0);
+    EXPECT_EQ(shown, 0);
+  }
 }
 
 TEST(DaDisplayText, TruncatesThenCutsToDigits) {
