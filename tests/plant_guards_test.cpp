@@ -29,6 +29,7 @@
 #include "logging/PlantFiles.h"
 #include "logging/PosixFileSystem.h"
 #include "portio/PortIo.h"
+#include "portio/RecordingPortIo.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -453,6 +454,51 @@ TEST_F(Stage, TheLargestOutputCapsBothEntries) {
     EXPECT_EQ(stage.Volts(), 0);
     stage.WriteLaw(std::nan(""));
     EXPECT_EQ(stage.Volts(), 0);
+  }
+}
+
+// A NaN from either entry goes out as the bytes of 0 V. While the card type is one the program
+// does not know nothing is written, yet the stage holds 0 V, not NaN, for when it is known again.
+TEST(StageNaN, EitherEntryWritesTheBytesOfZeroVolts) {
+  const double nan = std::nan("");
+  using Entry = void (channels::OutputStage::*)(double);
+  struct Case {
+    const char* name;
+    Entry entry;
+    std::optional<double> maxOutput;
+  } cases[] = {
+      {"manual", &channels::OutputStage::WriteManual, std::nullopt},
+      {"manual below the largest output", &channels::OutputStage::WriteManual, 4},
+      {"law", &channels::OutputStage::WriteLaw, std::nullopt},
+      {"law below the largest output", &channels::OutputStage::WriteLaw, 4},
+  };
+  for (const Case& c : cases) {
+    for (bool typeKnown : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (typeKnown ? "" : ", type unknown"));
+      portio::NullPortIo bus;
+      portio::RecordingPortIo recorder(bus);
+      acquisition::CardModel card;
+      card.cardType = "12";
+      acquisition::DaOutput da{recorder, card};
+      channels::ControlState control;
+      channels::OutputStage stage{da, control};
+      stage.SetLimits(MaxOutput(c.maxOutput));
+      (stage.*c.entry)(3);
+      ASSERT_EQ(stage.Volts(), 3);
+      if (!typeKnown) card.cardType = "S16";
+      recorder.Clear();
+      (stage.*c.entry)(nan);
+      EXPECT_EQ(stage.Volts(), 0);
+      if (!typeKnown) {
+        EXPECT_TRUE(recorder.Accesses().empty());
+        card.cardType = "12";
+        stage.WriteAgain();
+      }
+      std::vector<std::string> traffic;
+      for (const auto& access : recorder.Accesses())
+        traffic.push_back(portio::RecordingPortIo::Describe(access));
+      EXPECT_EQ(traffic, (std::vector<std::string>{"out 638 0", "out 639 0"}));
+    }
   }
 }
 
