@@ -457,6 +457,56 @@ TEST_F(Composer, ARampBeyondTheLargestMasterfileIsRefused) {
   EXPECT_EQ(world.Read(kMasterFile), " 20 \r\n");
 }
 
+// The entries already held count against the largest Masterfile: a ramp that fits on its own
+// but not on top of them is refused, and the file, its count and its last point stay.
+TEST_F(Composer, ARampOnTopOfHeldEntriesIsRefusedBeyondTheLargestMasterfile) {
+  Activate("10:00:00 AM", "20", 1);
+  ASSERT_EQ(Compose("5/20/96", "10:00:10 AM", "30").added, 10);
+  const std::string held = world.Read(kMasterFile);
+  // 11 entries held and 9,999,990 steps: one more than the file takes.
+  ComposeResult result = Compose("9/13/96", "3:46:40 AM", "40");
+  EXPECT_EQ(result.added, 0);
+  EXPECT_EQ(result.helpText,
+            "Cannot add 9999990 items: MasterAD.log holds at most 10000000 values.");
+  EXPECT_EQ(world.global.masterStepCount, 11);
+  const std::string after = world.Read(kMasterFile);
+  EXPECT_TRUE(after == held) << after.size() << " bytes";  // not the file itself: it may be huge
+  EXPECT_EQ(masterfile().LastTimeText(), "10:00:10 AM");
+  EXPECT_EQ(masterfile().LastValueText(), "30");
+
+  // At the edge itself. The count stands for a file that long: writing one would take seconds.
+  constexpr std::int64_t kMost = logging::kMaxMasterfileEntries;
+  struct Case {
+    const char* nextTime;  // a step a second from the last point
+    std::int64_t steps;
+    std::int64_t heldBefore;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"10:00:16 AM", 6, kMost - 5, false},
+      {"10:00:15 AM", 5, kMost - 5, true},
+      {"10:00:16 AM", 1, kMost, false},
+  };
+  world.global.masterStepCount = static_cast<int>(kMost - 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.steps << " steps on " << c.heldBefore);
+    ASSERT_EQ(world.global.masterStepCount, c.heldBefore);
+    const std::vector<std::string> before = world.Lines(kMasterFile);
+    result = Compose("5/20/96", c.nextTime, "40");
+    if (c.fits) {
+      EXPECT_EQ(result.added, c.steps);
+      EXPECT_EQ(world.global.masterStepCount, c.heldBefore + c.steps);
+      EXPECT_EQ(world.Lines(kMasterFile).size(), before.size() + std::size_t(c.steps));
+      continue;
+    }
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(result.helpText, "Cannot add " + std::to_string(c.steps) +
+                                   " items: MasterAD.log holds at most 10000000 values.");
+    EXPECT_EQ(world.global.masterStepCount, c.heldBefore);
+    EXPECT_EQ(world.Lines(kMasterFile), before);
+  }
+}
+
 // A Masterfile saved by hand without its last line end: the ramp starts on a line of its own.
 TEST_F(Composer, ARampIsNeverGluedToAnEntryWithoutItsLineEnd) {
   Activate("10:00:00 AM", "20", 60);
