@@ -1184,6 +1184,95 @@ TEST_F(MasterEntries, AFileRewrittenWhileReadGivesNoPieceOfTwoLines) {
   EXPECT_EQ(entry.text, "");
 }
 
+// A Masterfile rewritten in place after the first read of each opening: opening k reads
+// version k first and version k + 1 after it, until the last version, which stays.
+class ChangingFileSystem : public FaultyFileSystem {
+ public:
+  ChangingFileSystem(logging::FileSystem& inner, std::vector<std::string> versions)
+      : FaultyFileSystem(inner), versions_(std::move(versions)) {}
+  std::error_code OpenRead(const std::string&, std::unique_ptr<logging::ReadFile>& file) override {
+    file = std::make_unique<File>(*this, opens_++);
+    return {};
+  }
+  std::error_code Identity(const std::string&, logging::FileIdentity& identity) override {
+    identity = IdentityOf(Settled(opens_));
+    return {};
+  }
+  int Opens() const { return opens_; }
+
+ private:
+  class File : public logging::ReadFile {
+   public:
+    File(ChangingFileSystem& owner, int opening) : owner_(owner), version_(opening) {}
+    std::error_code Identity(logging::FileIdentity& identity) override {
+      identity = owner_.IdentityOf(owner_.Settled(version_));
+      return {};
+    }
+    std::error_code ReadAt(std::int64_t offset, std::span<char> buffer,
+                           std::size_t& count) override {
+      const std::string& text = owner_.versions_[owner_.Settled(version_ + (read_ ? 1 : 0))];
+      read_ = true;
+      const auto at = std::min(static_cast<std::size_t>(offset), text.size());
+      count = text.copy(buffer.data(), buffer.size(), at);
+      return {};
+    }
+
+   private:
+    ChangingFileSystem& owner_;
+    int version_;
+    bool read_ = false;
+  };
+
+  std::size_t Settled(int version) const {
+    return std::min(static_cast<std::size_t>(version), versions_.size() - 1);
+  }
+  logging::FileIdentity IdentityOf(std::size_t version) const {
+    const auto at = static_cast<std::int64_t>(version);
+    return {1, 1, static_cast<std::int64_t>(versions_[version].size()), at, at};
+  }
+
+  std::vector<std::string> versions_;
+  int opens_ = 0;
+};
+
+// Each change under a read is noticed: after one the item is read again from the file as it
+// is now; after a second one in a row the step gets no entry. Never a piece of two versions:
+// entry 2's place in the first version covers "77\r\n8" of the second, and entry 2's place in
+// the second covers "\n4" of the third.
+TEST_F(MasterEntries, EveryChangeWhileAnItemIsReadIsNoticed) {
+  const std::string first = "1\r\n22222\r\n";
+  const std::string second = "1\r\n77\r\n8\r\n";
+  const std::string third = "1\r\n\n45\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> versions;
+    const char* entry2;
+    int opens;
+  };
+  const Case cases[] = {
+      {"one change", {first, second}, "77", 2},
+      {"two changes in a row", {first, second, third}, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangingFileSystem changing{files, c.versions};
+    LogDirectory moving{changing, base.Path()};
+    MasterReader reader{moving};
+    MasterEntry entry = reader.ReadMasterEntry(2, 6);
+    EXPECT_EQ(entry.kind, MasterEntry::Kind::Entry);
+    EXPECT_EQ(entry.text, c.entry2);
+    EXPECT_EQ(changing.Opens(), c.opens);
+    // Settled: the file as it is now, every entry whole.
+    const std::string& now = c.versions.back();
+    for (std::int64_t n = 1; n <= 4; ++n) {
+      MasterEntry expected = ReadFromStart(now, n, 6);
+      MasterEntry got = reader.ReadMasterEntry(n, 6);
+      EXPECT_EQ(got.kind, expected.kind) << "entry " << n;
+      EXPECT_EQ(got.text, expected.text) << "entry " << n;
+    }
+  }
+}
+
 // A huge line is read once, and the logger's step, the list and the graph read its item
 // alike: too long to be an entry.
 TEST_F(MasterEntries, AHugeLineIsReadOnceAndAlikeByEveryReader) {
