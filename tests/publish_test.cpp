@@ -568,6 +568,32 @@ TEST_F(PublisherTest, AlarmsUnacknowledgedAtALostLinkGoAgainInTheirPlace) {
   EXPECT_EQ(Payloads("st/state/alarm"), (std::vector<std::string>{"sensor", "sensor"}));
 }
 
+// After a lost link the log events go again oldest first: those sent without an answer ahead
+// of those that still waited in the queue behind them.
+TEST_F(PublisherTest, AfterALostLinkTheWaitingLogEventsGoOldestFirst) {
+  control.acknowledge = false;
+  Make({.inFlightMost = 2, .firstRetry = 5ms, .longestRetry = 10ms});
+  ASSERT_TRUE(Until([&] { return !control.taken.empty(); }));
+  for (int i = 1; i <= 5; ++i) publisher->LogEventWritten(Event(i));
+  auto sequences = [&] {
+    std::vector<std::string> sent;
+    for (const std::string& payload : Payloads("st/log")) sent.push_back(SequenceOf(payload));
+    return sent;
+  };
+  ASSERT_TRUE(Until([&] { return EventCount() == 2; }));
+  EXPECT_EQ(sequences(), (std::vector<std::string>{"1", "2"}));  // three wait behind them
+  {
+    std::lock_guard lock(control.mutex);
+    control.acknowledge = true;
+    control.cut = true;
+    control.changed.notify_all();
+  }
+  ASSERT_TRUE(Until([&] { return EventCount() == 7 && reports.size() == 2; }));
+  EXPECT_EQ(sequences(), (std::vector<std::string>{"1", "2", "1", "2", "3", "4", "5"}));
+  publisher->Stop();
+  EXPECT_EQ(publisher->Snapshot().delivered, 5u);
+}
+
 // What Stop leaves unpublished: every log event the broker never acknowledged, whether it
 // waited in the queue, was dropped from it or was sent without an answer.
 struct StopCase {
