@@ -1,0 +1,52 @@
+#include "portio/FakeModbus.h"
+
+namespace portio {
+
+class FakeModbusLink : public ModbusLink {
+ public:
+  FakeModbusLink(FakeModbus& module, int unit) : module_(module), unit_(unit) {
+    ++module_.openLinks;
+  }
+  ~FakeModbusLink() override { --module_.openLinks; }
+  FakeModbusLink(const FakeModbusLink&) = delete;
+  FakeModbusLink& operator=(const FakeModbusLink&) = delete;
+
+  int ReadInputRegisters(int first, std::span<std::uint16_t> values) override {
+    if (int error = Refusal()) return error;
+    ++module_.reads;
+    if (first < 0 || first + values.size() > module_.inputRegisters.size())
+      return ModbusExceptionError(ModbusExceptionCode::IllegalDataAddress);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = module_.inputRegisters[static_cast<std::size_t>(first) + i];
+    return 0;
+  }
+  int WriteRegister(int address, std::uint16_t value) override {
+    if (int error = Refusal()) return error;
+    if (address < 0 || static_cast<std::size_t>(address) >= module_.holdingRegisters.size())
+      return ModbusExceptionError(ModbusExceptionCode::IllegalDataAddress);
+    module_.holdingRegisters[static_cast<std::size_t>(address)] = value;
+    module_.writes.push_back({address, value});
+    return 0;
+  }
+
+ private:
+  int Refusal() const {
+    if (module_.requestError) return module_.requestError;
+    if (unit_ != module_.unit)
+      return ModbusExceptionError(ModbusExceptionCode::GatewayTargetFailedToRespond);
+    return 0;
+  }
+  FakeModbus& module_;
+  int unit_;
+};
+
+FakeModbus::FakeModbus() : inputRegisters(16, 0), holdingRegisters(2, 0) {}
+
+ModbusDriver::Opened FakeModbus::Connect(const ModbusEndpoint& endpoint) {
+  ++connects;
+  lastEndpoint = endpoint;
+  if (connectError) return {nullptr, connectError};
+  return {std::make_unique<FakeModbusLink>(*this, endpoint.unit), 0};
+}
+
+}  // namespace portio
