@@ -1,0 +1,254 @@
+#include "acquisition/ModbusCard.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <string_view>
+
+#include "core/NumberText.h"
+
+namespace acquisition {
+
+namespace {
+
+constexpr int kFirstInputRegister = 0;
+constexpr std::array<int, 2> kOutputRegisters = {0, 1};
+
+struct Bound {
+  const char* name;
+  int min;
+  int max;
+  int portio::ModbusEndpoint::*field;
+};
+// The numbers a URL may set, and how far.
+constexpr Bound kParameters[] = {
+    {"unit", 0, 247, &portio::ModbusEndpoint::unit},
+    {"timeout", 1, 10000, &portio::ModbusEndpoint::timeoutMs},
+};
+constexpr Bound kPort = {"port", 1, 65535, &portio::ModbusEndpoint::port};
+
+// A whole decimal number within the bound, or none.
+std::optional<int> NumberWithin(std::string_view text, const Bound& bound) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      value < bound.min || value > bound.max)
+    return std::nullopt;
+  return value;
+}
+
+std::string OutOfBound(const Bound& bound, std::string_view given) {
+  return "the " + std::string(bound.name) + " '" + std::string(given) + "' is not a number " +
+         std::to_string(bound.min) + ".." + std::to_string(bound.max);
+}
+
+// Empty when the query sets the endpoint, else why not.
+std::string ReadQuery(std::string_view query, portio::ModbusEndpoint& endpoint) {
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const std::size_t equals = pair.find('=');
+    const std::string_view key = pair.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    const Bound* bound = nullptr;
+    for (const Bound& known : kParameters)
+      if (key == known.name) bound = &known;
+    if (!bound) return "unknown parameter '" + std::string(key) + "' (it takes unit and timeout)";
+    const std::optional<int> number = NumberWithin(value, *bound);
+    if (!number) return OutOfBound(*bound, value);
+    endpoint.*(bound->field) = *number;
+  }
+  return {};
+}
+
+std::string ParseError(const std::string& text, const std::string& reason) {
+  return "--card modbus:" + text + ": " + reason +
+         "; use modbus:tcp://HOST[:PORT][?unit=N&timeout=MS].";
+}
+
+std::string Millis(double ms) { return core::NumberText(std::round(ms * 10) / 10) + " ms"; }
+
+}  // namespace
+
+ModbusUrl ParseModbusUrl(const std::string& text) {
+  constexpr std::string_view kScheme = "tcp://";
+  std::string_view rest = text;
+  if (!rest.starts_with(kScheme)) return {std::nullopt, ParseError(text, "it starts with tcp://")};
+  rest.remove_prefix(kScheme.size());
+  portio::ModbusEndpoint endpoint;
+  const std::size_t question = rest.find('?');
+  std::string_view authority = rest.substr(0, question);
+  if (authority.starts_with('[')) {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos)
+      return {std::nullopt, ParseError(text, "the IPv6 address has no closing ]")};
+    endpoint.host = std::string(authority.substr(1, close - 1));
+    authority.remove_prefix(close + 1);
+    if (!authority.empty() && !authority.starts_with(':'))
+      return {std::nullopt, ParseError(text, "a port follows the address after a colon")};
+  } else {
+    const std::size_t colon = authority.find(':');
+    if (colon != authority.rfind(':'))
+      return {std::nullopt, ParseError(text, "an IPv6 address goes in brackets")};
+    endpoint.host = std::string(authority.substr(0, colon));
+    authority = colon == std::string_view::npos ? std::string_view() : authority.substr(colon);
+  }
+  if (endpoint.host.empty()) return {std::nullopt, ParseError(text, "it names no host")};
+  if (authority.starts_with(':')) {
+    const std::optional<int> port = NumberWithin(authority.substr(1), kPort);
+    if (!port) return {std::nullopt, ParseError(text, OutOfBound(kPort, authority.substr(1)))};
+    endpoint.port = *port;
+  }
+  if (question != std::string_view::npos) {
+    if (std::string error = ReadQuery(rest.substr(question + 1), endpoint); !error.empty())
+      return {std::nullopt, ParseError(text, error)};
+  }
+  return {endpoint, {}};
+}
+
+std::uint16_t OutputMillivolts(double volts) {
+  if (!(volts > 0)) return 0;
+  const double millivolts = std::round(volts * 1000);
+  return millivolts >= 65535 ? 65535 : static_cast<std::uint16_t>(millivolts);
+}
+
+ModbusCard::Opened ModbusCard::Open(portio::ModbusDriver& driver,
+                                    const portio::ModbusEndpoint& endpoint) {
+  std::unique_ptr<ModbusCard> card(new ModbusCard(driver, endpoint, nullptr));
+  const std::string named =
+      "The Modbus module at " + card->name_ + " (unit " + std::to_string(endpoint.unit) + ")";
+  portio::ModbusDriver::Opened opened = driver.Connect(endpoint);
+  if (!opened.link)
+    return {nullptr, named + " cannot be reached: " + card->Reason(opened.error) + "."};
+  std::array<std::uint16_t, core::kChannelCount> registers{};
+  if (int error = opened.link->ReadInputRegisters(kFirstInputRegister, registers)) {
+    // A module that takes the connection but stays silent is most often asked for a unit
+    // it is not.
+    const std::string silent = error == ETIMEDOUT ? " from unit " + std::to_string(endpoint.unit) +
+                                                        "; is that the module's unit?"
+                                                  : "";
+    return {nullptr, named + " does not serve input registers " +
+                         std::to_string(kFirstInputRegister) + ".." +
+                         std::to_string(kFirstInputRegister + core::kChannelCount - 1) + ": " +
+                         card->Reason(error) + silent + (silent.empty() ? "." : "")};
+  }
+  card->link_ = std::move(opened.link);
+  return {std::move(card), {}};
+}
+
+ModbusCard::ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endpoint,
+                       std::unique_ptr<portio::ModbusLink> link)
+    : driver_(driver),
+      endpoint_(std::move(endpoint)),
+      name_((endpoint_.host.find(':') != std::string::npos ? "[" + endpoint_.host + "]"
+                                                           : endpoint_.host) +
+            ":" + std::to_string(endpoint_.port)),
+      link_(std::move(link)) {}
+
+std::string ModbusCard::Reason(int error) const {
+  if (error == ETIMEDOUT) return "no answer within " + std::to_string(endpoint_.timeoutMs) + " ms";
+  return portio::ModbusErrorText(error);
+}
+
+void ModbusCard::Tell(const std::string& text) {
+  if (onNotice) onNotice(text);
+}
+
+bool ModbusCard::EnsureConnected() {
+  if (link_) return true;
+  portio::ModbusDriver::Opened opened = driver_.Connect(endpoint_);
+  if (!opened.link) {
+    Fault("connecting again", opened.error);
+    return false;
+  }
+  link_ = std::move(opened.link);
+  return true;
+}
+
+void ModbusCard::Fault(const std::string& what, int error) {
+  // A connection that failed once may hold a late answer: it is never used again.
+  link_.reset();
+  sent_ = {};
+  if (faulty_) return;
+  faulty_ = true;
+  Tell("Card " + name_ + ": " + what + " failed (" + Reason(error) + "); tried again every tick.");
+}
+
+void ModbusCard::Recovered() {
+  if (!faulty_) return;
+  for (std::size_t channel = 0; channel < outputs_.size(); ++channel) {
+    if (!outputs_[channel]) continue;
+    if (int error = Send(channel, *outputs_[channel])) {
+      Fault("writing the output", error);
+      return;
+    }
+  }
+  faulty_ = false;
+  Tell("Card " + name_ + " answers again; its output is written again.");
+}
+
+RawCounts ModbusCard::Sweep(const CardProfile& profile) {
+  sweptSinceWrite_.fill(true);
+  inputsRead_ = false;
+  if (EnsureConnected()) {
+    std::array<std::uint16_t, core::kChannelCount> registers{};
+    const auto start = std::chrono::steady_clock::now();
+    const int error = link_->ReadInputRegisters(kFirstInputRegister, registers);
+    lastExchangeMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (error) {
+      Fault("reading the inputs", error);
+    } else {
+      for (std::size_t i = 0; i < registers.size(); ++i) volts_[i] = registers[i] / 1000.0;
+      inputsRead_ = true;
+      Recovered();
+    }
+  }
+  RawCounts counts{};
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    counts[i] = CountsOfVolts(volts_[i], profile.resolution);
+  return counts;
+}
+
+int ModbusCard::Send(std::size_t channel, double volts) {
+  const std::uint16_t millivolts = OutputMillivolts(volts);
+  if (int error = link_->WriteRegister(kOutputRegisters[channel], millivolts)) return error;
+  sent_[channel] = millivolts;
+  return 0;
+}
+
+void ModbusCard::Write(int channel, double volts, const CardProfile&) {
+  if (channel < 0 || channel >= static_cast<int>(outputs_.size())) return;
+  const auto index = static_cast<std::size_t>(channel);
+  outputs_[index] = volts;
+  const bool repeat = sweptSinceWrite_[index] && sent_[index] == OutputMillivolts(volts);
+  sweptSinceWrite_[index] = false;
+  // While the module is away the output waits for it: the next sweep that reads writes it.
+  if (!link_ || faulty_ || repeat) return;
+  if (int error = Send(index, volts)) Fault("writing the output", error);
+}
+
+std::array<RegisterRow, 15> ModbusCard::ShownRows(const CardProfile& profile) const {
+  return {{
+      {"Module", "Modbus TCP"},
+      {"Address", name_},
+      {"Unit", std::to_string(endpoint_.unit)},
+      {"Resolution", std::to_string(profile.resolution)},
+      {"Inputs", "input registers 0..15"},
+      {"Input_Units", "mV (0..10000)"},
+      {"Outputs", "holding registers 0, 1"},
+      {"Output_Units", "mV"},
+      {"Timeout", std::to_string(endpoint_.timeoutMs) + " ms"},
+      {"Last_Exchange", lastExchangeMs_ ? Millis(*lastExchangeMs_) : "none yet"},
+      {"State", faulty_ ? "not answering" : "answering"},
+      {"Number_Of_ADChannels", std::to_string(core::kChannelCount)},
+      {"Number_Of_DAChannels", "2"},
+      {"Max I/O Voltage", profile.maxIoVoltage},
+      {"AD/DA Voltage accuracy", profile.adDaVoltageAccuracy},
+  }};
+}
+
+}  // namespace acquisition

@@ -1,0 +1,76 @@
+#pragma once
+// A card that is a Modbus I/O module on the network: its sixteen inputs are input registers
+// 0..15 in millivolts (0..10000 for 0..10 V), read in one request per sweep, and outputs 0 and
+// 1 are holding registers 0 and 1 in millivolts. Volts become counts of the selected card type,
+// so that everything above the card sees what a register card gives.
+//
+// A fault during the run stops nothing, as on a Comedi card: the inputs keep their last volts,
+// the help line is told once, every later sweep connects again, and once the inputs read the
+// outputs are written again. A sweep makes at most one connect and one request, and no output
+// is written while the module is away, so no tick waits much longer than the timeout.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "acquisition/Card.h"
+#include "portio/Modbus.h"
+
+namespace acquisition {
+
+struct ModbusUrl {
+  std::optional<portio::ModbusEndpoint> endpoint;  // none when `error` says why
+  std::string error;
+};
+// "tcp://HOST[:PORT][?unit=N&timeout=MS]": port 502, unit 1 and 100 ms unless given; an IPv6
+// address goes in brackets.
+ModbusUrl ParseModbusUrl(const std::string& text);
+
+// The millivolts an output register gets: volts x 1000 rounded, within 0..65535.
+std::uint16_t OutputMillivolts(double volts);
+
+class ModbusCard : public Card {
+ public:
+  struct Opened {
+    std::unique_ptr<ModbusCard> card;  // null when the module cannot serve
+    std::string error;                 // what to tell the operator then
+  };
+  // Connects through `driver`, which must outlive the card, and reads the inputs once: a module
+  // that cannot be read is refused before anything is written.
+  static Opened Open(portio::ModbusDriver& driver, const portio::ModbusEndpoint& endpoint);
+
+  RawCounts Sweep(const CardProfile& profile) override;
+  bool InputsRead() const override { return inputsRead_; }
+  // Sends the output when it differs from what the module holds, and a repeat unless a sweep
+  // came between: the tick's own repeat is left out, the exit's and the guards' writes go.
+  void Write(int channel, double volts, const CardProfile& profile) override;
+  // The module, its unit, the map and the last exchange in place of the register table.
+  std::array<RegisterRow, 15> ShownRows(const CardProfile& profile) const override;
+
+ private:
+  ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endpoint,
+             std::unique_ptr<portio::ModbusLink> link);
+
+  bool EnsureConnected();
+  int Send(std::size_t channel, double volts);
+  void Fault(const std::string& what, int error);
+  void Recovered();
+  void Tell(const std::string& text);
+  std::string Reason(int error) const;
+
+  portio::ModbusDriver& driver_;
+  portio::ModbusEndpoint endpoint_;
+  std::string name_;                          // host:port, as the operator is told
+  std::unique_ptr<portio::ModbusLink> link_;  // null while the module has to be connected again
+  std::array<double, core::kChannelCount> volts_{};     // the last volts read
+  std::array<std::optional<double>, 2> outputs_{};      // the last volts asked for
+  std::array<std::optional<std::uint16_t>, 2> sent_{};  // what the module holds, if known
+  std::array<bool, 2> sweptSinceWrite_{};
+  bool faulty_ = false;
+  bool inputsRead_ = true;
+  std::optional<double> lastExchangeMs_;  // how long the last read took
+};
+
+}  // namespace acquisition

@@ -1,0 +1,58 @@
+#!/bin/sh
+# tavlor-script and tavlor against a Modbus server on loopback (pymodbus, modbus_server.py):
+# the inputs read, the output written, the exit's zeros, and the modules that are refused at the
+# start. Arguments: python3, the server script, tavlor-script, tavlor, a scratch directory.
+python=$1; server=$2; script=$3; tavlor=$4; base=$5
+rm -rf "$base"; mkdir -p "$base"; cd "$base" || exit 1
+fail=0
+pid=
+stop() { [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; pid=; }
+trap stop EXIT
+# Starts a server with the given options; PORT is where it listens.
+start() {
+  rm -f port; "$python" "$server" --port-file port "$@" 2>>server.err & pid=$!
+  for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
+  [ -s port ] || { echo "the server did not start:"; cat server.err; exit 1; }
+  PORT=$(cat port)
+}
+
+start --writes writes
+cat > run.tavlor <<'END'
+start
+tick
+expect state InputVolts(0) 2.5
+expect state InputVolts(1) 5
+expect state InputVolts(2) 7.5
+expect state InputVolts(3) 9.99938
+expect state RawCount(3) 16383
+type Tavlor1.Text7 2.5
+tick
+tick
+click Tavlor1.Command3D1
+expect state Ended true
+END
+"$script" --card "modbus:tcp://127.0.0.1:$PORT?timeout=500" run.tavlor || { echo "the run failed"; fail=1; }
+stop
+# Start-up's 0 V, the manual output once however many ticks follow, then the exit's zeros.
+printf '0 0\n0 2500\n0 0\n1 0\n' > expected
+cmp -s expected writes || { echo "the server took:"; cat writes; fail=1; }
+
+# Refused at the start, naming the module and why, by both programs.
+refused() { # what, URL, a part of the reason
+  out=$("$script" --card "modbus:$2" run.tavlor 2>&1); rc=$?
+  [ "$rc" -ne 0 ] || { echo "$1: tavlor-script succeeded"; fail=1; }
+  case "$out" in *"127.0.0.1:$PORT"*"$3"*) ;; *) echo "$1: tavlor-script said: $out"; fail=1 ;; esac
+  out=$("$tavlor" --card "modbus:$2" --log-base "$base/log" 2>&1 </dev/null); rc=$?
+  [ "$rc" -eq 1 ] || { echo "$1: tavlor exit code $rc, not 1"; fail=1; }
+  case "$out" in "tavlor: "*"127.0.0.1:$PORT"*"$3"*) ;; *) echo "$1: tavlor said: $out"; fail=1 ;; esac
+}
+start --inputs 2500,5000,7500,10000
+refused "too few input registers" "tcp://127.0.0.1:$PORT" "illegal data address"
+stop
+start
+refused "another unit" "tcp://127.0.0.1:$PORT?unit=2" "no answer within 100 ms from unit 2"
+stop
+# The port of a server that has gone: nothing listens there.
+refused "nothing listening" "tcp://127.0.0.1:$PORT" "Connection refused"
+[ ! -e "$base/log" ] || { echo "a refused module left a log base"; fail=1; }
+exit $fail
