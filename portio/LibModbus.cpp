@@ -1,6 +1,8 @@
 #include "portio/LibModbus.h"
 
 #include <modbus.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 
@@ -41,11 +43,31 @@ class LibModbusLink : public ModbusLink {
   modbus_t* context_;
 };
 
+// The first address of a host as a numeric text, or empty.
+std::string NumericAddress(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return {};
+  char text[NI_MAXHOST] = {};
+  const int failed =
+      getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
+  freeaddrinfo(found);
+  return failed ? std::string() : std::string(text);
+}
+
 }  // namespace
 
 ModbusDriver::Opened LibModbus::Connect(const ModbusEndpoint& endpoint) {
+  auto known = addresses_.find(endpoint.host);
+  if (known == addresses_.end()) {
+    std::string address = NumericAddress(endpoint.host);
+    if (address.empty()) return {nullptr, kModbusUnknownHost};
+    known = addresses_.emplace(endpoint.host, std::move(address)).first;
+  }
   const std::string service = std::to_string(endpoint.port);
-  modbus_t* context = modbus_new_tcp_pi(endpoint.host.c_str(), service.c_str());
+  modbus_t* context = modbus_new_tcp_pi(known->second.c_str(), service.c_str());
   if (!context) return {nullptr, errno == 0 ? ENOMEM : errno};
   const auto timeout = static_cast<std::uint32_t>(endpoint.timeoutMs);
   // The connect waits the response timeout as well; without a byte timeout the whole answer

@@ -25,6 +25,7 @@ constexpr ExceptionText kExceptionTexts[] = {
 }  // namespace
 
 std::string ModbusErrorText(int error) {
+  if (error == kModbusUnknownHost) return "no such host";
   if (error >= kModbusException) {
     const int code = error - kModbusException;
     std::string text = "exception " + std::to_string(code);

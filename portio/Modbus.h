@@ -20,6 +20,8 @@ struct ModbusEndpoint {
 };
 
 inline constexpr int kModbusException = 0x10000;
+// The host name does not resolve to an address.
+inline constexpr int kModbusUnknownHost = kModbusException - 1;
 // The exception codes a module answers with (added to kModbusException).
 enum class ModbusExceptionCode {
   IllegalFunction = 1,

@@ -54,5 +54,21 @@ refused "another unit" "tcp://127.0.0.1:$PORT?unit=2" "no answer within 100 ms f
 stop
 # The port of a server that has gone: nothing listens there.
 refused "nothing listening" "tcp://127.0.0.1:$PORT" "Connection refused"
+# A listener that takes the connection and never answers.
+rm -f port
+"$python" -c '
+import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+open(sys.argv[1] + ".new", "w").write("%d\n" % s.getsockname()[1])
+import os; os.rename(sys.argv[1] + ".new", sys.argv[1])
+held = []
+while True: held.append(s.accept())
+' port & pid=$!
+for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
+PORT=$(cat port)
+refused "a silent listener" "tcp://127.0.0.1:$PORT" "no answer within 100 ms from unit 1"
+stop
+out=$("$script" --card "modbus:tcp://no-such-host.invalid" run.tavlor 2>&1)
+case "$out" in *"no-such-host.invalid:502"*"no such host"*) ;; *) echo "unknown host: $out"; fail=1 ;; esac
 [ ! -e "$base/log" ] || { echo "a refused module left a log base"; fail=1; }
 exit $fail
