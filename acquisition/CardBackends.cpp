@@ -72,8 +72,17 @@ OpenedCard OpenModbus(const CardRequest& request) {
     opened.error = url.error;
     return opened;
   }
+  ModbusMap map = DefaultModbusMap();
+  if (!request.modbusMap.empty()) {
+    ModbusMapRead read = ReadModbusMap(request.modbusMap);
+    if (!read.map) {
+      opened.error = read.error;
+      return opened;
+    }
+    map = std::move(*read.map);
+  }
   opened.modbus = std::make_unique<portio::LibModbus>();
-  ModbusCard::Opened card = ModbusCard::Open(*opened.modbus, *url.endpoint);
+  ModbusCard::Opened card = ModbusCard::Open(*opened.modbus, *url.endpoint, std::move(map));
   opened.card = std::move(card.card);
   opened.error = std::move(card.error);
   return opened;
@@ -157,6 +166,7 @@ CardChoice ChooseCard(const std::string& text) {
     CardChoice choice{
         &backend,
         colon == std::string::npos ? std::string(backend.defaultArgument) : text.substr(colon + 1),
+        {},
         {}};
     if (colon != std::string::npos && backend.argument.empty())
       choice.error = "--card " + name + " takes no argument.";
@@ -165,7 +175,7 @@ CardChoice ChooseCard(const std::string& text) {
     if (!choice.error.empty()) choice.backend = nullptr;
     return choice;
   }
-  return {nullptr, {}, "Unknown card backend '" + text + "'; use --card " + Usage() + "."};
+  return {nullptr, {}, "Unknown card backend '" + text + "'; use --card " + Usage() + ".", {}};
 }
 
 CardChoice SimulatedCardChoice(const std::string& type) { return ChooseCard("sim:" + type); }

@@ -24,6 +24,7 @@ struct CardRequest {
   std::string argument;               // after "name:", or the row's default
   std::string programPath;            // named in the port card's capability advice
   std::function<std::int64_t()> now;  // the simulated card's time, microseconds
+  std::string modbusMap;              // a Modbus module's register map file; empty: the default
 };
 
 // An opened card: the ports of a register card, or a card of its own with what it runs on.
@@ -59,6 +60,7 @@ struct CardChoice {
   const CardBackend* backend = nullptr;  // null when `error` says why
   std::string argument;
   std::string error;
+  std::string modbusMap;  // --modbus-map FILE, for a Modbus module only
 };
 // "name" or "name:argument".
 CardChoice ChooseCard(const std::string& text);

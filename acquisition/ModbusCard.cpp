@@ -12,7 +12,6 @@ namespace acquisition {
 
 namespace {
 
-constexpr int kFirstInputRegister = 0;
 constexpr std::array<int, 2> kOutputRegisters = {0, 1};
 
 struct Bound {
@@ -69,6 +68,28 @@ std::string ParseError(const std::string& text, const std::string& reason) {
          "; use modbus:tcp://HOST[:PORT][?unit=N&timeout=MS].";
 }
 
+std::string SpanText(const ModbusSpan& span) {
+  return std::string(span.table == ModbusTable::Input ? "input" : "holding") + " registers " +
+         std::to_string(span.first) + ".." + std::to_string(span.first + span.count - 1);
+}
+
+// "channel 3" or "channels 3, 5..15" for the channels not set; empty when all are.
+std::string ChannelList(const std::array<bool, core::kChannelCount>& set) {
+  std::string text;
+  int listed = 0;
+  for (int first = 0; first < core::kChannelCount; ++first) {
+    if (set[static_cast<std::size_t>(first)]) continue;
+    int last = first;
+    while (last + 1 < core::kChannelCount && !set[static_cast<std::size_t>(last + 1)]) ++last;
+    text += (text.empty() ? "" : ", ") + std::to_string(first) +
+            (last > first ? ".." + std::to_string(last) : "");
+    listed += last - first + 1;
+    first = last;
+  }
+  if (listed == 0) return {};
+  return (listed == 1 ? "channel " : "channels ") + text + (listed == 1 ? " is" : " are");
+}
+
 std::string Millis(double ms) { return core::NumberText(std::round(ms * 10) / 10) + " ms"; }
 
 }  // namespace
@@ -116,37 +137,69 @@ std::uint16_t OutputMillivolts(double volts) {
 }
 
 ModbusCard::Opened ModbusCard::Open(portio::ModbusDriver& driver,
-                                    const portio::ModbusEndpoint& endpoint) {
-  std::unique_ptr<ModbusCard> card(new ModbusCard(driver, endpoint, nullptr));
+                                    const portio::ModbusEndpoint& endpoint, ModbusMap map) {
+  std::unique_ptr<ModbusCard> card(new ModbusCard(driver, endpoint, std::move(map)));
   const std::string named =
       "The Modbus module at " + card->name_ + " (unit " + std::to_string(endpoint.unit) + ")";
   portio::ModbusDriver::Opened opened = driver.Connect(endpoint);
   if (!opened.link)
     return {nullptr, named + " cannot be reached: " + card->Reason(opened.error) + "."};
-  std::array<std::uint16_t, core::kChannelCount> registers{};
-  if (int error = opened.link->ReadInputRegisters(kFirstInputRegister, registers)) {
+  const Reading reading = card->ReadInputs(*opened.link);
+  if (reading.error) {
     // A module that takes the connection but stays silent is most often asked for a unit
     // it is not.
-    const std::string silent = error == ETIMEDOUT ? " from unit " + std::to_string(endpoint.unit) +
-                                                        "; is that the module's unit?"
-                                                  : "";
-    return {nullptr, named + " does not serve input registers " +
-                         std::to_string(kFirstInputRegister) + ".." +
-                         std::to_string(kFirstInputRegister + core::kChannelCount - 1) + ": " +
-                         card->Reason(error) + silent + (silent.empty() ? "." : "")};
+    const std::string silent =
+        reading.error == ETIMEDOUT
+            ? " from unit " + std::to_string(endpoint.unit) + "; is that the module's unit?"
+            : ".";
+    const ModbusSpan& span = *reading.failed;
+    return {nullptr, named + " does not serve " + SpanText(span) + ": " +
+                         card->Reason(reading.error) + silent};
   }
   card->link_ = std::move(opened.link);
   return {std::move(card), {}};
 }
 
-ModbusCard::ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endpoint,
-                       std::unique_ptr<portio::ModbusLink> link)
+ModbusCard::ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endpoint, ModbusMap map)
     : driver_(driver),
       endpoint_(std::move(endpoint)),
+      map_(std::move(map)),
+      spans_(map_.Spans()),
       name_((endpoint_.host.find(':') != std::string::npos ? "[" + endpoint_.host + "]"
                                                            : endpoint_.host) +
-            ":" + std::to_string(endpoint_.port)),
-      link_(std::move(link)) {}
+            ":" + std::to_string(endpoint_.port)) {
+  std::array<bool, core::kChannelCount> mapped{};
+  for (const ModbusChannel& c : map_.channels) mapped[static_cast<std::size_t>(c.channel)] = true;
+  const std::string missing = ChannelList(mapped);
+  if (!missing.empty())
+    unmappedNotice_ =
+        "Card " + name_ + ": " + missing + " not in the map " + map_.file + ": they read 0.";
+}
+
+ModbusCard::Reading ModbusCard::ReadInputs(portio::ModbusLink& link) {
+  std::array<double, core::kChannelCount> volts = volts_;
+  for (const ModbusSpan& span : spans_) {
+    std::vector<std::uint16_t> registers(static_cast<std::size_t>(span.count));
+    const int error = span.table == ModbusTable::Input
+                          ? link.ReadInputRegisters(span.first, registers)
+                          : link.ReadHoldingRegisters(span.first, registers);
+    if (error) return {error, &span};
+    for (const ModbusChannel& c : map_.channels) {
+      if (c.table != span.table) continue;
+      const std::span<const std::uint16_t> taken(registers.data() + (c.address - span.first),
+                                                 static_cast<std::size_t>(RegisterCount(c.type)));
+      volts[static_cast<std::size_t>(c.channel)] = ChannelVolts(c, taken);
+    }
+  }
+  volts_ = volts;
+  return {};
+}
+
+std::string ModbusCard::InputsText() const {
+  std::string text;
+  for (const ModbusSpan& span : spans_) text += (text.empty() ? "" : ", ") + SpanText(span);
+  return map_.file.empty() ? text + ", mV" : text;
+}
 
 std::string ModbusCard::Reason(int error) const {
   if (error == ETIMEDOUT) return "no answer within " + std::to_string(endpoint_.timeoutMs) + " ms";
@@ -191,18 +244,20 @@ void ModbusCard::Recovered() {
 }
 
 RawCounts ModbusCard::Sweep(const CardProfile& profile) {
+  if (!unmappedNotice_.empty() && onNotice) {
+    Tell(unmappedNotice_);
+    unmappedNotice_.clear();
+  }
   sweptSinceWrite_.fill(true);
   inputsRead_ = false;
   if (EnsureConnected()) {
-    std::array<std::uint16_t, core::kChannelCount> registers{};
     const auto start = std::chrono::steady_clock::now();
-    const int error = link_->ReadInputRegisters(kFirstInputRegister, registers);
+    const Reading reading = ReadInputs(*link_);
     lastExchangeMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (error) {
-      Fault("reading the inputs", error);
+    if (reading.error) {
+      Fault("reading the inputs", reading.error);
     } else {
-      for (std::size_t i = 0; i < registers.size(); ++i) volts_[i] = registers[i] / 1000.0;
       inputsRead_ = true;
       Recovered();
     }
@@ -237,8 +292,8 @@ std::array<RegisterRow, 15> ModbusCard::ShownRows(const CardProfile& profile) co
       {"Address", name_},
       {"Unit", std::to_string(endpoint_.unit)},
       {"Resolution", std::to_string(profile.resolution)},
-      {"Inputs", "input registers 0..15"},
-      {"Input_Units", "mV (0..10000)"},
+      {"Map", map_.file.empty() ? "default" : map_.file},
+      {"Inputs", InputsText()},
       {"Outputs", "holding registers 0, 1"},
       {"Output_Units", "mV"},
       {"Timeout", std::to_string(endpoint_.timeoutMs) + " ms"},

@@ -1,8 +1,9 @@
 #pragma once
-// A card that is a Modbus I/O module on the network: its sixteen inputs are input registers
-// 0..15 in millivolts (0..10000 for 0..10 V), read in one request per sweep, and outputs 0 and
-// 1 are holding registers 0 and 1 in millivolts. Volts become counts of the selected card type,
-// so that everything above the card sees what a register card gives.
+// A card that is a Modbus I/O module on the network: its inputs are where its map says (by
+// default input registers 0..15 in millivolts, 0..10000 for 0..10 V), read in one request per
+// sweep and table, and outputs 0 and 1 are holding registers 0 and 1 in millivolts. Volts become
+// counts of the selected card type, so that everything above the card sees what a register card
+// gives.
 //
 // A fault during the run stops nothing, as on a Comedi card: the inputs keep their last volts,
 // the help line is told once, every later sweep connects again, and once the inputs read the
@@ -14,8 +15,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/Card.h"
+#include "acquisition/ModbusMap.h"
 #include "portio/Modbus.h"
 
 namespace acquisition {
@@ -39,7 +42,8 @@ class ModbusCard : public Card {
   };
   // Connects through `driver`, which must outlive the card, and reads the inputs once: a module
   // that cannot be read is refused before anything is written.
-  static Opened Open(portio::ModbusDriver& driver, const portio::ModbusEndpoint& endpoint);
+  static Opened Open(portio::ModbusDriver& driver, const portio::ModbusEndpoint& endpoint,
+                     ModbusMap map = DefaultModbusMap());
 
   RawCounts Sweep(const CardProfile& profile) override;
   bool InputsRead() const override { return inputsRead_; }
@@ -50,8 +54,14 @@ class ModbusCard : public Card {
   std::array<RegisterRow, 15> ShownRows(const CardProfile& profile) const override;
 
  private:
-  ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endpoint,
-             std::unique_ptr<portio::ModbusLink> link);
+  ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endpoint, ModbusMap map);
+
+  struct Reading {
+    int error = 0;
+    const ModbusSpan* failed = nullptr;  // the request that failed
+  };
+  // One request per span of the map into volts_; on an error volts_ is left as it was.
+  Reading ReadInputs(portio::ModbusLink& link);
 
   bool EnsureConnected();
   int Send(std::size_t channel, double volts);
@@ -59,10 +69,14 @@ class ModbusCard : public Card {
   void Recovered();
   void Tell(const std::string& text);
   std::string Reason(int error) const;
+  std::string InputsText() const;
 
   portio::ModbusDriver& driver_;
   portio::ModbusEndpoint endpoint_;
-  std::string name_;                          // host:port, as the operator is told
+  ModbusMap map_;
+  std::vector<ModbusSpan> spans_;  // the map's requests, one per table in use
+  std::string unmappedNotice_;     // told at the first sweep: the channels the map leaves out
+  std::string name_;               // host:port, as the operator is told
   std::unique_ptr<portio::ModbusLink> link_;  // null while the module has to be connected again
   std::array<double, core::kChannelCount> volts_{};     // the last volts read
   std::array<std::optional<double>, 2> outputs_{};      // the last volts asked for

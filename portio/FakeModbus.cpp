@@ -12,13 +12,10 @@ class FakeModbusLink : public ModbusLink {
   FakeModbusLink& operator=(const FakeModbusLink&) = delete;
 
   int ReadInputRegisters(int first, std::span<std::uint16_t> values) override {
-    if (int error = Refusal()) return error;
-    ++module_.reads;
-    if (first < 0 || first + values.size() > module_.inputRegisters.size())
-      return ModbusExceptionError(ModbusExceptionCode::IllegalDataAddress);
-    for (std::size_t i = 0; i < values.size(); ++i)
-      values[i] = module_.inputRegisters[static_cast<std::size_t>(first) + i];
-    return 0;
+    return Read(module_.inputRegisters, first, values);
+  }
+  int ReadHoldingRegisters(int first, std::span<std::uint16_t> values) override {
+    return Read(module_.holdingRegisters, first, values);
   }
   int WriteRegister(int address, std::uint16_t value) override {
     if (int error = Refusal()) return error;
@@ -30,6 +27,15 @@ class FakeModbusLink : public ModbusLink {
   }
 
  private:
+  int Read(const std::vector<std::uint16_t>& table, int first, std::span<std::uint16_t> values) {
+    if (int error = Refusal()) return error;
+    ++module_.reads;
+    if (first < 0 || first + values.size() > table.size())
+      return ModbusExceptionError(ModbusExceptionCode::IllegalDataAddress);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = table[static_cast<std::size_t>(first) + i];
+    return 0;
+  }
   int Refusal() const {
     if (module_.requestError) return module_.requestError;
     if (unit_ != module_.unit)

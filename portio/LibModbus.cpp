@@ -34,6 +34,11 @@ class LibModbusLink : public ModbusLink {
     if (modbus_read_input_registers(context_, first, count, values.data()) == count) return 0;
     return ErrorOf(errno == 0 ? EPROTO : errno);
   }
+  int ReadHoldingRegisters(int first, std::span<std::uint16_t> values) override {
+    const int count = static_cast<int>(values.size());
+    if (modbus_read_registers(context_, first, count, values.data()) == count) return 0;
+    return ErrorOf(errno == 0 ? EPROTO : errno);
+  }
   int WriteRegister(int address, std::uint16_t value) override {
     if (modbus_write_register(context_, address, value) == 1) return 0;
     return ErrorOf(errno == 0 ? EPROTO : errno);

@@ -45,6 +45,8 @@ class ModbusLink {
   virtual ~ModbusLink() = default;
   // Input registers first..first + values.size() - 1 in one request (function 4); 0 or an error.
   virtual int ReadInputRegisters(int first, std::span<std::uint16_t> values) = 0;
+  // Holding registers first..first + values.size() - 1 in one request (function 3); 0 or an error.
+  virtual int ReadHoldingRegisters(int first, std::span<std::uint16_t> values) = 0;
   // One holding register (function 6); 0 or an error.
   virtual int WriteRegister(int address, std::uint16_t value) = 0;
 };

@@ -76,7 +76,7 @@ TEST(ModbusServer, AServerStoppedAndStartedAgainIsAFaultToldOnceAndItsRecovery) 
   const std::string url = "modbus:tcp://127.0.0.1:" + std::to_string(port) + "?timeout=300";
   const acquisition::CardChoice choice = acquisition::ChooseCard(url);
   ASSERT_TRUE(choice.backend) << choice.error;
-  acquisition::OpenedCard opened = choice.backend->open({choice.argument, "", {}});
+  acquisition::OpenedCard opened = choice.backend->open({choice.argument, "", {}, {}});
   ASSERT_TRUE(opened.card) << opened.error;
   acquisition::Card& card = *opened.card;
   std::vector<std::string> notices;

@@ -37,6 +37,46 @@ stop
 printf '0 0\n0 2500\n0 0\n1 0\n' > expected
 cmp -s expected writes || { echo "the server took:"; cat writes; fail=1; }
 
+# A map: channel 0 from register 3, channel 2 from register 1 as a signed value with an offset;
+# the help line names the channels left out once.
+start
+cat > rack.map <<'END'
+# channel table register type volts/count offset
+0 input 3 uint16 0.0005
+2 input 1 int16 0.001 -2.5
+END
+cat > mapped.tavlor <<'END'
+start
+tick
+expect state InputVolts(0) 5
+expect state InputVolts(1) 0
+expect state InputVolts(2) 2.5
+expect state InputVolts(3) 0
+expect Tavlor1.Label48 "Card 127.0.0.1:PORT: channels 1, 3..15 are not in the map rack.map: they read 0."
+END
+sed -i "s/PORT/$PORT/" mapped.tavlor
+"$script" --card "modbus:tcp://127.0.0.1:$PORT" --modbus-map rack.map mapped.tavlor ||
+  { echo "the mapped run failed"; fail=1; }
+printf '0 input 3 uint16 0.0005\n1 input 2 int16 volts\n' > bad.map
+for name in tavlor tavlor-script; do
+  if [ $name = tavlor ]; then
+    out=$("$tavlor" --card "modbus:tcp://127.0.0.1:$PORT" --modbus-map bad.map 2>&1 </dev/null)
+  else
+    out=$("$script" --card "modbus:tcp://127.0.0.1:$PORT" --modbus-map bad.map mapped.tavlor 2>&1)
+  fi
+  rc=$?
+  [ "$rc" -ne 0 ] || { echo "$name took a bad map"; fail=1; }
+  case "$out" in *"bad.map:2: the volts per count 'volts' is no number"*) ;;
+    *) echo "$name said of a bad map: $out"; fail=1 ;; esac
+  if [ $name = tavlor ]; then out=$("$tavlor" --modbus-map rack.map 2>&1 </dev/null)
+  else out=$("$script" --modbus-map rack.map mapped.tavlor 2>&1); fi
+  rc=$?
+  [ "$rc" -eq 2 ] || { echo "$name: --modbus-map without the module: exit code $rc, not 2"; fail=1; }
+  case "$out" in *"--modbus-map needs --card modbus:URL"*) ;;
+    *) echo "$name said of a map without a module: $out"; fail=1 ;; esac
+done
+stop
+
 # Refused at the start, naming the module and why, by both programs.
 refused() { # what, URL, a part of the reason
   out=$("$script" --card "modbus:$2" run.tavlor 2>&1); rc=$?
