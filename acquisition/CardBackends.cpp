@@ -122,8 +122,9 @@ constexpr CardBackend kBackends[] = {
      "a PCI, PCIe or USB card driven by Comedi (default /dev/comedi0)", false, false, false,
      CheckDevice, OpenComedi},
     {"modbus", CardKind::Modbus, "URL", "",
-     "a Modbus TCP I/O module, URL tcp://HOST[:PORT][?unit=N&timeout=MS] (port 502, unit 1, "
-     "100 ms; inputs: input registers 0..15, outputs: holding registers 0 and 1, in mV)",
+     "a Modbus I/O module, URL tcp://HOST[:PORT][?unit=N&timeout=MS] (port 502, unit 1, 100 ms) "
+     "or rtu:DEVICE[?baud=19200&parity=E&stop=1&unit=N&timeout=MS]; inputs: input registers "
+     "0..15, outputs: holding registers 0 and 1, in mV",
      false, true, false, CheckModbusUrl, OpenModbus},
     {"comedi-fake", CardKind::Comedi, "", "", "the Comedi test device in memory, no board", true,
      false, false, CheckNothing, OpenComediTestDevice},

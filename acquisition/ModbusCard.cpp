@@ -19,13 +19,16 @@ struct Bound {
   int min;
   int max;
   int portio::ModbusEndpoint::*field;
+  bool serialOnly;
 };
 // The numbers a URL may set, and how far.
 constexpr Bound kParameters[] = {
-    {"unit", 0, 247, &portio::ModbusEndpoint::unit},
-    {"timeout", 1, 10000, &portio::ModbusEndpoint::timeoutMs},
+    {"unit", 0, 247, &portio::ModbusEndpoint::unit, false},
+    {"timeout", 1, 10000, &portio::ModbusEndpoint::timeoutMs, false},
+    {"baud", 300, 4000000, &portio::ModbusEndpoint::baud, true},
+    {"stop", 1, 2, &portio::ModbusEndpoint::stopBits, true},
 };
-constexpr Bound kPort = {"port", 1, 65535, &portio::ModbusEndpoint::port};
+constexpr Bound kPort = {"port", 1, 65535, &portio::ModbusEndpoint::port, false};
 
 // A whole decimal number within the bound, or none.
 std::optional<int> NumberWithin(std::string_view text, const Bound& bound) {
@@ -43,7 +46,7 @@ std::string OutOfBound(const Bound& bound, std::string_view given) {
 }
 
 // Empty when the query sets the endpoint, else why not.
-std::string ReadQuery(std::string_view query, portio::ModbusEndpoint& endpoint) {
+std::string ReadQuery(std::string_view query, portio::ModbusEndpoint& endpoint, bool serial) {
   while (!query.empty()) {
     const std::size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
@@ -52,10 +55,18 @@ std::string ReadQuery(std::string_view query, portio::ModbusEndpoint& endpoint) 
     const std::string_view key = pair.substr(0, equals);
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    if (serial && key == "parity") {
+      if (value != "N" && value != "E" && value != "O")
+        return "the parity '" + std::string(value) + "' is not N, E or O";
+      endpoint.parity = value[0];
+      continue;
+    }
     const Bound* bound = nullptr;
     for (const Bound& known : kParameters)
-      if (key == known.name) bound = &known;
-    if (!bound) return "unknown parameter '" + std::string(key) + "' (it takes unit and timeout)";
+      if (key == known.name && (serial || !known.serialOnly)) bound = &known;
+    if (!bound)
+      return "unknown parameter '" + std::string(key) + "' (it takes " +
+             (serial ? "unit, timeout, baud, parity and stop" : "unit and timeout") + ")";
     const std::optional<int> number = NumberWithin(value, *bound);
     if (!number) return OutOfBound(*bound, value);
     endpoint.*(bound->field) = *number;
@@ -65,7 +76,8 @@ std::string ReadQuery(std::string_view query, portio::ModbusEndpoint& endpoint) 
 
 std::string ParseError(const std::string& text, const std::string& reason) {
   return "--card modbus:" + text + ": " + reason +
-         "; use modbus:tcp://HOST[:PORT][?unit=N&timeout=MS].";
+         "; use modbus:tcp://HOST[:PORT][?unit=N&timeout=MS] or "
+         "modbus:rtu:DEVICE[?baud=B&parity=N|E|O&stop=1|2&unit=N&timeout=MS].";
 }
 
 std::string SpanText(const ModbusSpan& span) {
@@ -96,8 +108,22 @@ std::string Millis(double ms) { return core::NumberText(std::round(ms * 10) / 10
 
 ModbusUrl ParseModbusUrl(const std::string& text) {
   constexpr std::string_view kScheme = "tcp://";
+  constexpr std::string_view kSerial = "rtu:";
   std::string_view rest = text;
-  if (!rest.starts_with(kScheme)) return {std::nullopt, ParseError(text, "it starts with tcp://")};
+  if (rest.starts_with(kSerial)) {
+    rest.remove_prefix(kSerial.size());
+    portio::ModbusEndpoint endpoint;
+    const std::size_t question = rest.find('?');
+    endpoint.device = std::string(rest.substr(0, question));
+    if (endpoint.device.empty()) return {std::nullopt, ParseError(text, "it names no device")};
+    if (question != std::string_view::npos) {
+      if (std::string error = ReadQuery(rest.substr(question + 1), endpoint, true); !error.empty())
+        return {std::nullopt, ParseError(text, error)};
+    }
+    return {endpoint, {}};
+  }
+  if (!rest.starts_with(kScheme))
+    return {std::nullopt, ParseError(text, "it starts with tcp:// or rtu:")};
   rest.remove_prefix(kScheme.size());
   portio::ModbusEndpoint endpoint;
   const std::size_t question = rest.find('?');
@@ -124,7 +150,7 @@ ModbusUrl ParseModbusUrl(const std::string& text) {
     endpoint.port = *port;
   }
   if (question != std::string_view::npos) {
-    if (std::string error = ReadQuery(rest.substr(question + 1), endpoint); !error.empty())
+    if (std::string error = ReadQuery(rest.substr(question + 1), endpoint, false); !error.empty())
       return {std::nullopt, ParseError(text, error)};
   }
   return {endpoint, {}};
@@ -165,9 +191,10 @@ ModbusCard::ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endp
       endpoint_(std::move(endpoint)),
       map_(std::move(map)),
       spans_(map_.Spans()),
-      name_((endpoint_.host.find(':') != std::string::npos ? "[" + endpoint_.host + "]"
-                                                           : endpoint_.host) +
-            ":" + std::to_string(endpoint_.port)) {
+      name_(!endpoint_.device.empty() ? endpoint_.device
+            : endpoint_.host.find(':') != std::string::npos
+                ? "[" + endpoint_.host + "]:" + std::to_string(endpoint_.port)
+                : endpoint_.host + ":" + std::to_string(endpoint_.port)) {
   std::array<bool, core::kChannelCount> mapped{};
   for (const ModbusChannel& c : map_.channels) mapped[static_cast<std::size_t>(c.channel)] = true;
   const std::string missing = ChannelList(mapped);
@@ -288,7 +315,10 @@ void ModbusCard::Write(int channel, double volts, const CardProfile&) {
 
 std::array<RegisterRow, 15> ModbusCard::ShownRows(const CardProfile& profile) const {
   return {{
-      {"Module", "Modbus TCP"},
+      {"Module", endpoint_.device.empty()
+                     ? "Modbus TCP"
+                     : "Modbus RTU, " + std::to_string(endpoint_.baud) + " baud, 8" +
+                           endpoint_.parity + std::to_string(endpoint_.stopBits)},
       {"Address", name_},
       {"Unit", std::to_string(endpoint_.unit)},
       {"Resolution", std::to_string(profile.resolution)},

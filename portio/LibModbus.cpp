@@ -3,6 +3,7 @@
 #include <modbus.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -65,6 +66,7 @@ std::string NumericAddress(const std::string& host) {
 }  // namespace
 
 ModbusDriver::Opened LibModbus::Connect(const ModbusEndpoint& endpoint) {
+  if (!endpoint.device.empty()) return ConnectSerial(endpoint);
   auto known = addresses_.find(endpoint.host);
   if (known == addresses_.end()) {
     std::string address = NumericAddress(endpoint.host);
@@ -74,6 +76,21 @@ ModbusDriver::Opened LibModbus::Connect(const ModbusEndpoint& endpoint) {
   const std::string service = std::to_string(endpoint.port);
   modbus_t* context = modbus_new_tcp_pi(known->second.c_str(), service.c_str());
   if (!context) return {nullptr, errno == 0 ? ENOMEM : errno};
+  return Opening(context, endpoint);
+}
+
+ModbusDriver::Opened LibModbus::ConnectSerial(const ModbusEndpoint& endpoint) {
+  // Only a serial line: a file or a directory opened as one would wait for nothing.
+  struct stat status {};
+  if (stat(endpoint.device.c_str(), &status) != 0) return {nullptr, errno};
+  if (!S_ISCHR(status.st_mode)) return {nullptr, kModbusNotASerialLine};
+  modbus_t* context =
+      modbus_new_rtu(endpoint.device.c_str(), endpoint.baud, endpoint.parity, 8, endpoint.stopBits);
+  if (!context) return {nullptr, errno == 0 ? EINVAL : errno};
+  return Opening(context, endpoint);
+}
+
+ModbusDriver::Opened LibModbus::Opening(modbus_t* context, const ModbusEndpoint& endpoint) {
   const auto timeout = static_cast<std::uint32_t>(endpoint.timeoutMs);
   // The connect waits the response timeout as well; without a byte timeout the whole answer
   // must arrive within it, however slowly its bytes trickle in.

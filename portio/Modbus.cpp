@@ -26,6 +26,7 @@ constexpr ExceptionText kExceptionTexts[] = {
 
 std::string ModbusErrorText(int error) {
   if (error == kModbusUnknownHost) return "no such host";
+  if (error == kModbusNotASerialLine) return "not a character device (a serial line)";
   if (error >= kModbusException) {
     const int code = error - kModbusException;
     std::string text = "exception " + std::to_string(code);

@@ -11,17 +11,24 @@
 
 namespace portio {
 
-// Where a module is reached and how long it is waited for.
+// Where a module is reached and how long it is waited for: a host and port over TCP, or a
+// serial line (RTU) when `device` is set.
 struct ModbusEndpoint {
   std::string host;
   int port = 502;
   int unit = 1;         // the unit (slave) id the requests carry
   int timeoutMs = 100;  // the longest a connect or one request waits for its answer
+  std::string device;   // the serial line's character device, for RTU
+  int baud = 19200;
+  char parity = 'E';  // N, E or O
+  int stopBits = 1;
 };
 
 inline constexpr int kModbusException = 0x10000;
 // The host name does not resolve to an address.
 inline constexpr int kModbusUnknownHost = kModbusException - 1;
+// The serial line's path names no character device.
+inline constexpr int kModbusNotASerialLine = kModbusException - 2;
 // The exception codes a module answers with (added to kModbusException).
 enum class ModbusExceptionCode {
   IllegalFunction = 1,

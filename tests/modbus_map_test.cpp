@@ -14,6 +14,15 @@
 
 namespace {
 
+portio::ModbusEndpoint At(const char* host, int port, int unit, int timeoutMs) {
+  portio::ModbusEndpoint endpoint;
+  endpoint.host = host;
+  endpoint.port = port;
+  endpoint.unit = unit;
+  endpoint.timeoutMs = timeoutMs;
+  return endpoint;
+}
+
 using acquisition::ModbusChannel;
 using acquisition::ModbusTable;
 using acquisition::ModbusValueType;
@@ -128,7 +137,7 @@ TEST(ModbusMap, TheCardReadsOneRequestPerTableAndTellsOnceWhichChannelsAreNotMap
       "0 input 4 int16 0.001 5\n2 holding 10 float32 1\n5 input 30 uint16 0.001\n", "rack.map");
   ASSERT_TRUE(read.map) << read.error;
   acquisition::ModbusCard::Opened opened =
-      acquisition::ModbusCard::Open(module, {"10.0.0.7", 502, 1, 100}, *read.map);
+      acquisition::ModbusCard::Open(module, At("10.0.0.7", 502, 1, 100), *read.map);
   ASSERT_TRUE(opened.card) << opened.error;
   std::vector<std::string> notices;
   opened.card->onNotice = [&](const std::string& text) { notices.push_back(text); };
@@ -153,7 +162,7 @@ TEST(ModbusMap, TheCardReadsOneRequestPerTableAndTellsOnceWhichChannelsAreNotMap
 
   module.holdingRegisters.resize(11);  // the float's second word gone
   acquisition::ModbusCard::Opened refused =
-      acquisition::ModbusCard::Open(module, {"10.0.0.7", 502, 1, 100}, *read.map);
+      acquisition::ModbusCard::Open(module, At("10.0.0.7", 502, 1, 100), *read.map);
   EXPECT_NE(refused.error.find("does not serve holding registers 10..11: exception 2"),
             std::string::npos)
       << refused.error;

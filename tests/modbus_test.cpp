@@ -13,6 +13,15 @@
 
 namespace {
 
+portio::ModbusEndpoint At(const char* host, int port, int unit, int timeoutMs) {
+  portio::ModbusEndpoint endpoint;
+  endpoint.host = host;
+  endpoint.port = port;
+  endpoint.unit = unit;
+  endpoint.timeoutMs = timeoutMs;
+  return endpoint;
+}
+
 using acquisition::ModbusCard;
 using portio::FakeModbus;
 using portio::ModbusEndpoint;
@@ -26,7 +35,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 struct Rig {
-  explicit Rig(ModbusEndpoint at = {"10.0.0.7", 1502, 1, 100}) : endpoint(std::move(at)) {}
+  explicit Rig(ModbusEndpoint at = At("10.0.0.7", 1502, 1, 100)) : endpoint(std::move(at)) {}
   bool Open() {
     ModbusCard::Opened opened = ModbusCard::Open(module, endpoint);
     card = std::move(opened.card);
@@ -93,6 +102,60 @@ TEST(ParseModbusUrl, RefusedWithTheReason) {
     EXPECT_TRUE(Contains(url.error, c.reason)) << c.url << ": " << url.error;
     EXPECT_TRUE(Contains(url.error, std::string("--card modbus:") + c.url)) << url.error;
   }
+}
+
+TEST(ParseModbusUrl, ASerialLineWithItsSettings) {
+  struct Case {
+    const char* url;
+    const char* device;
+    int baud;
+    char parity;
+    int stopBits, unit, timeoutMs;
+  } cases[] = {
+      {"rtu:/dev/ttyUSB0", "/dev/ttyUSB0", 19200, 'E', 1, 1, 100},
+      {"rtu:/dev/ttyS1?baud=9600&parity=N&stop=2&unit=12", "/dev/ttyS1", 9600, 'N', 2, 12, 100},
+      {"rtu:/dev/serial/by-id/x?parity=O&timeout=400", "/dev/serial/by-id/x", 19200, 'O', 1, 1,
+       400},
+  };
+  for (const Case& c : cases) {
+    const acquisition::ModbusUrl url = acquisition::ParseModbusUrl(c.url);
+    ASSERT_TRUE(url.endpoint) << c.url << ": " << url.error;
+    EXPECT_EQ(url.endpoint->device, c.device) << c.url;
+    EXPECT_EQ(url.endpoint->baud, c.baud) << c.url;
+    EXPECT_EQ(url.endpoint->parity, c.parity) << c.url;
+    EXPECT_EQ(url.endpoint->stopBits, c.stopBits) << c.url;
+    EXPECT_EQ(url.endpoint->unit, c.unit) << c.url;
+    EXPECT_EQ(url.endpoint->timeoutMs, c.timeoutMs) << c.url;
+  }
+  struct Refused {
+    const char* url;
+    const char* reason;
+  } refused[] = {
+      {"rtu:", "names no device"},
+      {"rtu:?baud=9600", "names no device"},
+      {"rtu:/dev/ttyS0?parity=X", "the parity 'X' is not N, E or O"},
+      {"rtu:/dev/ttyS0?stop=3", "the stop '3' is not a number 1..2"},
+      {"rtu:/dev/ttyS0?baud=fast", "the baud 'fast'"},
+      {"rtu:/dev/ttyS0?port=502", "unknown parameter 'port' (it takes unit, timeout, baud"},
+      {"tcp://h?parity=E", "unknown parameter 'parity' (it takes unit and timeout)"},
+  };
+  for (const Refused& c : refused) {
+    const acquisition::ModbusUrl url = acquisition::ParseModbusUrl(c.url);
+    EXPECT_FALSE(url.endpoint) << c.url;
+    EXPECT_TRUE(Contains(url.error, c.reason)) << c.url << ": " << url.error;
+  }
+}
+
+TEST(ModbusCard, ASerialModuleIsNamedByItsDevice) {
+  portio::ModbusEndpoint serial = acquisition::ParseModbusUrl("rtu:/dev/ttyUSB0").endpoint.value();
+  Rig rig(serial);
+  ASSERT_TRUE(rig.Open()) << rig.error;
+  rig.module.requestError = ETIMEDOUT;
+  rig.card->Sweep(Profile("S14"));
+  ASSERT_EQ(rig.notices.size(), 1u);
+  EXPECT_EQ(rig.notices[0].rfind("Card /dev/ttyUSB0: reading the inputs failed", 0), 0u)
+      << rig.notices[0];
+  EXPECT_EQ(rig.card->ShownRows(Profile("S14"))[0].value, "Modbus RTU, 19200 baud, 8E1");
 }
 
 TEST(OutputMillivolts, RoundedAndKeptWithinARegister) {
@@ -166,7 +229,7 @@ TEST(ModbusCard, AModuleThatCannotServeIsRefusedAtTheOpenNamingHostPortAndReason
 }
 
 TEST(ModbusCard, TheEndpointIsConnectedAsGivenAndAnIpv6HostIsNamedInBrackets) {
-  Rig rig({"::1", 5020, 9, 40});
+  Rig rig(At("::1", 5020, 9, 40));
   rig.module.unit = 9;
   ASSERT_TRUE(rig.Open()) << rig.error;
   EXPECT_EQ(rig.module.lastEndpoint.host, "::1");
@@ -320,7 +383,7 @@ TEST(ModbusBackend, ChosenFromTheTableWithItsUrl) {
       EXPECT_TRUE(Contains(choice.error, c.argumentOrError)) << c.card << ": " << choice.error;
     }
   }
-  EXPECT_TRUE(Contains(acquisition::CardBackendHelp(), "modbus:URL: a Modbus TCP I/O module"));
+  EXPECT_TRUE(Contains(acquisition::CardBackendHelp(), "modbus:URL: a Modbus I/O module, URL tcp://"));
 }
 
 }  // namespace
