@@ -203,6 +203,15 @@ ModbusCard::ModbusCard(portio::ModbusDriver& driver, portio::ModbusEndpoint endp
         "Card " + name_ + ": " + missing + " not in the map " + map_.file + ": they read 0.";
 }
 
+ModbusCard::~ModbusCard() {
+  if (!faulty_) return;
+  if (!link_) link_ = driver_.Connect(endpoint_).link;
+  if (!link_) return;
+  for (std::size_t channel = 0; channel < outputs_.size(); ++channel)
+    if (outputs_[channel] && OutputMillivolts(*outputs_[channel]) == 0 && Send(channel, 0) != 0)
+      return;
+}
+
 ModbusCard::Reading ModbusCard::ReadInputs(portio::ModbusLink& link) {
   std::array<double, core::kChannelCount> volts = volts_;
   for (const ModbusSpan& span : spans_) {

@@ -44,6 +44,11 @@ class ModbusCard : public Card {
   // that cannot be read is refused before anything is written.
   static Opened Open(portio::ModbusDriver& driver, const portio::ModbusEndpoint& endpoint,
                      ModbusMap map = DefaultModbusMap());
+  // A module away when the program wrote its way-out zeros gets one more try at them: 0 V
+  // only, never another value it missed. Nothing is told: the program may be gone by then.
+  ~ModbusCard() override;
+  ModbusCard(const ModbusCard&) = delete;
+  ModbusCard& operator=(const ModbusCard&) = delete;
 
   RawCounts Sweep(const CardProfile& profile) override;
   bool InputsRead() const override { return inputsRead_; }

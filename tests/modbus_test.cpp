@@ -344,6 +344,41 @@ TEST(ModbusCard, AFailedWriteIsAFaultAndTheOutputIsWrittenAtTheNextSweepThatRead
   EXPECT_EQ(rig.notices.size(), 2u);
 }
 
+TEST(ModbusCard, ZerosAModuleAwayDidNotTakeAreTriedOnceMoreAtTheEndAndNothingElse) {
+  struct Case {
+    const char* what;
+    double output0, output1;  // the last volts asked for while the module was away
+    std::vector<FakeModbus::Write> atTheEnd;
+  } cases[] = {
+      {"the way out's zeros", 0, 0, {{0, 0}, {1, 0}}},
+      {"a value it missed", 4.5, 0, {{1, 0}}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    const auto& s14 = Profile("S14");
+    ASSERT_TRUE(rig.Open()) << rig.error;
+    rig.card->Write(0, 3, s14);
+    rig.card->Sweep(s14);
+    rig.module.requestError = ECONNRESET;
+    rig.card->Sweep(s14);
+    rig.card->Write(0, c.output0, s14);
+    rig.card->Write(1, c.output1, s14);
+    rig.module.requestError = 0;
+    const std::size_t before = rig.module.writes.size();
+    rig.card.reset();
+    const std::vector<FakeModbus::Write> written(rig.module.writes.begin() + before,
+                                                 rig.module.writes.end());
+    EXPECT_EQ(written, c.atTheEnd) << c.what;
+    EXPECT_EQ(rig.module.openLinks, 0) << c.what;
+  }
+  Rig answering;
+  ASSERT_TRUE(answering.Open()) << answering.error;
+  answering.card->Write(0, 0, Profile("S14"));
+  const std::size_t before = answering.module.writes.size();
+  answering.card.reset();
+  EXPECT_EQ(answering.module.writes.size(), before) << "a module that took them needs nothing";
+}
+
 TEST(ModbusCard, TheCardWindowShowsTheModuleAndTheLastExchange) {
   Rig rig;
   ASSERT_TRUE(rig.Open()) << rig.error;
@@ -383,7 +418,8 @@ TEST(ModbusBackend, ChosenFromTheTableWithItsUrl) {
       EXPECT_TRUE(Contains(choice.error, c.argumentOrError)) << c.card << ": " << choice.error;
     }
   }
-  EXPECT_TRUE(Contains(acquisition::CardBackendHelp(), "modbus:URL: a Modbus I/O module, URL tcp://"));
+  EXPECT_TRUE(
+      Contains(acquisition::CardBackendHelp(), "modbus:URL: a Modbus I/O module, URL tcp://"));
 }
 
 }  // namespace
