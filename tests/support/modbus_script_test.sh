@@ -92,20 +92,28 @@ stop
 start
 refused "another unit" "tcp://127.0.0.1:$PORT?unit=2" "no answer within 100 ms from unit 2"
 stop
-# The port of a server that has gone: nothing listens there.
-refused "nothing listening" "tcp://127.0.0.1:$PORT" "Connection refused"
-# A listener that takes the connection and never answers.
-rm -f port
-"$python" -c '
-import socket, sys, time
-s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+# A port held but not listened on, so that no other test's server can take it meanwhile.
+held() { # bound, or listen: take connections and never answer
+  rm -f port
+  "$python" -c '
+import os, socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0))
+if sys.argv[2] == "listen": s.listen(8)
 open(sys.argv[1] + ".new", "w").write("%d\n" % s.getsockname()[1])
-import os; os.rename(sys.argv[1] + ".new", sys.argv[1])
+os.rename(sys.argv[1] + ".new", sys.argv[1])
 held = []
-while True: held.append(s.accept())
-' port & pid=$!
-for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
-PORT=$(cat port)
+while True:
+    if sys.argv[2] == "listen": held.append(s.accept())
+    else: time.sleep(60)
+' port "$1" & pid=$!
+  for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
+  PORT=$(cat port)
+}
+held bound
+refused "nothing listening" "tcp://127.0.0.1:$PORT" "Connection refused"
+stop
+# A listener that takes the connection and never answers.
+held listen
 refused "a silent listener" "tcp://127.0.0.1:$PORT" "no answer within 100 ms from unit 1"
 stop
 out=$("$script" --card "modbus:tcp://no-such-host.invalid" run.tavlor 2>&1)
