@@ -1,5 +1,5 @@
 #pragma once
-// A card that is a Modbus I/O module on the network: its inputs are where its map says (by
+// A card that is a Modbus I/O module, over TCP or a serial line: its inputs are where its map says (by
 // default input registers 0..15 in millivolts, 0..10000 for 0..10 V), read in one request per
 // sweep and table, and outputs 0 and 1 are holding registers 0 and 1 in millivolts. Volts become
 // counts of the selected card type, so that everything above the card sees what a register card
@@ -7,8 +7,10 @@
 //
 // A fault during the run stops nothing, as on a Comedi card: the inputs keep their last volts,
 // the help line is told once, every later sweep connects again, and once the inputs read the
-// outputs are written again. A sweep makes at most one connect and one request, and no output
-// is written while the module is away, so no tick waits much longer than the timeout.
+// outputs are written again. Everything runs on the tick: a sweep makes at most one connect
+// and one request per table, each bounded by the timeout, and stops at the first that fails;
+// no output is written while the module is away, so a module that has gone holds a tick up
+// by about one timeout.
 
 #include <array>
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 namespace portio {
 
+namespace {
+
 class FakeModbusLink : public ModbusLink {
  public:
   FakeModbusLink(FakeModbus& module, int unit) : module_(module), unit_(unit) {
@@ -45,6 +47,8 @@ class FakeModbusLink : public ModbusLink {
   FakeModbus& module_;
   int unit_;
 };
+
+}  // namespace
 
 FakeModbus::FakeModbus() : inputRegisters(16, 0), holdingRegisters(2, 0) {}
 

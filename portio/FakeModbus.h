@@ -1,6 +1,6 @@
 #pragma once
 // A Modbus module that exists only in memory, for tests: input registers a test sets, holding
-// registers that keep what was written, and the faults of a real one (a connection refused, no
+// registers that keep what was written and read back, and the faults of a real one (a connection refused, no
 // answer, an exception, a unit that is not there). It counts the requests it is sent.
 
 #include <cstdint>
@@ -29,12 +29,9 @@ class FakeModbus : public ModbusDriver {
   int requestError = 0;       // what every request fails with while set, 0 for none
   std::vector<Write> writes;  // every write the module took, in order
   int connects = 0;
-  int reads = 0;  // read requests that reached the module
+  int reads = 0;  // read requests that reached the module, of either table
   int openLinks = 0;
   ModbusEndpoint lastEndpoint;
-
- private:
-  friend class FakeModbusLink;
 };
 
 }  // namespace portio
