@@ -1,8 +1,12 @@
 #include "acquisition/CardBackends.h"
 
+#include <vector>
+
 #include "acquisition/ComediCard.h"
+#include "acquisition/ModbusCard.h"
 #include "portio/DirectPortIo.h"
 #include "portio/LibComedi.h"
+#include "portio/LibModbus.h"
 
 namespace acquisition {
 
@@ -56,6 +60,34 @@ OpenedCard OpenComediThrough(std::unique_ptr<portio::ComediDriver> driver,
   return opened;
 }
 
+std::string CheckModbusUrl(const std::string& url) {
+  if (url.empty()) return "--card modbus:URL needs a URL, e.g. modbus:tcp://192.168.1.20.";
+  return ParseModbusUrl(url).error;
+}
+
+OpenedCard OpenModbus(const CardRequest& request) {
+  OpenedCard opened;
+  const ModbusUrl url = ParseModbusUrl(request.argument);
+  if (!url.endpoint) {
+    opened.error = url.error;
+    return opened;
+  }
+  ModbusMap map = DefaultModbusMap();
+  if (!request.modbusMap.empty()) {
+    ModbusMapRead read = ReadModbusMap(request.modbusMap);
+    if (!read.map) {
+      opened.error = read.error;
+      return opened;
+    }
+    map = std::move(*read.map);
+  }
+  opened.modbus = std::make_unique<portio::LibModbus>();
+  ModbusCard::Opened card = ModbusCard::Open(*opened.modbus, *url.endpoint, std::move(map));
+  opened.card = std::move(card.card);
+  opened.error = std::move(card.error);
+  return opened;
+}
+
 OpenedCard OpenComedi(const CardRequest& request) {
   return OpenComediThrough(std::make_unique<portio::LibComedi>(), request.argument);
 }
@@ -82,32 +114,45 @@ OpenedCard OpenComediTestDevice(const CardRequest&) {
 constexpr CardBackend kBackends[] = {
     {"sim", CardKind::Simulated, "TYPE", "S14",
      "the simulated card with its heated vessel (TYPE S8, 12, S12 or S14; default S14)", false,
-     false, CheckSimulatedType, OpenSimulated},
+     false, false, CheckSimulatedType, OpenSimulated},
     {"ports", CardKind::Ports, "", "",
-     "the ISA card through direct port access (needs CAP_SYS_RAWIO, given up at once)", false, true,
-     CheckNothing, OpenPorts},
+     "the ISA card through direct port access (needs CAP_SYS_RAWIO, given up at once)", false,
+     false, true, CheckNothing, OpenPorts},
     {"comedi", CardKind::Comedi, "DEVICE", "/dev/comedi0",
-     "a PCI, PCIe or USB card driven by Comedi (default /dev/comedi0)", false, false, CheckDevice,
-     OpenComedi},
+     "a PCI, PCIe or USB card driven by Comedi (default /dev/comedi0)", false, false, false,
+     CheckDevice, OpenComedi},
+    {"modbus", CardKind::Modbus, "URL", "",
+     "a Modbus I/O module, URL tcp://HOST[:PORT][?unit=N&timeout=MS] (port 502, unit 1, 100 ms) "
+     "or rtu:DEVICE[?baud=19200&parity=E&stop=1&unit=N&timeout=MS]; inputs: input registers "
+     "0..15, outputs: holding registers 0 and 1, in mV",
+     false, true, false, CheckModbusUrl, OpenModbus},
     {"comedi-fake", CardKind::Comedi, "", "", "the Comedi test device in memory, no board", true,
-     false, CheckNothing, OpenComediTestDevice},
+     false, false, CheckNothing, OpenComediTestDevice},
 };
 
-std::string Usage() {
-  std::size_t visible = 0;
-  for (const CardBackend& backend : kBackends) visible += backend.testDevice ? 0 : 1;
+// "name", "name[:ARGUMENT]" when it has a default, "name:ARGUMENT" when it needs one.
+std::string Synopsis(const CardBackend& backend) {
+  if (backend.argument.empty()) return std::string(backend.name);
+  const std::string argument = ":" + std::string(backend.argument);
+  return std::string(backend.name) +
+         (backend.defaultArgument.empty() ? argument : "[" + argument + "]");
+}
+
+// The offered backends of one group, "a, b or c".
+std::string Listed(bool ioModules) {
+  std::vector<std::string> names;
+  for (const CardBackend& backend : kBackends)
+    if (!backend.testDevice && backend.ioModule == ioModules) names.push_back(Synopsis(backend));
   std::string text;
-  std::size_t shown = 0;
-  for (const CardBackend& backend : kBackends) {
-    if (backend.testDevice) continue;
-    const bool last = ++shown == visible;
-    text += std::string(shown == 1 ? ""
-                        : last     ? " or "
-                                   : ", ") +
-            std::string(backend.name) +
-            (backend.argument.empty() ? "" : "[:" + std::string(backend.argument) + "]");
-  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
   return text;
+}
+
+std::string Usage() {
+  const std::string modules = Listed(true);
+  return Listed(false) +
+         (modules.empty() ? "" : " for a card, or " + modules + " for an I/O module");
 }
 
 }  // namespace
@@ -122,6 +167,7 @@ CardChoice ChooseCard(const std::string& text) {
     CardChoice choice{
         &backend,
         colon == std::string::npos ? std::string(backend.defaultArgument) : text.substr(colon + 1),
+        {},
         {}};
     if (colon != std::string::npos && backend.argument.empty())
       choice.error = "--card " + name + " takes no argument.";
@@ -130,7 +176,7 @@ CardChoice ChooseCard(const std::string& text) {
     if (!choice.error.empty()) choice.backend = nullptr;
     return choice;
   }
-  return {nullptr, {}, "Unknown card backend '" + text + "'; use --card " + Usage() + "."};
+  return {nullptr, {}, "Unknown card backend '" + text + "'; use --card " + Usage() + ".", {}};
 }
 
 CardChoice SimulatedCardChoice(const std::string& type) { return ChooseCard("sim:" + type); }
@@ -139,9 +185,7 @@ std::string CardBackendHelp() {
   std::string text;
   for (const CardBackend& backend : kBackends) {
     if (backend.testDevice) continue;
-    text += (text.empty() ? "" : "; ") + std::string(backend.name) +
-            (backend.argument.empty() ? "" : "[:" + std::string(backend.argument) + "]") + ": " +
-            std::string(backend.help);
+    text += (text.empty() ? "" : "; ") + Synopsis(backend) + ": " + std::string(backend.help);
   }
   return text;
 }

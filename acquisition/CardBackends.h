@@ -12,23 +12,26 @@
 #include "acquisition/Card.h"
 #include "portio/Comedi.h"
 #include "portio/FakeComedi.h"
+#include "portio/Modbus.h"
 #include "portio/PortIo.h"
 #include "portio/SimulatedCard.h"
 
 namespace acquisition {
 
-enum class CardKind { Simulated, Ports, Comedi };
+enum class CardKind { Simulated, Ports, Comedi, Modbus };
 
 struct CardRequest {
   std::string argument;               // after "name:", or the row's default
   std::string programPath;            // named in the port card's capability advice
   std::function<std::int64_t()> now;  // the simulated card's time, microseconds
+  std::string modbusMap;              // a Modbus module's register map file; empty: the default
 };
 
 // An opened card: the ports of a register card, or a card of its own with what it runs on.
 struct OpenedCard {
   std::unique_ptr<portio::PortIo> ports;
   std::unique_ptr<portio::ComediDriver> driver;  // before `card`, which uses it, so after it goes
+  std::unique_ptr<portio::ModbusDriver> modbus;  // the same for a Modbus module
   std::unique_ptr<Card> card;
   portio::SimulatedCard* simulated = nullptr;  // among `ports`: a plant to attach, counts to fix
   portio::FakeComedi* testDevice = nullptr;    // the test device behind `card`, to steer
@@ -44,6 +47,7 @@ struct CardBackend {
   std::string_view defaultArgument;  // what it opens when none is given
   std::string_view help;
   bool testDevice;       // for the scenarios; left out of the help
+  bool ioModule;         // a module on the network rather than a card in the machine
   bool needsCapability;  // opened while the process still holds one
   // Empty when the argument is one it takes, else why not.
   std::string (*check)(const std::string& argument);
@@ -56,6 +60,7 @@ struct CardChoice {
   const CardBackend* backend = nullptr;  // null when `error` says why
   std::string argument;
   std::string error;
+  std::string modbusMap;  // --modbus-map FILE, for a Modbus module only
 };
 // "name" or "name:argument".
 CardChoice ChooseCard(const std::string& text);

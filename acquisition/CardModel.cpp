@@ -46,6 +46,13 @@ const CardTitles* FindCardTitles(const std::string& cardType) {
   return nullptr;
 }
 
+int CountsOfVolts(double volts, int resolution) {
+  if (resolution <= 0 || !(volts > 0)) return 0;
+  const double fullScale = std::ldexp(1.0, resolution);
+  const double counts = std::round(volts * fullScale / 10.0);
+  return counts >= fullScale ? static_cast<int>(fullScale) - 1 : static_cast<int>(counts);
+}
+
 double TopOutputVolts(int resolution) { return 10.0 - 10.0 / std::ldexp(1.0, resolution); }
 
 std::string MaxIoVoltageText(int resolution) {

@@ -53,6 +53,11 @@ struct RegisterRow {
 };
 std::array<RegisterRow, 15> RegisterRows(const CardProfile& profile);
 
+// A voltage as a count of a card type: volts x 2^resolution / 10 rounded to the nearest count,
+// kept within 0..2^resolution - 1 (below 0 V is 0, 10 V and above the top count). A card that
+// reads volts gives the rest of the program what a register card of the type would.
+int CountsOfVolts(double volts, int resolution);
+
 // The top of the output range for a resolution: 10 - 10 / 2^resolution volts.
 double TopOutputVolts(int resolution);
 // The decimal texts of the output range for a resolution, cut to 9 characters.

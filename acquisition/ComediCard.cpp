@@ -59,13 +59,6 @@ std::optional<unsigned> ChooseRange(std::span<const ComediRange> ranges) {
   return best;
 }
 
-int CountsOfVolts(double volts, int resolution) {
-  if (resolution <= 0 || !(volts > 0)) return 0;
-  const double fullScale = std::ldexp(1.0, resolution);
-  const double counts = std::floor(volts * fullScale / 10.0);
-  return counts >= fullScale ? static_cast<int>(fullScale) - 1 : static_cast<int>(counts);
-}
-
 ComediCard::Connected ComediCard::Connect(portio::ComediDriver& driver, const std::string& path) {
   portio::ComediDriver::Opened opened = driver.Open(path);
   if (!opened.device)

@@ -27,10 +27,6 @@ namespace acquisition {
 // none; ranges that are not in volts never count.
 std::optional<unsigned> ChooseRange(std::span<const portio::ComediRange> ranges);
 
-// A voltage as a count of a card type: volts x 2^resolution / 10, truncated, kept within
-// 0..2^resolution - 1 (below 0 V is 0, 10 V and above the top count).
-int CountsOfVolts(double volts, int resolution);
-
 class ComediCard : public Card {
  public:
   struct Opened {

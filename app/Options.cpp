@@ -33,6 +33,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
   QCommandLineOption card(
       "card", "The card backend: " + QString::fromStdString(acquisition::CardBackendHelp()) + ".",
       "BACKEND", "sim:S14");
+  QCommandLineOption modbusMap(
+      "modbus-map",
+      "With --card modbus: where the module keeps each input, a line per channel: CHANNEL "
+      "input|holding REGISTER uint16|int16|uint32|int32|float32[:high|:low] VOLTS_PER_COUNT "
+      "[OFFSET_VOLTS]; channels not in FILE read 0.",
+      "FILE");
   QCommandLineOption logBase("log-base", "Keep the log files in DIR/tavlor1/logg (default: home).",
                              "DIR");
   QCommandLineOption checkPorts("check-ports",
@@ -66,8 +72,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                   "The broker login: the user on the first line of FILE, the "
                                   "password on the second; FILE readable by no other user.",
                                   "FILE");
-  parser.addOptions({help, version, card, logBase, checkPorts, screenshots, daTrace, simulatedFault,
-                     publishTo, publishCa, publishCert, publishKey, publishLogin});
+  parser.addOptions({help, version, card, modbusMap, logBase, checkPorts, screenshots, daTrace,
+                     simulatedFault, publishTo, publishCa, publishCert, publishKey, publishLogin});
   std::vector<QCommandLineOption> limitOptions;
   for (const channels::LimitOption& option : channels::LimitOptions())
     limitOptions.emplace_back(QString::fromUtf8(option.name.data(), option.name.size()),
@@ -96,6 +102,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
   result.options.cardChoice = acquisition::ChooseCard(backend);
   if (!result.options.cardChoice.backend) return Failure(result.options.cardChoice.error);
   result.options.card = result.options.cardChoice.backend->kind;
+  if (parser.isSet(modbusMap)) {
+    if (result.options.card != Options::Card::Modbus)
+      return Failure("--modbus-map needs --card modbus:URL.");
+    result.options.cardChoice.modbusMap = parser.value(modbusMap).toStdString();
+  }
   if (result.options.card == Options::Card::Simulated)
     result.options.simulatedType = result.options.cardChoice.argument;
 

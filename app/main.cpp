@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
   const acquisition::CardChoice choice =
       options.checkPorts ? acquisition::ChooseCard("ports") : options.cardChoice;
   const acquisition::CardBackend& backend = *choice.backend;
-  const acquisition::CardRequest request{choice.argument, ProgramPath(argv[0]), SteadyMicros};
+  const acquisition::CardRequest request{choice.argument, ProgramPath(argv[0]), SteadyMicros,
+                                         choice.modbusMap};
   acquisition::OpenedCard opened;
   auto openCard = [&] {
     opened = backend.open(request);

@@ -3,14 +3,19 @@
 set -euo pipefail
 
 # fonts-liberation2: the sans-serif face the windows are drawn in; libcomedi-dev: the Comedi cards;
-# libmosquitto-dev: publishing over MQTT.
+# libmosquitto-dev: publishing over MQTT; libmodbus-dev: the Modbus I/O modules.
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation2 libgtest-dev libbenchmark-dev
-          libcomedi-dev libmosquitto-dev)
+          libcomedi-dev libmosquitto-dev libmodbus-dev)
 # librsvg2-bin: rsvg-convert renders the icon's PNGs from its SVG.
 packages+=(librsvg2-bin)
 # The publishing tests start a broker of their own, read it back with its clients, and make a
 # throwaway CA with openssl.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(mosquitto mosquitto-clients openssl); fi
+# The Modbus tests start a server of their own (pymodbus, whose server needs python3-serial-asyncio)
+# and socat for a serial line.
+if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then
+  packages+=(python3-pymodbus python3-serial python3-serial-asyncio socat)
+fi
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
 # The Debian package: dpkg-shlibdeps (dpkg-dev, file) while it is built; then the tools that

@@ -63,15 +63,15 @@ TEST(ChooseRange, TheNarrowestRangeInVoltsThatCovers0To10) {
   for (const Case& c : cases) EXPECT_EQ(acquisition::ChooseRange(c.ranges), c.chosen);
 }
 
-TEST(CountsOfVolts, TruncatedAndKeptWithinTheTypesFullScale) {
+TEST(CountsOfVolts, RoundedAndKeptWithinTheTypesFullScale) {
   struct Case {
     double volts;
     int resolution;
     int counts;
   } cases[] = {
-      {0, 14, 0},     {10, 14, 16383}, {12.5, 14, 16383},   {-0.5, 14, 0},
-      {5, 14, 8192},  {5, 12, 2048},   {9.99755, 12, 4094}, {9.9976, 12, 4095},
-      {0.0039, 8, 0}, {0.04, 8, 1},    {NAN, 14, 0},        {5, 0, 0},
+      {0, 14, 0},    {10, 14, 16383},     {12.5, 14, 16383},  {-0.5, 14, 0},       {5, 14, 8192},
+      {5, 12, 2048}, {9.99755, 12, 4095}, {0.0039, 8, 0},     {0.04, 8, 1},        {NAN, 14, 0},
+      {5, 0, 0},     {9.9976, 12, 4095},  {9.9960, 12, 4094}, {7.4999, 14, 12288}, {0.02, 8, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CountsOfVolts(c.volts, c.resolution), c.counts) << c.volts << " V, " << c.resolution;
@@ -87,7 +87,7 @@ TEST(ComediCard, InputsAreReadInTheirNarrowestRangeAndBecomeCountsOfTheSelectedT
   acquisition::RawCounts s14 = rig.Sweep("S14");
   EXPECT_EQ(rig.fake.calls - callsBefore, 1) << "one sweep, one instruction list";
   EXPECT_EQ(s14[0], 8192);
-  EXPECT_EQ(s14[3], 4096);
+  EXPECT_EQ(s14[3], 4097);
   EXPECT_EQ(s14[15], 16383);
   acquisition::RawCounts s12 = rig.Sweep("12");
   EXPECT_EQ(s12[0], 2048);
@@ -260,7 +260,7 @@ TEST(ComediCard, AReadFaultKeepsTheLastValuesIsToldOnceAndRecoveryWritesTheOutpu
             "tick.");
   rig.fake.readError = 0;
   rig.fake.writes.clear();
-  EXPECT_EQ(rig.Sweep()[0], 1638);
+  EXPECT_EQ(rig.Sweep()[0], 1639);
   ASSERT_EQ(rig.fake.writes.size(), 1u);
   EXPECT_EQ(rig.fake.writes[0].channel, 0u);
   EXPECT_NEAR(rig.fake.writes[0].volts, 2.5, 0.001);
@@ -288,7 +288,7 @@ TEST(ComediCard, ReadsFailingWhileWritesWorkAreOneFaultUntilAReadWorks) {
   EXPECT_EQ(rig.notices, std::vector<std::string>{"Card /dev/comedi0: reading the inputs failed "
                                                   "(Input/output error); tried again every tick."});
   rig.fake.readError = 0;
-  EXPECT_EQ(rig.Sweep()[0], 1638);
+  EXPECT_EQ(rig.Sweep()[0], 1639);
   EXPECT_TRUE(rig.card->InputsRead());
   rig.Write(0, 1);
   rig.Sweep();
@@ -304,7 +304,7 @@ TEST(ComediCard, WritesFailingWhileReadsWorkAreOneFaultUntilAWriteWorks) {
   const struct {
     double volts;
     int counts;
-  } ticks[] = {{5.0003, 8192}, {2.5003, 4096}, {1, 1638}};
+  } ticks[] = {{5.0003, 8192}, {2.5003, 4097}, {1, 1639}};
   for (const auto& tick : ticks) {
     SCOPED_TRACE(tick.volts);
     rig.fake.inputVolts[0] = tick.volts;

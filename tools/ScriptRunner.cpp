@@ -100,7 +100,7 @@ bool ScriptRunner::OpenChosenCard() {
     return false;
   }
   opened_ = choice_.backend->open(
-      {choice_.argument, "tavlor-script", [this] { return clock_.Micros(); }});
+      {choice_.argument, "tavlor-script", [this] { return clock_.Micros(); }, choice_.modbusMap});
   if (opened_.error.empty()) return true;
   out_ << opened_.error << "\n";
   ++result_.errors;
@@ -116,7 +116,7 @@ windows::Program& ScriptRunner::EnsureProgram() {
   }
   // The simulated card of the scenario's type, with fixed counts.
   opened_ = acquisition::SimulatedCardChoice(cardType_).backend->open(
-      {cardType_, {}, [this] { return clock_.Micros(); }});
+      {cardType_, {}, [this] { return clock_.Micros(); }, {}});
   card_ = opened_.simulated;
   card_->SetFixedCountAll(0);
   for (const auto& change : pendingChanges_) change(*card_);

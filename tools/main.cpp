@@ -22,8 +22,9 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND] [--high-limit VALUE]\n"
-         "                     [--loop-break SECONDS] [--max-output VOLTS] [--sensor-check on|off]\n"
+  out << "Usage: tavlor-script [--log-base DIR] [--card BACKEND [--modbus-map FILE]]\n"
+         "                     [--high-limit VALUE] [--loop-break SECONDS] [--max-output VOLTS]\n"
+         "                     [--sensor-check on|off]\n"
          "                     [--publish URL\n"
          "                     [--publish-ca FILE] [--publish-cert FILE --publish-key FILE]\n"
          "                     [--publish-credentials FILE]] SCENARIO...\n"
@@ -66,12 +67,14 @@ class StatusMailbox {
 struct ValueOptions {
   std::string logBase;
   std::string publish;
+  std::string modbusMap;
   publish::TargetFiles files;
   std::set<std::string> given;
   std::map<std::string, std::string*> Table() {
-    return {{"--log-base", &logBase},        {"--publish", &publish},
-            {"--publish-ca", &files.ca},     {"--publish-cert", &files.cert},
-            {"--publish-key", &files.key},   {"--publish-credentials", &files.credentials}};
+    return {{"--log-base", &logBase},      {"--publish", &publish},
+            {"--publish-ca", &files.ca},   {"--publish-cert", &files.cert},
+            {"--publish-key", &files.key}, {"--publish-credentials", &files.credentials},
+            {"--modbus-map", &modbusMap}};
   }
 };
 
@@ -147,6 +150,13 @@ int main(int argc, char** argv) {
     Usage(std::cerr);
     return 2;
   }
+  if (values.given.contains("--modbus-map")) {
+    if (!card.backend || card.backend->kind != acquisition::CardKind::Modbus) {
+      std::cerr << "tavlor-script: --modbus-map needs --card modbus:URL\n";
+      return 2;
+    }
+    card.modbusMap = values.modbusMap;
+  }
   const bool filesGiven = !values.files.ca.empty() || !values.files.cert.empty() ||
                           !values.files.key.empty() || !values.files.credentials.empty();
   const bool publishGiven = values.given.contains("--publish");
@@ -164,13 +174,13 @@ int main(int argc, char** argv) {
       std::cerr << "tavlor-script: --publish: " << error << "\n";
       return 2;
     }
-    publisher = std::make_unique<publish::Publisher>(
-        std::make_unique<publish::MosquittoTransport>(*target),
-        publish::PublisherSettings{.prefix = target->prefix});
-    publisher->OnReport([&statuses, where = publish::Describe(*target)](
-                            const publish::LinkReport& report) {
-      statuses.Post(publish::ReportText(report, where));
-    });
+    publisher =
+        std::make_unique<publish::Publisher>(std::make_unique<publish::MosquittoTransport>(*target),
+                                             publish::PublisherSettings{.prefix = target->prefix});
+    publisher->OnReport(
+        [&statuses, where = publish::Describe(*target)](const publish::LinkReport& report) {
+          statuses.Post(publish::ReportText(report, where));
+        });
     publisher->Start();
   }
 

@@ -1,0 +1,111 @@
+// One input sweep of the Modbus card through libmodbus to a pymodbus server on loopback: the
+// median and the worst of 1,000, beside the naive way of one request per channel (sixteen
+// round trips), as a ratio. The server's own Python dominates both; what the ratio shows is the
+// round trips saved.
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acquisition/ModbusCard.h"
+#include "portio/LibModbus.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// modbus_server.py as a child process, stopped when it goes.
+class Server {
+ public:
+  Server() {
+    const fs::path portFile =
+        fs::temp_directory_path() / ("tavlor-modbus-bench-" + std::to_string(getpid()));
+    fs::remove(portFile);
+    std::vector<std::string> arguments = {TAVLOR_PYTHON, TAVLOR_MODBUS_SERVER, "--port-file",
+                                          portFile.string()};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, TAVLOR_PYTHON, nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    for (int i = 0; i < 200 && pid_ && !fs::exists(portFile); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(portFile);
+    in >> port_;
+    fs::remove(portFile);
+  }
+  ~Server() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  pid_t pid_ = 0;
+  int port_ = 0;
+};
+
+double Microseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void BM_ModbusSweepOverLoopback(benchmark::State& state) {
+  Server server;
+  if (server.Port() == 0) {
+    state.SkipWithError("the pymodbus server did not start (python3-pymodbus)");
+    return;
+  }
+  portio::ModbusEndpoint endpoint;
+  endpoint.host = "127.0.0.1";
+  endpoint.port = server.Port();
+  endpoint.timeoutMs = 1000;
+  portio::LibModbus driver;
+  acquisition::ModbusCard::Opened opened = acquisition::ModbusCard::Open(driver, endpoint);
+  portio::ModbusDriver::Opened naive = driver.Connect(endpoint);
+  if (!opened.card || !naive.link) {
+    state.SkipWithError(opened.error.c_str());
+    return;
+  }
+  const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
+  std::vector<double> sweeps;
+  std::vector<double> perChannel;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(opened.card->Sweep(s14));
+    const Clock::time_point swept = Clock::now();
+    for (int channel = 0; channel < 16; ++channel) {
+      std::uint16_t value = 0;
+      benchmark::DoNotOptimize(naive.link->ReadInputRegisters(channel, {&value, 1}));
+    }
+    sweeps.push_back(Microseconds(swept - start));
+    perChannel.push_back(Microseconds(Clock::now() - swept));
+  }
+  state.counters["sweep_median_us"] = Median(sweeps);
+  state.counters["sweep_worst_us"] = *std::max_element(sweeps.begin(), sweeps.end());
+  state.counters["naive_median_us"] = Median(perChannel);
+  state.counters["naive_worst_us"] = *std::max_element(perChannel.begin(), perChannel.end());
+  state.counters["naive_over_sweep"] = Median(perChannel) / Median(sweeps);
+}
+BENCHMARK(BM_ModbusSweepOverLoopback)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

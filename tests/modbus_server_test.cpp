@@ -1,0 +1,108 @@
+// The Modbus card through libmodbus against a pymodbus server on loopback that is stopped and
+// started again while the card runs.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acquisition/CardBackends.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// modbus_server.py as a child process, stopped when it goes.
+class Server {
+ public:
+  Server(const fs::path& base, int port) : portFile_(base / "port"), writes_(base / "writes") {
+    fs::remove(portFile_);
+    std::vector<std::string> arguments = {
+        TAVLOR_PYTHON, TAVLOR_MODBUS_SERVER, "--port-file", portFile_.string(),
+        "--writes",    writes_.string(),     "--port",      std::to_string(port)};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, TAVLOR_PYTHON, nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    for (int i = 0; i < 200 && pid_ && !fs::exists(portFile_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (fs::exists(portFile_)) port_ = std::stoi(ReadAll(portFile_));
+  }
+  ~Server() { Stop(); }
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+  void Stop() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  int Port() const { return port_; }
+  std::string Writes() const { return ReadAll(writes_); }
+
+ private:
+  fs::path portFile_;
+  fs::path writes_;
+  pid_t pid_ = 0;
+  int port_ = 0;
+};
+
+TEST(ModbusServer, AServerStoppedAndStartedAgainIsAFaultToldOnceAndItsRecovery) {
+  const fs::path base = fs::path(TAVLOR_SCRATCH) / "restart";
+  fs::remove_all(base);
+  fs::create_directories(base);
+  auto server = std::make_unique<Server>(base, 0);
+  const int port = server->Port();
+  ASSERT_NE(port, 0) << "the server did not start";
+
+  const std::string url = "modbus:tcp://127.0.0.1:" + std::to_string(port) + "?timeout=300";
+  const acquisition::CardChoice choice = acquisition::ChooseCard(url);
+  ASSERT_TRUE(choice.backend) << choice.error;
+  acquisition::OpenedCard opened = choice.backend->open({choice.argument, "", {}, {}});
+  ASSERT_TRUE(opened.card) << opened.error;
+  acquisition::Card& card = *opened.card;
+  std::vector<std::string> notices;
+  card.onNotice = [&](const std::string& text) { notices.push_back(text); };
+  const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
+
+  card.Write(0, 2.5, s14);
+  EXPECT_EQ(card.Sweep(s14)[1], 8192);
+  server->Stop();
+  for (int tick = 0; tick < 3; ++tick) {
+    EXPECT_EQ(card.Sweep(s14)[1], 8192) << "the last value stands";
+    EXPECT_FALSE(card.InputsRead());
+  }
+  card.Write(0, 3, s14);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("Card 127.0.0.1:" + std::to_string(port) + ": ", 0), 0u) << notices[0];
+  EXPECT_NE(notices[0].find("tried again every tick"), std::string::npos) << notices[0];
+
+  server = std::make_unique<Server>(base, port);
+  ASSERT_EQ(server->Port(), port) << "the server did not start again";
+  card.Sweep(s14);
+  EXPECT_TRUE(card.InputsRead());
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "Card 127.0.0.1:" + std::to_string(port) +
+                            " answers again; its output is written again.");
+  EXPECT_EQ(server->Writes(), "0 2500\n0 3000\n") << "the new server holds the output";
+}
+
+}  // namespace
