@@ -155,12 +155,16 @@ TEST(CrashSafety, AKilledLoggerLeavesWholeLinesAndLosesNoFinishedEvent) {
     char first = 0;
     ASSERT_EQ(::read(reports[0], &first, 1), 1);
     ASSERT_EQ(first, kComposed);
+    // The kill comes after the first finished event, however slow the machine is today.
+    char logged = 0;
+    ASSERT_EQ(::read(reports[0], &logged, 1), 1);
+    ASSERT_EQ(logged, kLogged);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMillis));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    std::size_t events = 0;
+    std::size_t events = 1;
     char buffer[4096];
     for (ssize_t got; (got = ::read(reports[0], buffer, sizeof buffer)) > 0;)
       events += static_cast<std::size_t>(std::count(buffer, buffer + got, kLogged));
