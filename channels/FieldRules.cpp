@@ -53,9 +53,15 @@ FieldResult HysteresisEntry(std::string_view text, const ControlState& control) 
 
 FieldResult DaOffsetEntry(std::string_view text, const ControlState& control, double maxVoltage) {
   if (!control.autoOffset) {
-    // An offset too large for a number counts as none, like a text that is no number.
-    const double offset = core::LeadingNumber(text);
-    return {{}, std::isfinite(offset) ? offset : 0, false};
+    // A blank field shows no value and counts as none.
+    if (text.find_first_not_of(' ') == std::string_view::npos) return {{}, 0, false};
+    // Within the card's output range, as the other volt fields: a text that starts with no
+    // number shows 0, a value beyond an end shows that end, and each is taken at once as shown.
+    std::optional<double> value = core::ReadLeadingNumber(text);
+    FieldResult result = Clamped(value, 0, {0, "0"}, {maxVoltage, NumberText(maxVoltage)});
+    if (result.show) result.store = core::LeadingNumber(*result.show);
+    result.locked = false;
+    return result;
   }
   const double offset = AutoDaOffset(control.hysteresis, maxVoltage);
   return {NumberText(offset), offset, true};

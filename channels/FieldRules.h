@@ -44,8 +44,8 @@ FieldResult DigitsLeave(std::string_view text);
 
 // The band of the control law in per cent, 0.01..100, editable only while the gain is manual.
 FieldResult HysteresisEntry(std::string_view text, const ControlState& control);
-// The offset of the control law: typed while manual (a text that is no number or too large
-// counts as 0), else computed and shown.
+// The offset of the control law: typed while manual, 0 to `maxVoltage` (a text that starts with
+// no number counts as 0 and shows it; a blank field counts as 0), else computed and shown.
 FieldResult DaOffsetEntry(std::string_view text, const ControlState& control, double maxVoltage);
 // The setpoint: a number the law can take, at least 0.
 FieldResult SetpointEntry(std::string_view text, const ControlState& control, double processValue,

@@ -240,12 +240,14 @@ double PrecisionOf::Round(double value) const {
   return rounded == 0 ? 0.0 : rounded;  // no negative zero
 }
 
-double LeadingNumber(std::string_view text) {
+std::optional<double> ReadLeadingNumber(std::string_view text) {
   text = SkipBlanks(text);
   std::size_t length = NumberLength(text);
-  if (length == 0) return 0;
-  return Convert(text.substr(0, length)).value_or(0);
+  if (length == 0) return std::nullopt;
+  return Convert(text.substr(0, length));
 }
+
+double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value_or(0); }
 
 double FloorToDecimals(double value, int decimals) {
   double scale = std::pow(10.0, decimals);

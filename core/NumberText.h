@@ -40,6 +40,8 @@ class PrecisionOf {
 // The number at the start of the text, 0 when it does not start with one (leading blanks are
 // skipped): "12abc" gives 12, "abc" and "" give 0.
 double LeadingNumber(std::string_view text);
+// The same, but none when the text does not start with a number.
+std::optional<double> ReadLeadingNumber(std::string_view text);
 
 // Truncation towards minus infinity to the given number of decimals.
 double FloorToDecimals(double value, int decimals);

@@ -15,26 +15,29 @@ namespace {
 using channels::FieldResult;
 
 // A rule's text and value; every composer rule shows its text, even when it keeps the value.
+// A day number or a second of the day as the value a rule stores: far below 2^53, so exact.
+double Stored(std::int64_t dayOrSecond) { return static_cast<double>(dayOrSecond); }
+
 FieldResult Shown(std::string text, double store, std::optional<bool> locked = {}) {
   return {std::move(text), store, locked};
 }
 
 FieldResult StartDate(std::string_view text, const ComposerState& state) {
   if (state.loggerRunning)
-    return Shown(core::DateText(state.storedStartDate), state.storedStartDate, true);
+    return Shown(core::DateText(state.storedStartDate), Stored(state.storedStartDate), true);
   const std::int64_t today = core::DayOf(state.now);
   std::optional<std::int64_t> date = core::ReadDate(text);
   const std::int64_t taken = date && *date >= today ? *date : today;
-  FieldResult result = Shown(core::DateText(taken), taken, false);
-  if (!date) result.nextDateReset = today;
+  FieldResult result = Shown(core::DateText(taken), Stored(taken), false);
+  if (!date) result.nextDateReset = Stored(today);
   return result;
 }
 
 FieldResult StartTime(std::string_view text, const ComposerState& state) {
   if (state.loggerRunning)
-    return Shown(core::TimeOfDayText(state.storedStartTime), state.storedStartTime, true);
+    return Shown(core::TimeOfDayText(state.storedStartTime), Stored(state.storedStartTime), true);
   const std::int64_t taken = core::ReadTimeOfDay(text).value_or(core::SecondOfDay(state.now));
-  return Shown(core::TimeOfDayText(taken), taken, false);
+  return Shown(core::TimeOfDayText(taken), Stored(taken), false);
 }
 
 FieldResult StartUnitValue(std::string_view text, const ComposerState& state) {
@@ -57,13 +60,13 @@ std::int64_t NextPart(std::optional<std::int64_t> read, std::int64_t kept, std::
 FieldResult NextDate(std::string_view text, const ComposerState& state) {
   const std::int64_t taken =
       NextPart(core::ReadDate(text), state.nextDate, core::DayOf(state.now), state);
-  return Shown(core::DateText(taken), taken);
+  return Shown(core::DateText(taken), Stored(taken));
 }
 
 FieldResult NextTime(std::string_view text, const ComposerState& state) {
   const std::int64_t taken =
       NextPart(core::ReadTimeOfDay(text), state.nextTime, core::SecondOfDay(state.now), state);
-  return Shown(core::TimeOfDayText(taken), taken);
+  return Shown(core::TimeOfDayText(taken), Stored(taken));
 }
 
 FieldResult NextUnitValue(std::string_view text, const ComposerState& state) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/: the given targets, or everything. With --sanitize first,
-# into build-sanitize/ instead, with the address and undefined behaviour sanitizers.
+# into build-sanitize/ instead, with the address and undefined behaviour sanitizers; with --clang
+# first, into build-clang/ with clang++, warnings as errors, without the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,6 +13,10 @@ if [ "${1:-}" = --sanitize ]; then
   shift
   tree=build-sanitize
   options=(-DTAVLOR_WERROR=OFF -DTAVLOR_SANITIZE=ON -DTAVLOR_BUILD_BENCH=OFF)
+elif [ "${1:-}" = --clang ]; then
+  shift
+  tree=build-clang
+  options=(-DCMAKE_CXX_COMPILER=clang++ -DTAVLOR_WERROR=ON -DTAVLOR_BUILD_BENCH=OFF)
 fi
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 if [ $# -gt 0 ]; then

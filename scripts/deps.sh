@@ -18,6 +18,8 @@ if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then
 fi
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
+# The test command compiles the tree with clang too, as a second compiler's warnings.
+if [ "${TAVLOR_NEED_CLANG:-0}" = 1 ]; then packages+=(clang); fi
 # The Debian package: dpkg-shlibdeps (dpkg-dev, file) while it is built; then the tools that
 # check it (lintian, desktop-file-validate, appstreamcli, man).
 if [ "${TAVLOR_NEED_PACKAGING:-0}" = 1 ]; then packages+=(dpkg-dev file); fi

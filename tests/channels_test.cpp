@@ -291,13 +291,26 @@ TEST(FieldRules, HysteresisEntry) {
 
 TEST(FieldRules, DaOffsetEntry) {
   channels::ControlState control;
+  // 0 to the maximum output, as the other volt fields; what is shown is what is used.
   const RuleCase manual[] = {
-      {"1.5", nullptr, 1.5}, {"2.5V", nullptr, 2.5}, {"x", nullptr, 0}, {"1e400", nullptr, 0}};
+      {"1.5", nullptr, 1.5},   {"2.5V", nullptr, 2.5},  {"x", "0", 0},
+      {"1e400", "9.99", 9.99}, {"1e308", "9.99", 9.99}, {"9.991", "9.99", 9.99},
+      {"9.99", nullptr, 9.99}, {"0", nullptr, 0},       {"0V", nullptr, 0},
+      {"-0.5", "0", 0},        {"-1e999", "0", 0},      {"V2", "0", 0},
+      {"", nullptr, 0},        {"  ", nullptr, 0},
+  };
   for (const RuleCase& c : manual) {
     channels::FieldResult result = channels::DaOffsetEntry(c.text, control, 9.99);
     ExpectRule(c, result);
     EXPECT_EQ(result.locked, false) << c.text;
+    // The text shown runs the rule again: it settles there, on the value already taken.
+    if (!result.show) continue;
+    channels::FieldResult again = channels::DaOffsetEntry(*result.show, control, 9.99);
+    EXPECT_EQ(again.show, std::nullopt) << c.text;
+    EXPECT_EQ(again.store, result.store) << c.text;
   }
+  // The top as the card's maximum reads back, all of its digits.
+  ExpectRule({"20", "9.9993896", 9.9993896}, channels::DaOffsetEntry("20", control, 9.9993896));
   control.autoOffset = true;
   const double offset = channels::AutoDaOffset(control.hysteresis, 9.99);
   const std::string shown = core::NumberText(offset);

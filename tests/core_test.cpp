@@ -73,7 +73,8 @@ TEST(NumberText, AgreesWithThePrintfRuleOverEveryMagnitude) {
                       9.999999999999995, 0.30000000000000004})
     EXPECT_EQ(NumberText(edge), ReferenceNumberText(edge)) << edge;
   // A value written again, as each tick does, and its neighbours and negation.
-  for (double again : {243.75, 2.0 / 3.0, 243.75, -243.75, std::nextafter(243.75, 300.0), 2.0 / 3.0})
+  for (double again :
+       {243.75, 2.0 / 3.0, 243.75, -243.75, std::nextafter(243.75, 300.0), 2.0 / 3.0})
     EXPECT_EQ(NumberText(again), ReferenceNumberText(again)) << again;
 }
 
@@ -137,6 +138,23 @@ TEST(LeadingNumber, TakesTheNumberAtTheStart) {
   EXPECT_EQ(LeadingNumber("abc"), 0);
   EXPECT_EQ(LeadingNumber(""), 0);
   EXPECT_EQ(LeadingNumber("-"), 0);
+}
+
+TEST(ReadLeadingNumber, TellsAStartWithoutANumberFromAZero) {
+  const struct {
+    const char* text;
+    std::optional<double> read;
+  } cases[] = {
+      {"0V", 0},
+      {" 0.25V", 0.25},
+      {"-3 V", -3},
+      {"1e999x", HUGE_VAL},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".e5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadLeadingNumber(c.text), c.read) << c.text;
 }
 
 TEST(Clock, CivilDatesRoundTripAndUsTextIsTwelveHour) {

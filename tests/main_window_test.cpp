@@ -400,7 +400,7 @@ TEST_F(MainWindowTest, NumbersWhoseConsequencesAreNoNumbersAreRefused) {
       {"Text63", "1e999", "1", "SampleRate", "1"},
       {"Text3", "1e999", "0", "MasterStepCount", "0"},
       {"Text8", "1e999", core::NumberText(1e300), "MasterSetpoint", core::NumberText(1e300)},
-      {"Text9", "1e999", "1e999", "DaOffset", "0"},
+      {"Text9", "1e999", "9.9993896", "DaOffset", "9.9993896"},  // the top of the output
   };
   for (const Case& c : cases) {
     Enter(c.field, c.typed);

@@ -1,7 +1,5 @@
 #include "windows/MasterfileComposer.h"
 
-#include <utility>
-
 #include "core/TimeText.h"
 #include "windows/ComposerPresenter.h"
 #include "windows/LoggerPresenter.h"
@@ -18,12 +16,16 @@ MasterfileComposer::MasterfileComposer(Tavlor1& window, logging::Masterfile& mas
   forms::TextBox& nextTime = window_.Get<forms::TextBox>("Text11");
   forms::TextBox& nextValue = window_.Get<forms::TextBox>("Text12");
   using logging::ComposerField;
-  for (auto [field, which] : {std::pair{&startDate, ComposerField::StartDate},
-                              {&startTime, ComposerField::StartTime},
-                              {&startValue, ComposerField::StartUnitValue},
-                              {&nextDate, ComposerField::NextDate},
-                              {&nextTime, ComposerField::NextTime}}) {
-    connections_.push_back(field->onLeave.Connect([this, field, which] { Enter(*field, which); }));
+  struct Entry {
+    forms::TextBox* field;
+    ComposerField which;
+  };
+  for (const Entry entry :
+       {Entry{&startDate, ComposerField::StartDate}, Entry{&startTime, ComposerField::StartTime},
+        Entry{&startValue, ComposerField::StartUnitValue},
+        Entry{&nextDate, ComposerField::NextDate}, Entry{&nextTime, ComposerField::NextTime}}) {
+    connections_.push_back(
+        entry.field->onLeave.Connect([this, entry] { Enter(*entry.field, entry.which); }));
   }
   // Taken after every edit; a rewritten text runs the rule again and settles.
   connections_.push_back(nextValue.onChange.Connect(
