@@ -1,10 +1,13 @@
 #include "qt/CaptionLabel.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "qt/AccessibleCaption.h"
 
 namespace qtui {
 
@@ -23,11 +26,13 @@ Qt::Alignment Horizontal(forms::Alignment alignment) {
 
 }  // namespace
 
-CaptionLabel::CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+CaptionLabel::CaptionLabel(forms::Label& label, QWidget* parent) : Mirrored(label, parent) {
+  InstallAccessibleCaptions();
   // A click on a label leaves the field being typed in, as a click on a button does, so that an
   // entry is taken before the label acts on it ("Add to Master").
   setFocusPolicy(Qt::ClickFocus);
 }
+
 
 void CaptionLabel::Apply(forms::Property property) {
   using P = forms::Property;
@@ -170,12 +175,14 @@ void CaptionLabel::ShowText() {
   if (!isVisible()) {
     text_ = next;
     recent_.Forget();
+    AnnounceText();
     return;
   }
   // Kept while the new text is shaped: it is the one used last, never the one replaced.
   const ShapedCaption* before = Kept();
   text_ = next;
   recent_.Forget();
+  AnnounceText();
   const ShapedCaption& now = Shaped();
   if (!before || !StandsInPlace(*before, now))
     Repaint(rect());
@@ -185,6 +192,13 @@ void CaptionLabel::ShowText() {
     Repaint(part);
   else
     Repaint(rect());
+}
+
+void CaptionLabel::AnnounceText() {
+  // Nothing is built for a tool that does not listen: readings change on every tick.
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 bool CaptionLabel::StandsInPlace(const ShapedCaption& before, const ShapedCaption& next) {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/Control.h"
+#include "forms/Controls.h"
 #include "qt/CaptionLayout.h"
 #include "qt/LabelSheet.h"
 #include "qt/MirroredWidgets.h"
@@ -21,7 +21,7 @@ namespace qtui {
 
 class CaptionLabel : public Mirrored<QFrame> {
  public:
-  CaptionLabel(forms::Control& control, QWidget* parent);
+  CaptionLabel(forms::Label& label, QWidget* parent);
   void Apply(forms::Property property) override;
 
   const QString& text() const { return text_; }
@@ -57,6 +57,8 @@ class CaptionLabel : public Mirrored<QFrame> {
   void BoxOrFontChanged();
   static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
   void ShowText();
+  // Tells assistive tools that the caption reads otherwise.
+  void AnnounceText();
   bool PaintedBySheet() const;
   // `part` shows otherwise: repainted where the label is painted, by itself or by its sheet.
   void Repaint(const QRect& part);

@@ -1,0 +1,108 @@
+// Labels as assistive tools see them: each caption is static text named by what it shows, also
+// after a change.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ChannelCount.h"
+#include "qt/CaptionLabel.h"
+#include "qt/FormView.h"
+#include "support/ProgramFixture.h"
+#include "support/QtEditing.h"
+
+namespace {
+
+using testsupport::EditOf;
+using testsupport::TypeOver;
+
+// Public to the cases that change what a label shows.
+class MainWindowOnScreen : public testsupport::ProgramTest {
+ public:
+  MainWindowOnScreen() {
+    program.Start();
+    view = std::make_unique<qtui::FormView>(program.MainForm());
+    view->show();
+    view->activateWindow();
+  }
+  QAccessibleInterface* AccessibleOf(const std::string& name) {
+    QWidget* widget = view->WidgetOf(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  }
+  std::string Caption(const std::string& name) { return program.MainForm().Find(name)->Text(); }
+
+  std::unique_ptr<qtui::FormView> view;
+};
+
+struct ChangeCase {
+  std::string label;
+  const char* what;
+  std::function<void(MainWindowOnScreen&)> change;
+};
+
+TEST_F(MainWindowOnScreen, LabelsReadAsStaticTextNamedByTheirCaptionAlsoAfterAChange) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  const ChangeCase cases[] = {
+      {"Label46", "the output's reading after a new output voltage",
+       [](MainWindowOnScreen& t) {
+         QLineEdit* volts = EditOf(*t.view, "Text7");
+         TypeOver(volts, "2");
+         QTest::keyClick(volts, Qt::Key_Return);
+       }},
+      {"Label48", "the help line once the pointer is over the link",
+       [](MainWindowOnScreen& t) { QTest::mouseMove(t.view->WidgetOf("Label54"), QPoint(4, 4)); }},
+      {"Label54", "the link switched on",
+       [](MainWindowOnScreen& t) { t.program.MainForm().Label54.Click(); }},
+      {program.MainForm().unitLabel[3]->Name(), "an input's reading after a new count on the card",
+       [](MainWindowOnScreen& t) {
+         t.card.SetFixedCountAll(3000);
+         t.Tick();
+       }},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.label + ": " + c.what);
+    QAccessibleInterface* label = AccessibleOf(c.label);
+    ASSERT_NE(label, nullptr);
+    const QString before = label->text(QAccessible::Name);
+    c.change(*this);
+    EXPECT_EQ(label->role(), QAccessible::StaticText);
+    EXPECT_EQ(label->text(QAccessible::Name).toStdString(), Caption(c.label));
+    EXPECT_EQ(label->text(QAccessible::Value).toStdString(), Caption(c.label));
+    EXPECT_NE(label->text(QAccessible::Name), before);
+  }
+}
+
+TEST_F(MainWindowOnScreen, EveryLabelOfTheWindowIsNamedAndNoSheetShowsToATool) {
+  QAccessibleInterface* client = AccessibleOf("Label133")->parent();
+  ASSERT_NE(client, nullptr);
+  int labels = 0;
+  bool dataTest = false;
+  for (int i = 0; i < client->childCount(); ++i) {
+    QAccessibleInterface* child = client->child(i);
+    if (dynamic_cast<qtui::CaptionLabel*>(child->object())) {
+      ++labels;
+      EXPECT_EQ(child->role(), QAccessible::StaticText);
+      EXPECT_EQ(child->text(QAccessible::Name),
+                static_cast<qtui::CaptionLabel*>(child->object())->text());
+      dataTest = dataTest || child->text(QAccessible::Name) == "DAtest";
+    } else if (child->role() == QAccessible::Pane) {
+      // A sheet painting a column of readings: empty and out of sight.
+      EXPECT_EQ(child->childCount(), 0);
+      EXPECT_TRUE(child->state().invisible);
+    } else {
+      EXPECT_NE(child->role(), QAccessible::Client) << "a widget no tool can tell apart";
+    }
+  }
+  EXPECT_GT(labels, 100);
+  EXPECT_TRUE(dataTest);
+}
+
+}  // namespace
