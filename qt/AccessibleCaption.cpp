@@ -18,6 +18,18 @@ class AccessibleCaption : public QAccessibleWidget {
     if (kind == QAccessible::Name || kind == QAccessible::Value) return label_->text();
     return QAccessibleWidget::text(kind);
   }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (label_->ActsOnClick()) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction() && label_->ActsOnClick() && label_->isEnabled()) {
+      label_->Act();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
 
  private:
   CaptionLabel* label_;  // lives as long as its interface: the toolkit drops the one with it

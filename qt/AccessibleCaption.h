@@ -1,7 +1,7 @@
 #pragma once
-// What assistive tools see of labels: a caption is static text named by what it shows; the
-// sheets that paint columns of labels are empty panes out of sight, so that the labels stay the
-// children of the window they lie on.
+// What assistive tools see of labels: a caption is static text named by what it shows, one that
+// acts on a click can be pressed; the sheets that paint columns of labels are empty panes out
+// of sight, so that the labels stay the children of the window they lie on.
 
 namespace qtui {
 

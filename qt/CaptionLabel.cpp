@@ -1,8 +1,11 @@
 #include "qt/CaptionLabel.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -26,13 +29,37 @@ Qt::Alignment Horizontal(forms::Alignment alignment) {
 
 }  // namespace
 
-CaptionLabel::CaptionLabel(forms::Label& label, QWidget* parent) : Mirrored(label, parent) {
+CaptionLabel::CaptionLabel(forms::Label& label, QWidget* parent)
+    : Mirrored(label, parent), actsOnClick_(label.ActsOnClick()) {
   InstallAccessibleCaptions();
   // A click on a label leaves the field being typed in, as a click on a button does, so that an
-  // entry is taken before the label acts on it ("Add to Master").
-  setFocusPolicy(Qt::ClickFocus);
+  // entry is taken before the label acts on it ("Add to Master"). A label that acts is reached
+  // by Tab too, in the order the window's controls were made.
+  setFocusPolicy(actsOnClick_ ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void CaptionLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool acts = actsOnClick_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                    (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+  if (!acts) {
+    Mirrored::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // A key held down acts once, as a held mouse button does.
+  if (!event->isAutoRepeat()) Act();
+}
+
+void CaptionLabel::focusInEvent(QFocusEvent* event) {
+  Mirrored::focusInEvent(event);
+  if (actsOnClick_) Repaint();
+}
+
+void CaptionLabel::focusOutEvent(QFocusEvent* event) {
+  Mirrored::focusOutEvent(event);
+  if (actsOnClick_) Repaint();
+}
 
 void CaptionLabel::Apply(forms::Property property) {
   using P = forms::Property;
@@ -289,6 +316,17 @@ void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground)
     shaped.lines[i]->Draw(painter, QPointF(0, 0));
     painter.restore();
   }
+  if (actsOnClick_ && hasFocus()) DrawFocus(painter);
+}
+
+void CaptionLabel::DrawFocus(QPainter& painter) {
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = ContentsBox();
+  option.backgroundColor = palette().color(QPalette::Window);
+  painter.save();
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  painter.restore();
 }
 
 }  // namespace qtui

@@ -1,10 +1,12 @@
-// Labels as assistive tools see them: each caption is static text named by what it shows, also
-// after a change.
+// Labels as assistive tools and the keyboard reach them: each caption is static text named by
+// what it shows, also after a change; a label that acts on a click is a stop on Tab and
+// acts on Space or Enter.
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -103,6 +105,59 @@ TEST_F(MainWindowOnScreen, EveryLabelOfTheWindowIsNamedAndNoSheetShowsToATool) {
   }
   EXPECT_GT(labels, 100);
   EXPECT_TRUE(dataTest);
+}
+
+// Tab from the field before it, in the window's order, until the label has the focus.
+bool TabTo(qtui::FormView& view, QWidget* target) {
+  for (int presses = 0; presses < 400 && QApplication::focusWidget() != target; ++presses)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  return QApplication::focusWidget() == target && view.isActiveWindow();
+}
+
+TEST_F(MainWindowOnScreen, TabReachesTheLinkAndSpaceOrEnterSwitchesIt) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  QWidget* link = view->WidgetOf("Label54");
+  EditOf(*view, "Text1")->setFocus();
+  const QImage unfocused = link->grab().toImage();
+  ASSERT_TRUE(TabTo(*view, link));
+  EXPECT_NE(link->grab().toImage(), unfocused) << "the focus shows";
+  const int before = program.Control().linkOn;
+  QTest::keyClick(link, Qt::Key_Space);
+  EXPECT_NE(program.Control().linkOn, before);
+  EXPECT_EQ(program.MainForm().Label54.Text(), program.Control().linkOn ? "ON" : "OFF");
+  QTest::keyClick(link, Qt::Key_Return);
+  EXPECT_EQ(program.Control().linkOn, before);
+  // Other keys and a key held down do nothing more.
+  QTest::keyClick(link, Qt::Key_A);
+  QTest::keyPress(link, Qt::Key_Space);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+  QApplication::sendEvent(link, &repeat);
+  EXPECT_NE(program.Control().linkOn, before);
+  // An assistive tool presses it as a click does.
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+  ASSERT_NE(accessible->actionInterface(), nullptr);
+  accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(program.Control().linkOn, before);
+}
+
+TEST_F(MainWindowOnScreen, OnlyTheLabelsThatActAreStopsOnTab) {
+  const char* acting[] = {"Label76",  "Label62", "Label54", "Label137",
+                          "Label142", "Label44", "Label46"};
+  for (const char* name : acting) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(view->WidgetOf(name)->focusPolicy(), Qt::StrongFocus);
+  }
+  // The channel chosen for the log, and the one the digit window follows.
+  for (int channel = 0; channel < core::kChannelCount; ++channel) {
+    for (const forms::Label* label :
+         {program.MainForm().numberLabel[channel], program.MainForm().unitLabel[channel]})
+      EXPECT_EQ(view->WidgetOf(label->Name())->focusPolicy(), Qt::StrongFocus) << label->Name();
+  }
+  // Captions that only name a field, and the help line, stay out of the way.
+  for (const char* name : {"Label133", "Label48", "Label56"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(view->WidgetOf(name)->focusPolicy(), Qt::ClickFocus);
+  }
 }
 
 }  // namespace
