@@ -160,4 +160,20 @@ TEST_F(MainWindowOnScreen, OnlyTheLabelsThatActAreStopsOnTab) {
   }
 }
 
+TEST_F(MainWindowOnScreen, TheCardWindowsTypeLabelTakesTheNextCardOnSpace) {
+  qtui::FormView card(program.CardForm());
+  card.show();
+  card.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+  QWidget* type = card.WidgetOf("Label2");
+  EXPECT_EQ(type->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(card.WidgetOf("Label3")->focusPolicy(), Qt::ClickFocus);  // the help line
+  type->setFocus(Qt::TabFocusReason);
+  const std::string before = program.CardForm().Label2.Text();
+  QTest::keyClick(type, Qt::Key_Space);
+  EXPECT_NE(program.CardForm().Label2.Text(), before);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(type)->text(QAccessible::Name).toStdString(),
+            program.CardForm().Label2.Text());
+}
+
 }  // namespace
