@@ -176,4 +176,20 @@ TEST_F(MainWindowOnScreen, TheCardWindowsTypeLabelTakesTheNextCardOnSpace) {
             program.CardForm().Label2.Text());
 }
 
+TEST_F(MainWindowOnScreen, TheSwitchesOfTheOtherWindowsAreStopsOnTab) {
+  struct Case {
+    forms::Form& window;
+    const char* label;
+  };
+  const Case cases[] = {
+      {program.GraphForm(), "Label19"},  // what the graph plots
+      {program.LimitsForm(), "Label2"},  // the sensor check
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    qtui::FormView window(c.window);
+    EXPECT_EQ(window.WidgetOf(c.label)->focusPolicy(), Qt::StrongFocus);
+  }
+}
+
 }  // namespace
