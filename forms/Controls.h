@@ -9,6 +9,19 @@ namespace forms {
 class Label : public Control {
  public:
   explicit Label(std::string name) : Control(ControlKind::Label, std::move(name)) {}
+
+  // Connects what a click on the label does (a switch, a choice, a command) and marks it as a
+  // label that acts: the operator reaches it from the keyboard too, where Space or Enter acts as
+  // a click. A label is marked before its window is mirrored; help texts and tips that a click
+  // shows connect to onClick and leave it unmarked.
+  [[nodiscard]] Connection ConnectAction(Event<>::Handler action) {
+    actsOnClick_ = true;
+    return onClick.Connect(std::move(action));
+  }
+  bool ActsOnClick() const { return actsOnClick_; }
+
+ private:
+  bool actsOnClick_ = false;
 };
 
 // A single-line text field. An operator's entry reaches the text once it is confirmed (Enter,

@@ -1,10 +1,16 @@
 #include "qt/CaptionLabel.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "qt/AccessibleCaption.h"
 
 namespace qtui {
 
@@ -23,10 +29,36 @@ Qt::Alignment Horizontal(forms::Alignment alignment) {
 
 }  // namespace
 
-CaptionLabel::CaptionLabel(forms::Control& control, QWidget* parent) : Mirrored(control, parent) {
+CaptionLabel::CaptionLabel(forms::Label& label, QWidget* parent)
+    : Mirrored(label, parent), actsOnClick_(label.ActsOnClick()) {
+  InstallAccessibleCaptions();
   // A click on a label leaves the field being typed in, as a click on a button does, so that an
-  // entry is taken before the label acts on it ("Add to Master").
-  setFocusPolicy(Qt::ClickFocus);
+  // entry is taken before the label acts on it ("Add to Master"). A label that acts is reached
+  // by Tab too, in the order the window's controls were made.
+  setFocusPolicy(actsOnClick_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void CaptionLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool acts = actsOnClick_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                    (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+  if (!acts) {
+    Mirrored::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // A key held down acts once, as a held mouse button does.
+  if (!event->isAutoRepeat()) Act();
+}
+
+void CaptionLabel::focusInEvent(QFocusEvent* event) {
+  Mirrored::focusInEvent(event);
+  if (actsOnClick_) Repaint();
+}
+
+void CaptionLabel::focusOutEvent(QFocusEvent* event) {
+  Mirrored::focusOutEvent(event);
+  if (actsOnClick_) Repaint();
 }
 
 void CaptionLabel::Apply(forms::Property property) {
@@ -170,12 +202,14 @@ void CaptionLabel::ShowText() {
   if (!isVisible()) {
     text_ = next;
     recent_.Forget();
+    AnnounceText();
     return;
   }
   // Kept while the new text is shaped: it is the one used last, never the one replaced.
   const ShapedCaption* before = Kept();
   text_ = next;
   recent_.Forget();
+  AnnounceText();
   const ShapedCaption& now = Shaped();
   if (!before || !StandsInPlace(*before, now))
     Repaint(rect());
@@ -185,6 +219,13 @@ void CaptionLabel::ShowText() {
     Repaint(part);
   else
     Repaint(rect());
+}
+
+void CaptionLabel::AnnounceText() {
+  // Nothing is built for a tool that does not listen: readings change on every tick.
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 bool CaptionLabel::StandsInPlace(const ShapedCaption& before, const ShapedCaption& next) {
@@ -275,6 +316,17 @@ void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground)
     shaped.lines[i]->Draw(painter, QPointF(0, 0));
     painter.restore();
   }
+  if (actsOnClick_ && hasFocus()) DrawFocus(painter);
+}
+
+void CaptionLabel::DrawFocus(QPainter& painter) {
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = ContentsBox();
+  option.backgroundColor = palette().color(QPalette::Window);
+  painter.save();
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  painter.restore();
 }
 
 }  // namespace qtui

@@ -2,7 +2,8 @@
 // A label's mirror: it lays out and paints its caption itself, as plain text from the top of its
 // box (CaptionLayout). Without a colour of its own it shows the classic face; only a
 // transparent one shows what lies behind it. Each caption is shaped once per text, font and
-// box; a new text of the same width repaints only the characters that changed.
+// box; a new text of the same width repaints only the characters that changed. A label that
+// acts on a click takes the focus on Tab as well, shows it, and acts on Space or Enter.
 
 #include <QFrame>
 #include <QPointer>
@@ -11,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/Control.h"
+#include "forms/Controls.h"
 #include "qt/CaptionLayout.h"
 #include "qt/LabelSheet.h"
 #include "qt/MirroredWidgets.h"
@@ -21,10 +22,13 @@ namespace qtui {
 
 class CaptionLabel : public Mirrored<QFrame> {
  public:
-  CaptionLabel(forms::Control& control, QWidget* parent);
+  CaptionLabel(forms::Label& label, QWidget* parent);
   void Apply(forms::Property property) override;
 
   const QString& text() const { return text_; }
+  bool ActsOnClick() const { return actsOnClick_; }
+  // What a click does, from the keyboard or an assistive tool.
+  void Act() { control_.Click(); }
   const CaptionLayout& Layout() const { return Shaped().layout; }
 
   // The sheet that paints this label from now on, or none: it paints itself.
@@ -37,6 +41,9 @@ class CaptionLabel : public Mirrored<QFrame> {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // A caption as laid out and shaped for one text, font and box: each line is shaped once, to
@@ -57,6 +64,9 @@ class CaptionLabel : public Mirrored<QFrame> {
   void BoxOrFontChanged();
   static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
   void ShowText();
+  // Tells assistive tools that the caption reads otherwise.
+  void AnnounceText();
+  void DrawFocus(QPainter& painter);
   bool PaintedBySheet() const;
   // `part` shows otherwise: repainted where the label is painted, by itself or by its sheet.
   void Repaint(const QRect& part);
@@ -74,6 +84,7 @@ class CaptionLabel : public Mirrored<QFrame> {
   void DrawBorder(QPainter& painter);
 
   QString text_;
+  const bool actsOnClick_;
   // The box inside the frame, found again after a resize, a new border, font or style: the
   // widget's margins are dear to ask for on every change of a reading.
   mutable std::optional<QRect> contentsBox_;

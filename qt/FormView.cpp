@@ -104,7 +104,7 @@ Mirror* FormView::CreateMirror(forms::Control& control, QWidget* parent) {
   using K = forms::ControlKind;
   switch (control.Kind()) {
     case K::Label:
-      return new CaptionLabel(control, parent);
+      return new CaptionLabel(static_cast<forms::Label&>(control), parent);
     case K::TextBox:
       return new LineEdit(static_cast<forms::TextBox&>(control), parent);
     case K::ListBox:

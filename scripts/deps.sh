@@ -20,6 +20,9 @@ fi
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
 # The test command compiles the tree with clang too, as a second compiler's warnings.
 if [ "${TAVLOR_NEED_CLANG:-0}" = 1 ]; then packages+=(clang); fi
+# A screen reader's view of the main window: an accessibility bus of its own (at-spi2-core, on a
+# session bus from dbus-run-session) asked from Python.
+if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(at-spi2-core dbus python3-pyatspi); fi
 # The Debian package: dpkg-shlibdeps (dpkg-dev, file) while it is built; then the tools that
 # check it (lintian, desktop-file-validate, appstreamcli, man).
 if [ "${TAVLOR_NEED_PACKAGING:-0}" = 1 ]; then packages+=(dpkg-dev file); fi

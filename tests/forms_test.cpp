@@ -83,6 +83,19 @@ TEST(ControlEvents, InputReachesItsSlotsAndMissingSlotsAreHarmless) {
   EXPECT_EQ(log, "click double leave 15,30");
 }
 
+TEST(ControlEvents, OnlyALabelGivenAnActionActsOnClicks) {
+  forms::Label shown("Label56");
+  forms::Label acting("Label54");
+  std::string log;
+  auto help = shown.onClick.Connect([&] { log += "help "; });  // a tip, not an action
+  auto action = acting.ConnectAction([&] { log += "switch "; });
+  EXPECT_FALSE(shown.ActsOnClick());
+  EXPECT_TRUE(acting.ActsOnClick());
+  shown.Click();
+  acting.Click();
+  EXPECT_EQ(log, "help switch ");
+}
+
 TEST(Event, HandlersRunInConnectionOrderWhileTheirConnectionsLive) {
   forms::Event<int> event;
   std::string log;

@@ -10,7 +10,7 @@ CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, acquisition
   card_.onProfileLoaded = [this] { FillRegisterTable(); };
   device.onNotice = [&helpLine](const std::string& text) { helpLine.Show(text); };
   connections_.push_back(window_.Label1.onClick.Connect([this] { NextCard(); }));
-  connections_.push_back(window_.Label2.onClick.Connect([this] { NextCard(); }));
+  connections_.push_back(window_.Label2.ConnectAction([this] { NextCard(); }));
   connections_.push_back(window_.Command3D1.onClick.Connect([this] { window_.Hide(); }));
 
   const std::pair<forms::Control*, const char*> help[] = {

@@ -23,13 +23,13 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
     BindSettingField(i, *window_.reductionField[i], Setting::Reduction);
     BindSettingField(i, *window_.multiplicatorField[i], Setting::Multiplicator);
 
-    connections_.push_back(window_.numberLabel[i]->onClick.Connect([this, i] {
+    connections_.push_back(window_.numberLabel[i]->ConnectAction([this, i] {
       if (global_.loggerRunning) return;
       table_.SelectLogChannel(i);
       ShowLogChoice();
     }));
     connections_.push_back(
-        window_.unitLabel[i]->onClick.Connect([this, i] { digits_.FollowInput(i); }));
+        window_.unitLabel[i]->ConnectAction([this, i] { digits_.FollowInput(i); }));
     // Channels whose digit window shows the unit text; the others show the value itself.
     const bool showsUnitText = i == 0 || (i >= 9 && i <= 12);
     connections_.push_back(window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {

@@ -26,15 +26,15 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
   connections_.push_back(window_.Text5.onLeave.Connect([this] { UpdateHysteresis(); }));
   connections_.push_back(window_.Text9.onChange.Connect([this] { UpdateDaOffset(); }));
   connections_.push_back(window_.Text8.onChange.Connect([this] { SetpointEntry(); }));
-  connections_.push_back(window_.Label137.onClick.Connect([this] {
+  connections_.push_back(window_.Label137.ConnectAction([this] {
     channels::ClickDirection(control_);
     window_.Label137.SetText(control_.invertMode == 1 ? "Invert" : "Normal");
   }));
-  connections_.push_back(window_.Label142.onClick.Connect([this] {
+  connections_.push_back(window_.Label142.ConnectAction([this] {
     channels::ClickOffsetMode(control_);
     window_.Label142.SetText(control_.autoOffset ? "Auto Offset" : "Manual");
   }));
-  connections_.push_back(window_.Label54.onClick.Connect([this] { ClickLink(); }));
+  connections_.push_back(window_.Label54.ConnectAction([this] { ClickLink(); }));
   connections_.push_back(window_.Label64.onClick.Connect([this] {
     if (control_.gainManual == 1) window_.Label64.SetText("Manual");
   }));

@@ -131,7 +131,7 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
     window_.Get<forms::Label>("Label2").SetText(core::NumberText(std::floor(at.toX)));
     window_.Get<forms::Label>("Label4").SetText(core::NumberText(std::floor(at.toY)));
   }));
-  connections_.push_back(window_.Label19.onClick.Connect([this] {
+  connections_.push_back(window_.Label19.ConnectAction([this] {
     const bool logFile = !graph_.graphSource;
     window_.Label19.SetText(std::string(
         SourceCaption(logFile ? GraphSourceView::ChosenLog : GraphSourceView::Masterfile)));

@@ -31,9 +31,9 @@ MasterfileComposer::MasterfileComposer(Tavlor1& window, logging::Masterfile& mas
   connections_.push_back(nextValue.onChange.Connect(
       [this, &nextValue] { Enter(nextValue, ComposerField::NextUnitValue); }));
   connections_.push_back(
-      window_.Get<forms::Label>("Label76").onClick.Connect([this] { ActivateInitial(); }));
+      window_.Get<forms::Label>("Label76").ConnectAction([this] { ActivateInitial(); }));
   connections_.push_back(
-      window_.Get<forms::Label>("Label62").onClick.Connect([this] { AddToMaster(); }));
+      window_.Get<forms::Label>("Label62").ConnectAction([this] { AddToMaster(); }));
 }
 
 void MasterfileComposer::Enter(forms::TextBox& field, logging::ComposerField which) {

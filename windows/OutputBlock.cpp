@@ -19,7 +19,7 @@ OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::O
       help_(help) {
   da_.onWritten = [this](double volts) { view_.ShowWritten(volts); };
   stage_.onOutputMoved = [this] { view_.ShowOutputInField(); };
-  connections_.push_back(window_.Label46.onClick.Connect([this] { digits_.FollowOutput(); }));
+  connections_.push_back(window_.Label46.ConnectAction([this] { digits_.FollowOutput(); }));
   connections_.push_back(window_.Label46.onChange.Connect(
       [this] { digits_.OutputChanged(core::Cut(window_.Label46.Text(), global_.digits)); }));
   connections_.push_back(window_.Text7.onChange.Connect([this] { ManualEntry(); }));

@@ -28,7 +28,7 @@ PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& s
   stage_.onAlarm = [this](const channels::AlarmEvent& event) { Logged(event); };
   for (forms::TextBox* field : {&window_.Text1, &window_.Text2, &window_.Text3})
     connections_.push_back(field->onChange.Connect([this, field] { Entry(*field); }));
-  connections_.push_back(window_.Label2.onClick.Connect([this] {
+  connections_.push_back(window_.Label2.ConnectAction([this] {
     const bool on = !stage_.Limits().sensorCheck;
     Change([on](channels::LimitSettings& settings) { settings.sensorCheck = on; });
   }));

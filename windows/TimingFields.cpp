@@ -19,7 +19,7 @@ TimingFields::TimingFields(Tavlor1& window, channels::TimingState& timing,
     : window_(window), timing_(timing), global_(global), masterList_(masterList) {
   connections_.push_back(window_.Text63.onChange.Connect([this] { SampleRateEntry(); }));
   connections_.push_back(window_.Text4.onChange.Connect([this] { StepTimeEntry(); }));
-  connections_.push_back(window_.Label44.onClick.Connect([this] { StepUnitClick(); }));
+  connections_.push_back(window_.Label44.ConnectAction([this] { StepUnitClick(); }));
   connections_.push_back(window_.Text64.onChange.Connect([this] { StepsPerLogtimeEntry(); }));
 }
 
