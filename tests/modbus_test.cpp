@@ -10,17 +10,11 @@
 #include "acquisition/CardBackends.h"
 #include "acquisition/ModbusCard.h"
 #include "portio/FakeModbus.h"
+#include "tests/support/ModbusEndpoint.h"
 
 namespace {
 
-portio::ModbusEndpoint At(const char* host, int port, int unit, int timeoutMs) {
-  portio::ModbusEndpoint endpoint;
-  endpoint.host = host;
-  endpoint.port = port;
-  endpoint.unit = unit;
-  endpoint.timeoutMs = timeoutMs;
-  return endpoint;
-}
+using testsupport::At;
 
 using acquisition::ModbusCard;
 using portio::FakeModbus;
