@@ -12,8 +12,6 @@ namespace acquisition {
 
 namespace {
 
-constexpr std::array<int, 2> kOutputRegisters = {0, 1};
-
 struct Bound {
   const char* name;
   int min;
@@ -157,9 +155,7 @@ ModbusUrl ParseModbusUrl(const std::string& text) {
 }
 
 std::uint16_t OutputMillivolts(double volts) {
-  if (!(volts > 0)) return 0;
-  const double millivolts = std::round(volts * 1000);
-  return millivolts >= 65535 ? 65535 : static_cast<std::uint16_t>(millivolts);
+  return OutputRegisters(DefaultOutput(0), volts).words[0];
 }
 
 ModbusCard::Opened ModbusCard::Open(portio::ModbusDriver& driver,
@@ -208,7 +204,8 @@ ModbusCard::~ModbusCard() {
   if (!link_) link_ = driver_.Connect(endpoint_).link;
   if (!link_) return;
   for (std::size_t channel = 0; channel < outputs_.size(); ++channel)
-    if (outputs_[channel] && OutputMillivolts(*outputs_[channel]) == 0 && Send(channel, 0) != 0)
+    if (outputs_[channel] && Words(channel, *outputs_[channel]) == Words(channel, 0) &&
+        Send(channel, 0) != 0)
       return;
 }
 
@@ -235,6 +232,14 @@ std::string ModbusCard::InputsText() const {
   std::string text;
   for (const ModbusSpan& span : spans_) text += (text.empty() ? "" : ", ") + SpanText(span);
   return map_.file.empty() ? text + ", mV" : text;
+}
+
+std::string ModbusCard::OutputsText() const {
+  std::string text;
+  for (const std::optional<ModbusChannel>& output : map_.outputs)
+    text += std::string(text.empty() ? "" : ", ") +
+            (output ? "holding " + std::to_string(output->address) : "none");
+  return text;
 }
 
 std::string ModbusCard::Reason(int error) const {
@@ -304,10 +309,22 @@ RawCounts ModbusCard::Sweep(const CardProfile& profile) {
   return counts;
 }
 
+std::optional<OutputWords> ModbusCard::Words(std::size_t channel, double volts) const {
+  const std::optional<ModbusChannel>& output = map_.outputs[channel];
+  if (!output) return std::nullopt;
+  return OutputRegisters(*output, volts);
+}
+
 int ModbusCard::Send(std::size_t channel, double volts) {
-  const std::uint16_t millivolts = OutputMillivolts(volts);
-  if (int error = link_->WriteRegister(kOutputRegisters[channel], millivolts)) return error;
-  sent_[channel] = millivolts;
+  const std::optional<OutputWords> words = Words(channel, volts);
+  if (!words) return 0;  // the module has no such output
+  const int address = map_.outputs[channel]->address;
+  const int error =
+      words->count == 1
+          ? link_->WriteRegister(address, words->words[0])
+          : link_->WriteRegisters(address, std::span(words->words.data(), 2));
+  if (error) return error;
+  sent_[channel] = *words;
   return 0;
 }
 
@@ -315,7 +332,7 @@ void ModbusCard::Write(int channel, double volts, const CardProfile&) {
   if (channel < 0 || channel >= static_cast<int>(outputs_.size())) return;
   const auto index = static_cast<std::size_t>(channel);
   outputs_[index] = volts;
-  const bool repeat = sweptSinceWrite_[index] && sent_[index] == OutputMillivolts(volts);
+  const bool repeat = sweptSinceWrite_[index] && sent_[index] == Words(index, volts);
   sweptSinceWrite_[index] = false;
   // While the module is away the output waits for it: the next sweep that reads writes it.
   if (!link_ || faulty_ || repeat) return;
@@ -333,8 +350,8 @@ std::array<RegisterRow, 15> ModbusCard::ShownRows(const CardProfile& profile) co
       {"Resolution", std::to_string(profile.resolution)},
       {"Map", map_.file.empty() ? "default" : map_.file},
       {"Inputs", InputsText()},
-      {"Outputs", "holding registers 0, 1"},
-      {"Output_Units", "mV"},
+      {"Outputs", OutputsText()},
+      {"Output_Units", map_.file.empty() ? "mV" : "as mapped"},
       {"Timeout", std::to_string(endpoint_.timeoutMs) + " ms"},
       {"Last_Exchange", lastExchangeMs_ ? Millis(*lastExchangeMs_) : "none yet"},
       {"State", faulty_ ? "not answering" : "answering"},

@@ -1,7 +1,8 @@
 #pragma once
 // A card that is a Modbus I/O module, over TCP or a serial line: its inputs are where its map says (by
 // default input registers 0..15 in millivolts, 0..10000 for 0..10 V), read in one request per
-// sweep and table, and outputs 0 and 1 are holding registers 0 and 1 in millivolts. Volts become
+// sweep and table, and outputs 0 and 1 are where the map says (by default holding registers 0
+// and 1 in millivolts). Volts become
 // counts of the selected card type, so that everything above the card sees what a register card
 // gives.
 //
@@ -71,12 +72,15 @@ class ModbusCard : public Card {
   Reading ReadInputs(portio::ModbusLink& link);
 
   bool EnsureConnected();
+  // What an output's registers take for `volts`; none for an output the module does not have.
+  std::optional<OutputWords> Words(std::size_t channel, double volts) const;
   int Send(std::size_t channel, double volts);
   void Fault(const std::string& what, int error);
   void Recovered();
   void Tell(const std::string& text);
   std::string Reason(int error) const;
   std::string InputsText() const;
+  std::string OutputsText() const;
 
   portio::ModbusDriver& driver_;
   portio::ModbusEndpoint endpoint_;
@@ -87,7 +91,7 @@ class ModbusCard : public Card {
   std::unique_ptr<portio::ModbusLink> link_;  // null while the module has to be connected again
   std::array<double, core::kChannelCount> volts_{};     // the last volts read
   std::array<std::optional<double>, 2> outputs_{};      // the last volts asked for
-  std::array<std::optional<std::uint16_t>, 2> sent_{};  // what the module holds, if known
+  std::array<std::optional<OutputWords>, 2> sent_{};  // what the module holds, if known
   std::array<bool, 2> sweptSinceWrite_{};
   bool faulty_ = false;
   bool inputsRead_ = true;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/ChannelCount.h"
@@ -46,13 +47,8 @@ std::optional<double> RealNumber(const std::string& text) {
   return value;
 }
 
-// Empty when the words are a channel's line, else why not.
-std::string ReadLine(const std::vector<std::string>& words, ModbusChannel& c) {
-  if (words.size() < 5 || words.size() > 6)
-    return "a line reads CHANNEL TABLE REGISTER TYPE[:ORDER] VOLTS_PER_COUNT [OFFSET_VOLTS]";
-  const std::optional<int> channel = WholeNumber(words[0], 0, core::kLastChannel);
-  if (!channel) return "the channel '" + words[0] + "' is not 0..15";
-  c.channel = *channel;
+// Empty when the words after the channel are where it lies and how it reads, else why not.
+std::string ReadPlace(const std::vector<std::string>& words, ModbusChannel& c) {
   const auto table = std::find_if(std::begin(kTables), std::end(kTables),
                                   [&](const TableName& t) { return words[1] == t.name; });
   if (table == std::end(kTables)) return "the table '" + words[1] + "' is not input or holding";
@@ -83,6 +79,48 @@ std::string ReadLine(const std::vector<std::string>& words, ModbusChannel& c) {
   return {};
 }
 
+constexpr const char* kLineForm =
+    "a line reads CHANNEL TABLE REGISTER TYPE[:ORDER] VOLTS_PER_COUNT [OFFSET_VOLTS]";
+
+// Empty when the words are an input channel's line, else why not.
+std::string ReadInputLine(const std::vector<std::string>& words, ModbusChannel& c) {
+  if (words.size() < 5 || words.size() > 6) return kLineForm;
+  const std::optional<int> channel = WholeNumber(words[0], 0, core::kLastChannel);
+  if (!channel) return "the channel '" + words[0] + "' is not 0..15, out0 or out1";
+  c.channel = *channel;
+  return ReadPlace(words, c);
+}
+
+// Empty when the words are an output's line ("out1 none" leaves `output` empty), else why not.
+std::string ReadOutputLine(const std::vector<std::string>& words, int number,
+                           std::optional<ModbusChannel>& output) {
+  if (words.size() == 2 && words[1] == "none") {
+    output.reset();
+    return {};
+  }
+  if (words.size() < 5 || words.size() > 6) return std::string(kLineForm) + ", or out0|out1 none";
+  ModbusChannel c;
+  c.channel = number;
+  if (std::string why = ReadPlace(words, c); !why.empty()) return why;
+  if (c.table != ModbusTable::Holding) return "an output is a holding register";
+  if (c.voltsPerCount == 0) return "an output's volts per count is not 0";
+  output = c;
+  return {};
+}
+
+// The output a line's first word names: 0, 1, or none for an input channel.
+std::optional<int> OutputNamed(const std::string& word) {
+  if (word == "out0") return 0;
+  if (word == "out1") return 1;
+  return std::nullopt;
+}
+
+// `value` rounded and kept within lowest..highest.
+double WholeWithin(double value, double lowest, double highest) {
+  if (std::isnan(value)) return 0;
+  return std::clamp(std::round(value), lowest, highest);
+}
+
 }  // namespace
 
 int RegisterCount(ModbusValueType type) {
@@ -104,6 +142,10 @@ std::vector<ModbusSpan> ModbusMap::Spans() const {
   return spans;
 }
 
+ModbusChannel DefaultOutput(int output) {
+  return {output, ModbusTable::Holding, output, ModbusValueType::Uint16, false, 0.001, 0};
+}
+
 ModbusMap DefaultModbusMap() {
   ModbusMap map;
   for (int channel = 0; channel < core::kChannelCount; ++channel)
@@ -118,6 +160,7 @@ ModbusMapRead ParseModbusMap(const std::string& text, const std::string& file) {
   std::istringstream lines(text);
   std::string line;
   int number = 0;
+  std::array<bool, 2> outputNamed{};
   auto refuse = [&](const std::string& why) {
     return ModbusMapRead{std::nullopt, file + ":" + std::to_string(number) + ": " + why + "."};
   };
@@ -127,8 +170,16 @@ ModbusMapRead ParseModbusMap(const std::string& text, const std::string& file) {
     std::vector<std::string> split;
     for (std::string word; words >> word;) split.push_back(word);
     if (split.empty()) continue;
+    if (const std::optional<int> output = OutputNamed(split[0])) {
+      if (outputNamed[static_cast<std::size_t>(*output)])
+        return refuse(split[0] + " is mapped twice");
+      outputNamed[static_cast<std::size_t>(*output)] = true;
+      std::string why = ReadOutputLine(split, *output, map.outputs[static_cast<std::size_t>(*output)]);
+      if (!why.empty()) return refuse(why);
+      continue;
+    }
     ModbusChannel channel;
-    if (std::string why = ReadLine(split, channel); !why.empty()) return refuse(why);
+    if (std::string why = ReadInputLine(split, channel); !why.empty()) return refuse(why);
     for (const ModbusChannel& earlier : map.channels)
       if (earlier.channel == channel.channel)
         return refuse("channel " + std::to_string(channel.channel) + " is mapped twice");
@@ -181,6 +232,35 @@ double ChannelVolts(const ModbusChannel& channel, std::span<const std::uint16_t>
       break;
   }
   return value * channel.voltsPerCount + channel.offsetVolts;
+}
+
+OutputWords OutputRegisters(const ModbusChannel& output, double volts) {
+  const double value = ((std::isnan(volts) ? 0 : volts) - output.offsetVolts) / output.voltsPerCount;
+  std::uint32_t word32 = 0;
+  switch (output.type) {
+    case ModbusValueType::Uint16:
+      return {{static_cast<std::uint16_t>(WholeWithin(value, 0, 65535)), 0}, 1};
+    case ModbusValueType::Int16:
+      return {{static_cast<std::uint16_t>(
+                   static_cast<std::int16_t>(WholeWithin(value, -32768, 32767))), 0},
+              1};
+    case ModbusValueType::Uint32:
+      word32 = static_cast<std::uint32_t>(WholeWithin(value, 0, 4294967295.0));
+      break;
+    case ModbusValueType::Int32:
+      word32 = static_cast<std::uint32_t>(
+          static_cast<std::int32_t>(WholeWithin(value, -2147483648.0, 2147483647.0)));
+      break;
+    case ModbusValueType::Float32: {
+      const double largest = std::numeric_limits<float>::max();
+      word32 = std::bit_cast<std::uint32_t>(
+          static_cast<float>(std::isnan(value) ? 0 : std::clamp(value, -largest, largest)));
+      break;
+    }
+  }
+  const auto high = static_cast<std::uint16_t>(word32 >> 16);
+  const auto low = static_cast<std::uint16_t>(word32 & 0xffff);
+  return output.lowWordFirst ? OutputWords{{low, high}, 2} : OutputWords{{high, low}, 2};
 }
 
 }  // namespace acquisition

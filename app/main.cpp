@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 
+#include "acquisition/BackgroundCard.h"
 #include "acquisition/CardBackends.h"
 #include "app/DaTrace.h"
 #include "app/Options.h"
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
   }
   if (options.checkPorts) return ReportPortCheck();
   if (!backend.needsCapability && !openCard()) return 1;
+  // A module's exchanges run beside the window, which they must never hold up.
+  if (backend.ioModule)
+    opened.card = std::make_unique<acquisition::BackgroundCard>(std::move(opened.card));
   if (opened.simulated) {
     opened.simulated->AttachVessel();
     opened.simulated->ScheduleFaults(options.simulatedFaults);

@@ -27,6 +27,17 @@ class FakeModbusLink : public ModbusLink {
     module_.writes.push_back({address, value});
     return 0;
   }
+  int WriteRegisters(int first, std::span<const std::uint16_t> values) override {
+    if (int error = Refusal()) return error;
+    if (first < 0 || first + values.size() > module_.holdingRegisters.size())
+      return ModbusExceptionError(ModbusExceptionCode::IllegalDataAddress);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const int address = first + static_cast<int>(i);
+      module_.holdingRegisters[static_cast<std::size_t>(address)] = values[i];
+      module_.writes.push_back({address, values[i]});
+    }
+    return 0;
+  }
 
  private:
   int Read(const std::vector<std::uint16_t>& table, int first, std::span<std::uint16_t> values) {

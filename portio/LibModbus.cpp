@@ -44,6 +44,11 @@ class LibModbusLink : public ModbusLink {
     if (modbus_write_register(context_, address, value) == 1) return 0;
     return ErrorOf(errno == 0 ? EPROTO : errno);
   }
+  int WriteRegisters(int first, std::span<const std::uint16_t> values) override {
+    const int count = static_cast<int>(values.size());
+    if (modbus_write_registers(context_, first, count, values.data()) == count) return 0;
+    return ErrorOf(errno == 0 ? EPROTO : errno);
+  }
 
  private:
   modbus_t* context_;

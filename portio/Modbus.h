@@ -56,6 +56,9 @@ class ModbusLink {
   virtual int ReadHoldingRegisters(int first, std::span<std::uint16_t> values) = 0;
   // One holding register (function 6); 0 or an error.
   virtual int WriteRegister(int address, std::uint16_t value) = 0;
+  // Holding registers first..first + values.size() - 1 in one request (function 16); 0 or an
+  // error.
+  virtual int WriteRegisters(int first, std::span<const std::uint16_t> values) = 0;
 };
 
 class ModbusDriver {

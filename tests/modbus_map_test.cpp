@@ -76,6 +76,12 @@ TEST(ModbusMap, ALineThatDoesNotReadIsRefusedNamingFileAndLine) {
       {"0 input 0 uint16 1\n0 input 1 uint16 1\n", "m.map:2: channel 0 is mapped twice"},
       {"0 input 0 uint16 1\n1 input 125 uint16 1\n", "span 126, more than one request reads"},
       {"# nothing\n\n", "m.map: it maps no channel."},
+      {"out0 input 0 uint16 1\n", "m.map:1: an output is a holding register"},
+      {"out1 holding 0 uint16 0\n", "an output's volts per count is not 0"},
+      {"out2 holding 0 uint16 1\n", "the channel 'out2' is not 0..15, out0 or out1"},
+      {"out0 off\n", "m.map:1: a line reads CHANNEL TABLE REGISTER TYPE[:ORDER] "
+                     "VOLTS_PER_COUNT [OFFSET_VOLTS], or out0|out1 none"},
+      {"out1 none\nout1 holding 4 uint16 1\n", "m.map:2: out1 is mapped twice"},
   };
   for (const Case& c : cases) {
     const acquisition::ModbusMapRead read = acquisition::ParseModbusMap(c.text, "m.map");
@@ -116,6 +122,84 @@ TEST(ModbusMap, RegistersBecomeVoltsByTypeWordOrderScaleAndOffset) {
     EXPECT_NEAR(acquisition::ChannelVolts(channel, c.registers), c.volts, 1e-9)
         << static_cast<int>(c.type) << (c.lowWordFirst ? " low first" : "");
   }
+}
+
+TEST(ModbusMap, OutputsAreWhereTheFileSaysOrTheDefaultHoldingRegisters) {
+  const acquisition::ModbusMapRead read = acquisition::ParseModbusMap(
+      "0 input 0 uint16 0.001\nout1 holding 7 int32:low 0.0001 -10\n", "m.map");
+  ASSERT_TRUE(read.map) << read.error;
+  ASSERT_TRUE(read.map->outputs[0] && read.map->outputs[1]);
+  EXPECT_EQ(read.map->outputs[0]->address, 0) << "not in the file: the default";
+  EXPECT_DOUBLE_EQ(read.map->outputs[0]->voltsPerCount, 0.001);
+  EXPECT_EQ(read.map->outputs[1]->channel, 1);
+  EXPECT_EQ(read.map->outputs[1]->address, 7);
+  EXPECT_EQ(read.map->outputs[1]->type, ModbusValueType::Int32);
+  EXPECT_TRUE(read.map->outputs[1]->lowWordFirst);
+  EXPECT_DOUBLE_EQ(read.map->outputs[1]->offsetVolts, -10);
+  const acquisition::ModbusMapRead none =
+      acquisition::ParseModbusMap("0 input 0 uint16 0.001\nout0 none\n", "m.map");
+  ASSERT_TRUE(none.map) << none.error;
+  EXPECT_FALSE(none.map->outputs[0]);
+  EXPECT_TRUE(none.map->outputs[1]);
+}
+
+TEST(ModbusMap, VoltsBecomeAnOutputsRegistersRoundedAndKeptWithinItsType) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(2.5f);
+  const auto high = static_cast<std::uint16_t>(bits >> 16);
+  const auto low = static_cast<std::uint16_t>(bits & 0xffff);
+  struct Case {
+    ModbusValueType type;
+    bool lowWordFirst;
+    double voltsPerCount, offsetVolts, volts;
+    acquisition::OutputWords words;
+  } cases[] = {
+      {ModbusValueType::Uint16, false, 0.001, 0, 2.5, {{2500, 0}, 1}},
+      {ModbusValueType::Uint16, false, 0.001, 0, 2.49951, {{2500, 0}, 1}},
+      {ModbusValueType::Uint16, false, 0.001, 0, -1, {{0, 0}, 1}},
+      {ModbusValueType::Uint16, false, 0.001, 0, 70, {{65535, 0}, 1}},
+      {ModbusValueType::Uint16, false, 0.001, 0, std::nan(""), {{0, 0}, 1}},
+      {ModbusValueType::Int16, false, 0.001, 5, 4, {{0xfc18, 0}, 1}},  // -1000
+      {ModbusValueType::Int16, false, 0.0001, 0, -10, {{0x8000, 0}, 1}},
+      {ModbusValueType::Uint32, false, 1e-5, 0, 0.65536, {{0x0001, 0x0000}, 2}},
+      {ModbusValueType::Uint32, true, 1e-5, 0, 0.65536, {{0x0000, 0x0001}, 2}},
+      {ModbusValueType::Int32, false, 0.1, 0, -1, {{0xffff, 0xfff6}, 2}},
+      {ModbusValueType::Int32, true, 1e-12, 0, 10, {{0xffff, 0x7fff}, 2}},
+      {ModbusValueType::Float32, false, 1, 0, 2.5, {{high, low}, 2}},
+      {ModbusValueType::Float32, true, 2, 0.5, 5.5, {{low, high}, 2}},
+  };
+  for (const Case& c : cases) {
+    ModbusChannel output;
+    output.table = ModbusTable::Holding;
+    output.type = c.type;
+    output.lowWordFirst = c.lowWordFirst;
+    output.voltsPerCount = c.voltsPerCount;
+    output.offsetVolts = c.offsetVolts;
+    const acquisition::OutputWords words = acquisition::OutputRegisters(output, c.volts);
+    EXPECT_EQ(words, c.words) << static_cast<int>(c.type) << " " << c.volts << " V: " << words.words[0]
+                              << ", " << words.words[1];
+  }
+}
+
+TEST(ModbusMap, TheCardWritesItsOutputsThroughTheMap) {
+  portio::FakeModbus module;
+  module.holdingRegisters.assign(12, 0);
+  const acquisition::ModbusMapRead read = acquisition::ParseModbusMap(
+      "0 input 0 uint16 0.001\nout0 holding 10 int32:low 0.0001\nout1 none\n", "rack.map");
+  ASSERT_TRUE(read.map) << read.error;
+  acquisition::ModbusCard::Opened opened =
+      acquisition::ModbusCard::Open(module, At("10.0.0.7", 502, 1, 100), *read.map);
+  ASSERT_TRUE(opened.card) << opened.error;
+  const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
+  opened.card->Sweep(s14);
+  opened.card->Write(0, 2.5, s14);
+  opened.card->Write(1, 3, s14);
+  using Write = portio::FakeModbus::Write;
+  EXPECT_EQ(module.writes, (std::vector<Write>{{10, 25000}, {11, 0}}))
+      << "two registers, low word first; output 1 is none";
+  std::string outputs;
+  for (const acquisition::RegisterRow& row : opened.card->ShownRows(s14))
+    if (std::string(row.name) == "Outputs") outputs = row.value;
+  EXPECT_EQ(outputs, "holding 10, none");
 }
 
 TEST(ModbusMap, TheCardReadsOneRequestPerTableAndTellsOnceWhichChannelsAreNotMapped) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "acquisition/BackgroundCard.h"
 #include "acquisition/CardBackends.h"
 
 extern char** environ;
@@ -49,6 +50,10 @@ class Server {
   ~Server() { Stop(); }
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
+  // Freezes the server or lets it go on: its connection stays open, it answers nothing meanwhile.
+  void Freeze(bool frozen) {
+    if (pid_ != 0) kill(pid_, frozen ? SIGSTOP : SIGCONT);
+  }
   void Stop() {
     if (pid_ == 0) return;
     kill(pid_, SIGTERM);
@@ -103,6 +108,61 @@ TEST(ModbusServer, AServerStoppedAndStartedAgainIsAFaultToldOnceAndItsRecovery) 
   EXPECT_EQ(notices[1], "Card 127.0.0.1:" + std::to_string(port) +
                             " answers again; its output is written again.");
   EXPECT_EQ(server->Writes(), "0 2500\n0 3000\n") << "the new server holds the output";
+}
+
+// Sweeps every 10 ms until `done` holds, a few seconds at most; how many it took.
+template <typename Done>
+int SweepUntil(acquisition::Card& card, const acquisition::CardProfile& profile, Done done) {
+  int sweeps = 0;
+  while (!done() && sweeps < 1000) {
+    card.Sweep(profile);
+    ++sweeps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return sweeps;
+}
+
+TEST(ModbusServer, AFrozenServerHoldsNoTickAndTheWayOutZerosReachItOnceItAnswers) {
+  const fs::path base = fs::path(TAVLOR_SCRATCH) / "frozen";
+  fs::remove_all(base);
+  fs::create_directories(base);
+  Server server(base, 0);
+  ASSERT_NE(server.Port(), 0) << "the server did not start";
+  const std::string url = "modbus:tcp://127.0.0.1:" + std::to_string(server.Port()) + "?timeout=1000";
+  const acquisition::CardChoice choice = acquisition::ChooseCard(url);
+  ASSERT_TRUE(choice.backend) << choice.error;
+  acquisition::OpenedCard opened = choice.backend->open({choice.argument, "", {}, {}});
+  ASSERT_TRUE(opened.card) << opened.error;
+  const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
+  {
+    acquisition::BackgroundCard card(std::move(opened.card));
+    std::vector<std::string> notices;
+    card.onNotice = [&](const std::string& text) { notices.push_back(text); };
+    EXPECT_EQ(card.Sweep(s14)[1], 8192);
+    EXPECT_TRUE(card.InputsRead());
+    card.Write(0, 2.5, s14);
+    SweepUntil(card, s14, [&] { return server.Writes() == "0 2500\n"; });
+    EXPECT_EQ(server.Writes(), "0 2500\n");
+
+    server.Freeze(true);
+    // A tick that waited for the frozen module would see the fault at once; these go on
+    // every 10 ms while the request waits its second.
+    const int sweeps = SweepUntil(card, s14, [&] { return !notices.empty(); });
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("no answer within 1000 ms"), std::string::npos) << notices[0];
+    EXPECT_GT(sweeps, 5) << "the ticks waited for the module";
+    EXPECT_FALSE(card.InputsRead());
+    EXPECT_EQ(card.Sweep(s14)[1], 8192) << "the last value stands";
+
+    server.Freeze(false);
+    SweepUntil(card, s14, [&] { return notices.size() == 2; });
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[1].find("answers again"), std::string::npos) << notices[1];
+    card.Write(0, 0, s14);
+    card.Write(1, 0, s14);
+  }
+  EXPECT_EQ(server.Writes(), "0 2500\n0 2500\n0 0\n1 0\n")
+      << "the output again after the recovery, then the way-out zeros";
 }
 
 }  // namespace

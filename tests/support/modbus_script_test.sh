@@ -37,6 +37,19 @@ stop
 printf '0 0\n0 2500\n0 0\n1 0\n' > expected
 cmp -s expected writes || { echo "the server took:"; cat writes; fail=1; }
 
+# tavlor, whose exchanges run beside the window: ended by SIGTERM, its last writes are the
+# way-out zeros, channel 0 first.
+start --writes tavlor-writes
+QT_QPA_PLATFORM=offscreen "$tavlor" --card "modbus:tcp://127.0.0.1:$PORT" --log-base "$base/tavlor-log" \
+  >tavlor.out 2>&1 </dev/null & gui=$!
+for _ in $(seq 100); do [ -s tavlor-writes ] && break; sleep 0.05; done
+sleep 1
+kill -TERM "$gui"; wait "$gui"; rc=$?
+[ "$rc" -eq 0 ] || { echo "tavlor ended with $rc:"; cat tavlor.out; fail=1; }
+[ "$(tail -n 2 tavlor-writes)" = "$(printf '0 0\n1 0')" ] ||
+  { echo "tavlor's module took:"; cat tavlor-writes; fail=1; }
+stop
+
 # A map: channel 0 from register 3, channel 2 from register 1 as a signed value with an offset;
 # the help line names the channels left out once.
 start
