@@ -35,9 +35,10 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
       "BACKEND", "sim:S14");
   QCommandLineOption modbusMap(
       "modbus-map",
-      "With --card modbus: where the module keeps each input, a line per channel: CHANNEL "
-      "input|holding REGISTER uint16|int16|uint32|int32|float32[:high|:low] VOLTS_PER_COUNT "
-      "[OFFSET_VOLTS]; channels not in FILE read 0.",
+      "With --card modbus: where the module keeps each input and output, a line per channel: "
+      "CHANNEL input|holding REGISTER uint16|int16|uint32|int32|float32[:high|:low] "
+      "VOLTS_PER_COUNT [OFFSET_VOLTS], CHANNEL 0..15, out0 or out1 (holding), or out0|out1 none; "
+      "inputs not in FILE read 0, outputs not in it are holding registers 0 and 1 in mV.",
       "FILE");
   QCommandLineOption logBase("log-base", "Keep the log files in DIR/tavlor1/logg (default: home).",
                              "DIR");

@@ -2,6 +2,10 @@
 // median and the worst of 1,000, beside the naive way of one request per channel (sixteen
 // round trips), as a ratio. The server's own Python dominates both; what the ratio shows is the
 // round trips saved.
+//
+// Then what a tick pays for the module (a sweep and an output write) with the exchanges on their
+// thread, beside the card on the tick itself: with the module answering, and with it frozen
+// (its connection open, no answer), where the card on the tick waits the response timeout.
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -17,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "acquisition/BackgroundCard.h"
 #include "acquisition/ModbusCard.h"
 #include "portio/LibModbus.h"
 
@@ -54,6 +59,7 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
   int Port() const { return port_; }
+  void Freeze(bool frozen) { kill(pid_, frozen ? SIGSTOP : SIGCONT); }
 
  private:
   pid_t pid_ = 0;
@@ -107,5 +113,53 @@ void BM_ModbusSweepOverLoopback(benchmark::State& state) {
   state.counters["naive_over_sweep"] = Median(perChannel) / Median(sweeps);
 }
 BENCHMARK(BM_ModbusSweepOverLoopback)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// One tick's calls to the card: the sweep and the law's output.
+double TickMicros(acquisition::Card& card, const acquisition::CardProfile& profile, double volts) {
+  const Clock::time_point start = Clock::now();
+  benchmark::DoNotOptimize(card.Sweep(profile));
+  card.Write(0, volts, profile);
+  return Microseconds(Clock::now() - start);
+}
+
+// The tick's cost over `ticks` ticks 1 ms apart, on the tick itself (range 0) or beside it (1),
+// with the module answering or frozen.
+void TickCost(benchmark::State& state, bool frozen) {
+  Server server;
+  if (server.Port() == 0) {
+    state.SkipWithError("the pymodbus server did not start (python3-pymodbus)");
+    return;
+  }
+  portio::ModbusEndpoint endpoint;
+  endpoint.host = "127.0.0.1";
+  endpoint.port = server.Port();
+  portio::LibModbus driver;
+  acquisition::ModbusCard::Opened opened = acquisition::ModbusCard::Open(driver, endpoint);
+  if (!opened.card) {
+    state.SkipWithError(opened.error.c_str());
+    return;
+  }
+  std::unique_ptr<acquisition::Card> card = std::move(opened.card);
+  if (state.range(0) == 1) card = std::make_unique<acquisition::BackgroundCard>(std::move(card));
+  const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
+  TickMicros(*card, s14, 0);
+  if (frozen) server.Freeze(true);
+  std::vector<double> ticks;
+  int step = 0;
+  for (auto _ : state) {
+    ticks.push_back(TickMicros(*card, s14, (++step % 100) * 0.01));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  state.counters["tick_median_us"] = Median(ticks);
+  state.counters["tick_worst_us"] = *std::max_element(ticks.begin(), ticks.end());
+  if (frozen) server.Freeze(false);
+}
+
+void BM_ModbusTickAnswering(benchmark::State& state) { TickCost(state, false); }
+void BM_ModbusTickModuleFrozen(benchmark::State& state) { TickCost(state, true); }
+BENCHMARK(BM_ModbusTickAnswering)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
+// On the tick each sweep waits 100 ms: a few are enough to show it.
+BENCHMARK(BM_ModbusTickModuleFrozen)->Arg(0)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModbusTickModuleFrozen)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,8 @@ trap 'for p in $pids; do kill "$p" 2>/dev/null; done' EXIT
 "$socat" pty,raw,echo=0,link="$base/line" pty,raw,echo=0,link="$base/module" 2>socat.err &
 pids="$pids $!"
 for _ in $(seq 100); do [ -e module ] && [ -e line ] && break; sleep 0.05; done
-# A pseudo-terminal takes no parity, so both ends do without.
+# A pseudo-terminal carries bytes without parity bits: the program's end keeps its default even
+# parity, the server's end (whose serial library refuses parity on a pseudo-terminal) takes none.
 "$python" "$server" --serial "$base/module" --parity N --port-file port --writes writes \
   2>server.err &
 pids="$pids $!"
@@ -27,7 +28,7 @@ tick
 click Tavlor1.Command3D1
 expect state Ended true
 END
-"$script" --card "modbus:rtu:$base/line?baud=19200&parity=N&stop=1&timeout=500" run.tavlor ||
+"$script" --card "modbus:rtu:$base/line?baud=19200&stop=1&timeout=500" run.tavlor ||
   { echo "the run failed"; fail=1; }
 printf '0 0\n0 1250\n0 0\n1 0\n' > expected
 cmp -s expected writes || { echo "the server took:"; cat writes; fail=1; }
