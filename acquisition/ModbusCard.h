@@ -8,10 +8,10 @@
 //
 // A fault during the run stops nothing, as on a Comedi card: the inputs keep their last volts,
 // the help line is told once, every later sweep connects again, and once the inputs read the
-// outputs are written again. Everything runs on the tick: a sweep makes at most one connect
-// and one request per table, each bounded by the timeout, and stops at the first that fails;
-// no output is written while the module is away, so a module that has gone holds a tick up
-// by about one timeout.
+// outputs are written again. Everything runs on the caller's thread: a sweep makes at most one
+// connect and one request per table, each bounded by the timeout, and stops at the first that
+// fails; no output is written while the module is away, so a module that has gone holds its
+// caller up by about one timeout. `tavlor` calls it from a BackgroundCard, off the tick.
 
 #include <array>
 #include <cstdint>
