@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 
 #include "acquisition/BackgroundCard.h"
 #include "acquisition/CardBackends.h"
+#include "acquisition/ModbusCard.h"
+#include "portio/LibModbus.h"
 
 extern char** environ;
 
@@ -34,11 +37,14 @@ std::string ReadAll(const fs::path& path) {
 // modbus_server.py as a child process, stopped when it goes.
 class Server {
  public:
-  Server(const fs::path& base, int port) : portFile_(base / "port"), writes_(base / "writes") {
+  // `registers` are further arguments: "--inputs", "1,2", "--holding", "0,0,4".
+  Server(const fs::path& base, int port, std::vector<std::string> registers = {})
+      : portFile_(base / "port"), writes_(base / "writes") {
     fs::remove(portFile_);
     std::vector<std::string> arguments = {
         TAVLOR_PYTHON, TAVLOR_MODBUS_SERVER, "--port-file", portFile_.string(),
         "--writes",    writes_.string(),     "--port",      std::to_string(port)};
+    arguments.insert(arguments.end(), registers.begin(), registers.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -108,6 +114,46 @@ TEST(ModbusServer, AServerStoppedAndStartedAgainIsAFaultToldOnceAndItsRecovery) 
   EXPECT_EQ(notices[1], "Card 127.0.0.1:" + std::to_string(port) +
                             " answers again; its output is written again.");
   EXPECT_EQ(server->Writes(), "0 2500\n0 3000\n") << "the new server holds the output";
+}
+
+TEST(ModbusServer, EachRegisterTypeReadsAndAThirtyTwoBitOutputIsWrittenInOneRequest) {
+  const fs::path base = fs::path(TAVLOR_SCRATCH) / "types";
+  fs::remove_all(base);
+  fs::create_directories(base);
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(2.5f);
+  const std::string floatLowFirst =
+      std::to_string(bits & 0xffff) + "," + std::to_string(bits >> 16);
+  // int16 -1000, uint32 65536, int32 -10; a float in holding registers 10 and 11, low word first.
+  Server server(base, 0,
+                {"--inputs", "64536,1,0,65535,65526", "--holding",
+                 "0,0,0,0,0,0,0,0,0,0," + floatLowFirst});
+  ASSERT_NE(server.Port(), 0) << "the server did not start";
+  const acquisition::ModbusMapRead map = acquisition::ParseModbusMap(
+      "0 input 0 int16 0.001 5\n"
+      "1 input 1 uint32 1e-5\n"
+      "2 input 3 int32:high 0.1 5\n"
+      "3 holding 10 float32:low 1\n"
+      "out0 holding 0 int32:low 0.0001\n"
+      "out1 none\n",
+      "types.map");
+  ASSERT_TRUE(map.map) << map.error;
+  portio::ModbusEndpoint endpoint;
+  endpoint.host = "127.0.0.1";
+  endpoint.port = server.Port();
+  endpoint.timeoutMs = 1000;
+  portio::LibModbus driver;
+  acquisition::ModbusCard::Opened opened =
+      acquisition::ModbusCard::Open(driver, endpoint, *map.map);
+  ASSERT_TRUE(opened.card) << opened.error;
+  const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
+  const acquisition::RawCounts counts = opened.card->Sweep(s14);
+  EXPECT_EQ(counts[0], 6554) << "4 V";
+  EXPECT_EQ(counts[1], 1074) << "0.65536 V";
+  EXPECT_EQ(counts[2], 6554) << "4 V";
+  EXPECT_EQ(counts[3], 4096) << "2.5 V";
+  opened.card->Write(0, 2.5, s14);
+  opened.card->Write(1, 2.5, s14);
+  EXPECT_EQ(server.Writes(), "0 25000\n1 0\n") << "registers 0 and 1 together; output 1 is none";
 }
 
 // Sweeps every 10 ms until `done` holds, a few seconds at most; how many it took.

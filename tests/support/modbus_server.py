@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A Modbus server for the tests, built on pymodbus: TCP on loopback, or RTU on a serial line
-(--serial DEVICE, 19200 baud, 8 data bits, --parity, 1 stop bit); input registers 0..N-1 as given, holding registers 0..1. It
+(--serial DEVICE, 19200 baud, 8 data bits, --parity, 1 stop bit); input registers 0..N-1 and
+holding registers 0..M-1 as given (--inputs, --holding; two holding registers of 0 unless). It
 writes the port it listens on (0 for a serial line) to --port-file once it serves, and appends
 every holding register write it takes to --writes as "ADDRESS VALUE" lines."""
 
@@ -32,6 +33,7 @@ async def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--writes", default="")
     parser.add_argument("--inputs", default="2500,5000,7500,10000,0,0,0,0,0,0,0,0,0,0,0,0")
+    parser.add_argument("--holding", default="0,0")
     parser.add_argument("--unit", type=int, default=1)
     parser.add_argument("--serial", default="")
     parser.add_argument("--parity", default="E")
@@ -39,7 +41,7 @@ async def main():
     inputs = [int(v) for v in args.inputs.split(",")]
     unit = ModbusSlaveContext(
         ir=ModbusSequentialDataBlock(0, inputs),
-        hr=LoggedBlock(0, [0, 0], args.writes),
+        hr=LoggedBlock(0, [int(v) for v in args.holding.split(",")], args.writes),
         zero_mode=True,
     )
     context = ModbusServerContext(slaves={args.unit: unit}, single=False)
