@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into build/: the given targets, or everything. With --sanitize first,
-# into build-sanitize/ instead, with the address and undefined behaviour sanitizers; with --clang
-# first, into build-clang/ with clang++, warnings as errors, without the benchmarks.
+# into build-sanitize/ instead, with the address and undefined behaviour sanitizers; with --thread
+# first, into build-thread/ with the thread sanitizer; with --clang first, into build-clang/ with
+# clang++, warnings as errors, without the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -13,6 +14,10 @@ if [ "${1:-}" = --sanitize ]; then
   shift
   tree=build-sanitize
   options=(-DTAVLOR_WERROR=OFF -DTAVLOR_SANITIZE=ON -DTAVLOR_BUILD_BENCH=OFF)
+elif [ "${1:-}" = --thread ]; then
+  shift
+  tree=build-thread
+  options=(-DTAVLOR_WERROR=OFF -DTAVLOR_SANITIZE_THREAD=ON -DTAVLOR_BUILD_BENCH=OFF)
 elif [ "${1:-}" = --clang ]; then
   shift
   tree=build-clang
