@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,16 +76,25 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void BM_ModbusSweepOverLoopback(benchmark::State& state) {
-  Server server;
+// The server's endpoint; none, and the benchmark skipped, when it did not start.
+std::optional<portio::ModbusEndpoint> Reach(const Server& server, int timeoutMs,
+                                            benchmark::State& state) {
   if (server.Port() == 0) {
     state.SkipWithError("the pymodbus server did not start (python3-pymodbus)");
-    return;
+    return std::nullopt;
   }
   portio::ModbusEndpoint endpoint;
   endpoint.host = "127.0.0.1";
   endpoint.port = server.Port();
-  endpoint.timeoutMs = 1000;
+  endpoint.timeoutMs = timeoutMs;
+  return endpoint;
+}
+
+void BM_ModbusSweepOverLoopback(benchmark::State& state) {
+  Server server;
+  const std::optional<portio::ModbusEndpoint> reached = Reach(server, 1000, state);
+  if (!reached) return;
+  const portio::ModbusEndpoint& endpoint = *reached;
   portio::LibModbus driver;
   acquisition::ModbusCard::Opened opened = acquisition::ModbusCard::Open(driver, endpoint);
   portio::ModbusDriver::Opened naive = driver.Connect(endpoint);
@@ -122,19 +132,14 @@ double TickMicros(acquisition::Card& card, const acquisition::CardProfile& profi
   return Microseconds(Clock::now() - start);
 }
 
-// The tick's cost over `ticks` ticks 1 ms apart, on the tick itself (range 0) or beside it (1),
+// The tick's cost, ticks 1 ms apart, on the tick itself (range 0) or beside it (1),
 // with the module answering or frozen.
 void TickCost(benchmark::State& state, bool frozen) {
   Server server;
-  if (server.Port() == 0) {
-    state.SkipWithError("the pymodbus server did not start (python3-pymodbus)");
-    return;
-  }
-  portio::ModbusEndpoint endpoint;
-  endpoint.host = "127.0.0.1";
-  endpoint.port = server.Port();
+  const std::optional<portio::ModbusEndpoint> endpoint = Reach(server, 100, state);
+  if (!endpoint) return;
   portio::LibModbus driver;
-  acquisition::ModbusCard::Opened opened = acquisition::ModbusCard::Open(driver, endpoint);
+  acquisition::ModbusCard::Opened opened = acquisition::ModbusCard::Open(driver, *endpoint);
   if (!opened.card) {
     state.SkipWithError(opened.error.c_str());
     return;
