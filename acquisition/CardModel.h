@@ -1,6 +1,6 @@
 #pragma once
 // The selected card type and its register table: which ports the input sweep and the DA write
-// use, the converter resolution and the derived full scale and high-byte modulus.
+// use, the converter resolution and the numbers and voltage texts it makes.
 
 #include <array>
 #include <cstdint>
@@ -9,6 +9,17 @@
 #include <string>
 
 namespace acquisition {
+
+// What a converter of `resolution` bits makes of 0..10 V; all 0 without a resolution.
+struct CardNumbers {
+  int fullScale = 0;         // 2^resolution
+  int topCount = 0;          // 2^resolution - 1: the highest count
+  int highByteModulus = 0;   // 2^(resolution - 8), 0 below 8 bits: the high byte is read modulo it
+  double countsPerVolt = 0;  // 2^resolution / 10
+  double topVolts = 0;       // 10 - 10 / 2^resolution: the highest output
+};
+// The one place these numbers are worked out; a profile carries those of its type.
+CardNumbers CardNumbersOf(int resolution);
 
 struct CardProfile {
   std::int16_t baseAddress = 0;
@@ -25,8 +36,11 @@ struct CardProfile {
   std::int16_t outputDaHighByteData = 0;
   int numberOfAdChannels = 0;
   int numberOfDaChannels = 0;
-  std::string maxIoVoltage;         // 10 - 10 / 2^resolution, cut to 9 characters
+  // Worked out from the resolution once per type, when the table of types is built.
+  CardNumbers numbers;
+  std::string maxIoVoltage;         // numbers.topVolts, cut to 9 characters
   std::string adDaVoltageAccuracy;  // 10 / 2^resolution, cut to 9 characters
+  double maxVoltage = 0;            // maxIoVoltage read back: the control law's ceiling
 };
 
 // The texts the card window shows for a type besides its register table.
@@ -42,7 +56,8 @@ struct CardTitles {
 inline constexpr std::array<const char*, 4> kCardTypes = {"S8", "12", "S12", "S14"};
 inline constexpr const char* kStartCardType = kCardTypes[3];
 
-// The profile row of a code (matched on its first four characters), or null.
+// The profile row of a code (matched on its first four characters), numbers and texts filled,
+// or null.
 const CardProfile* FindCardProfile(const std::string& cardType);
 const CardTitles* FindCardTitles(const std::string& cardType);
 
@@ -56,20 +71,15 @@ std::array<RegisterRow, 15> RegisterRows(const CardProfile& profile);
 // A voltage as a count of a card type: volts x 2^resolution / 10 rounded to the nearest count,
 // kept within 0..2^resolution - 1 (below 0 V is 0, 10 V and above the top count). A card that
 // reads volts gives the rest of the program what a register card of the type would.
+int CountsOfVolts(double volts, const CardNumbers& numbers);
 int CountsOfVolts(double volts, int resolution);
-
-// The top of the output range for a resolution: 10 - 10 / 2^resolution volts.
-double TopOutputVolts(int resolution);
-// The decimal texts of the output range for a resolution, cut to 9 characters.
-std::string MaxIoVoltageText(int resolution);
-std::string VoltageAccuracyText(int resolution);
 
 class CardModel {
  public:
   std::string cardType = kStartCardType;
   CardProfile profile;      // built by the first LoadCardProfile
-  int fullScale = 0;        // 2^resolution
-  int highByteModulus = 0;  // 2^(resolution - 8)
+  int fullScale = 0;        // profile.numbers.fullScale
+  int highByteModulus = 0;  // profile.numbers.highByteModulus
   int stepCounter = 0;      // the card window's step through the types
 
   // Rebuilds the profile from cardType (an unknown type keeps the previous profile) and tells

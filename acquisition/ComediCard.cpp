@@ -208,7 +208,7 @@ RawCounts ComediCard::Sweep(const CardProfile& profile) {
   }
   RawCounts counts{};
   for (std::size_t i = 0; i < connection_.inputs.size() && i < counts.size(); ++i)
-    counts[i] = CountsOfVolts(volts_[i], profile.resolution);
+    counts[i] = CountsOfVolts(volts_[i], profile.numbers);
   return counts;
 }
 

@@ -3,7 +3,6 @@
 // to the card (a register card turns it into a low and a high byte, low byte first).
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,29 +12,8 @@
 
 namespace acquisition {
 
-struct DaBytes {
-  int low = 0;  // 0..256: 256 when the output lies within half a count below a multiple of 256
-  int high = 0;
-  bool operator==(const DaBytes&) const = default;
-};
-
-// The byte pair for a voltage at a resolution (8, 12 or 14 bits).
-DaBytes ComputeDaBytes(double volts, int resolution);
-
 // Label46's text: the voltage truncated to `digits` decimals, then cut to `digits` characters.
 std::string DaDisplayText(double volts, int digits);
-
-// The numbers of a card type's converter, computed once per type.
-struct CardNumbers {
-  int resolution = 0;
-  double topVolts = 0;       // 10 - 10 / 2^resolution: the highest output
-  double maxVoltage = 0;     // the "Max I/O Voltage" text read back: the control law's ceiling
-  double countsPerVolt = 0;  // 2^resolution / 10
-  int topCount = 0;          // 2^resolution - 1: the highest input count
-  std::string maxIoVoltage;
-  std::string adDaVoltageAccuracy;
-};
-CardNumbers CardNumbersOf(int resolution);
 
 class DaOutput {
  public:
@@ -46,12 +24,13 @@ class DaOutput {
   // the range of the card it goes to.
   std::array<double, 2> daVolts{};
   int daChannel = 0;
-  double countsPerVolt = 0;  // 2^resolution / 10 of the selected type, set by FollowCardType
+  double countsPerVolt = 0;  // that of Profile(), set by FollowCardType
 
-  // The numbers of the selected card type (those of the last known type while it is unknown);
-  // recomputed only when the type changed. Returns whether a type is known.
+  // Follows the selected card type (the last known type while it is unknown), looking its
+  // profile up only when the type changed. Returns whether a type is known.
   bool FollowCardType();
-  const CardNumbers& Numbers() const { return numbers_; }
+  // The followed type's profile with its numbers; an empty one before any type was known.
+  const CardProfile& Profile() const;
 
   // Writes daVolts[channel]; refreshes countsPerVolt and the card's voltage texts.
   void WriteDaOutput(int channel);
@@ -73,7 +52,6 @@ class DaOutput {
   CardModel& card_;
   const CardProfile* followed_ = nullptr;
   std::string followedType_;  // the type text `followed_` was found for
-  CardNumbers numbers_;
 };
 
 }  // namespace acquisition

@@ -5,9 +5,14 @@
 
 namespace acquisition {
 
-RawCounts ScanInputs(portio::PortIo& ports, CardModel& card) {
+RawCounts ScanInputs(Card& device, CardModel& card) {
   card.FollowCardType();
-  return PortCard(ports).Sweep(card.profile);
+  return device.Sweep(card.profile);
+}
+
+RawCounts ScanInputs(portio::PortIo& ports, CardModel& card) {
+  PortCard device(ports);
+  return ScanInputs(device, card);
 }
 
 double ShownInputVolts(int rawCount, double countsPerVolt) {

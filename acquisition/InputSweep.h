@@ -1,6 +1,5 @@
 #pragma once
-// One sweep over AD channels 0..15 through the card's register protocol, and the voltage of a
-// count.
+// One sweep over AD channels 0..15 of the selected card type, and the voltage of a count.
 
 #include "acquisition/Card.h"
 #include "acquisition/CardModel.h"
@@ -9,7 +8,9 @@
 namespace acquisition {
 
 // The profile of the current card type first (loaded again only when the type changed), then
-// the register card's sweep (PortCard::Sweep).
+// the device's sweep of it.
+RawCounts ScanInputs(Card& device, CardModel& card);
+// The same through the register card over `ports` (PortCard::Sweep).
 RawCounts ScanInputs(portio::PortIo& ports, CardModel& card);
 
 // The input voltage as the volts labels show it: truncated to 5 decimals.

@@ -305,7 +305,7 @@ RawCounts ModbusCard::Sweep(const CardProfile& profile) {
   }
   RawCounts counts{};
   for (std::size_t i = 0; i < counts.size(); ++i)
-    counts[i] = CountsOfVolts(volts_[i], profile.resolution);
+    counts[i] = CountsOfVolts(volts_[i], profile.numbers);
   return counts;
 }
 

@@ -1,23 +1,49 @@
 #include "acquisition/PortCard.h"
 
-#include "acquisition/DaOutput.h"
+#include <cmath>
+
+#include "core/NumberText.h"
 
 namespace acquisition {
+
+namespace {
+
+// A computed byte value goes through its decimal text first, so that arithmetic noise such
+// as 255.49999999999997 is read as the 255.5 it stands for; halves round to even.
+int ByteValue(double value) {
+  double settled = core::ReadNumber(core::NumberText(value)).value_or(value);
+  return static_cast<int>(std::nearbyint(settled));
+}
+
+}  // namespace
+
+DaBytes ComputeDaBytes(double volts, const CardNumbers& numbers) {
+  const double countsPerVolt = numbers.countsPerVolt;
+  // The high byte's counts per volt, 2^(resolution - 8) / 10: dividing by 256 rounds nothing.
+  const double q = countsPerVolt / 256.0;
+  double highVolts = std::floor(volts * q) / q;
+  double lowVolts = (volts - highVolts) * 256.0;
+  return {ByteValue(lowVolts * countsPerVolt / 256.0),
+          ByteValue(highVolts * countsPerVolt / 256.0)};
+}
+
+DaBytes ComputeDaBytes(double volts, int resolution) {
+  return ComputeDaBytes(volts, CardNumbersOf(resolution));
+}
 
 CardHandle::CardHandle(portio::PortIo& ports)
     : own_(std::make_unique<PortCard>(ports)), card_(own_.get()) {}
 
 RawCounts PortCard::Sweep(const CardProfile& p) {
   RawCounts counts{};
-  if (p.resolution < 8) return counts;  // no profile: nothing to sweep
-  const int highByteModulus = 1 << (p.resolution - 8);
+  if (p.numbers.highByteModulus <= 0) return counts;  // no profile: nothing to sweep
   for (int channel = 0; channel < core::kChannelCount; ++channel) {
     ports_.agOutp(p.initAdress, channel);
     ports_.agOutp(p.clearAdRegister, 0);
     // The conversion time is covered by these reads; their bytes mean nothing.
     for (int i = 0; i < p.lowByteConversionCount; ++i) ports_.Aginp(p.lowByteAdConversion);
     for (int i = 0; i < p.highByteConversionCount; ++i) ports_.Aginp(p.highByteAdConversion);
-    int high = ports_.Aginp(p.inputAdHighByteData) % highByteModulus;
+    int high = ports_.Aginp(p.inputAdHighByteData) % p.numbers.highByteModulus;
     int low = ports_.Aginp(p.inputAdLowByteData);
     counts[channel] = high * 256 + low;
   }
@@ -25,7 +51,7 @@ RawCounts PortCard::Sweep(const CardProfile& p) {
 }
 
 void PortCard::Write(int, double volts, const CardProfile& profile) {
-  DaBytes bytes = ComputeDaBytes(volts, profile.resolution);
+  DaBytes bytes = ComputeDaBytes(volts, profile.numbers);
   ports_.agOutp(profile.outputDaLowByteData, bytes.low);
   ports_.agOutp(profile.outputDaHighByteData, bytes.high);
 }

@@ -7,6 +7,16 @@
 
 namespace acquisition {
 
+struct DaBytes {
+  int low = 0;  // 0..256: 256 when the output lies within half a count below a multiple of 256
+  int high = 0;
+  bool operator==(const DaBytes&) const = default;
+};
+
+// The byte pair for a voltage on a converter of these numbers (8, 12 or 14 bits).
+DaBytes ComputeDaBytes(double volts, const CardNumbers& numbers);
+DaBytes ComputeDaBytes(double volts, int resolution);
+
 class PortCard : public Card {
  public:
   explicit PortCard(portio::PortIo& ports) : ports_(ports) {}

@@ -78,7 +78,7 @@ FieldResult SetpointEntry(std::string_view text, const ControlState& control, do
 FieldResult ManualOutputEntry(std::string_view text, const ControlState& control, double volts,
                               int digits, int resolution) {
   return ManualOutputEntryWithin(text, control, volts, digits,
-                                 acquisition::TopOutputVolts(resolution));
+                                 acquisition::CardNumbersOf(resolution).topVolts);
 }
 
 FieldResult ManualOutputEntryWithin(std::string_view text, const ControlState& control,

@@ -6,18 +6,18 @@
 
 namespace channels {
 
-const acquisition::CardNumbers& OutputStage::Numbers() {
+const acquisition::CardProfile& OutputStage::Profile() {
   da_.FollowCardType();
-  return da_.Numbers();
+  return da_.Profile();
 }
 
 double OutputStage::LawCeiling() {
-  const double top = Numbers().maxVoltage;
+  const double top = Profile().maxVoltage;
   return limits_.maxOutput ? std::min(top, *limits_.maxOutput) : top;
 }
 
 double OutputStage::ManualCeiling() {
-  const double top = Numbers().topVolts;
+  const double top = Profile().numbers.topVolts;
   return limits_.maxOutput ? std::min(top, *limits_.maxOutput) : top;
 }
 
@@ -47,7 +47,7 @@ void OutputStage::SwitchLinkOff() {
 
 std::optional<Alarm> OutputStage::CheckGuards(GuardReading reading) {
   reading.lawCeiling = LawCeiling();
-  reading.topCount = Numbers().topCount;
+  reading.topCount = Profile().numbers.topCount;
   lastReading_ = reading;
   std::optional<Alarm> found = guards_.Check(limits_, reading);
   // A standing alarm gives way only to one that switches the output off where it did not.

@@ -35,8 +35,9 @@ class OutputStage {
  public:
   OutputStage(acquisition::DaOutput& da, ControlState& control) : da_(da), control_(control) {}
 
-  // The selected card type's numbers (those of the last known type while it is unknown).
-  const acquisition::CardNumbers& Numbers();
+  // The selected card type's profile with its numbers (the last known type's while it is
+  // unknown).
+  const acquisition::CardProfile& Profile();
   // The law's ceiling: the card's "Max I/O Voltage" or the largest output, the lower.
   double LawCeiling();
   // The manual entry's ceiling: the card's top or the largest output, the lower.

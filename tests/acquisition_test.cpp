@@ -8,6 +8,7 @@
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
 #include "acquisition/InputSweep.h"
+#include "acquisition/PortCard.h"
 #include "acquisition/SamplingTick.h"
 #include "core/ChannelCount.h"
 #include "portio/RecordingPortIo.h"

@@ -67,7 +67,7 @@ void ControlBlock::UpdateHysteresis() {
 
 void ControlBlock::UpdateDaOffset() {
   channels::FieldResult result =
-      channels::DaOffsetEntry(window_.Text9.Text(), control_, stage_.Numbers().maxVoltage);
+      channels::DaOffsetEntry(window_.Text9.Text(), control_, stage_.Profile().maxVoltage);
   if (result.store) control_.daOffset = *result.store;
   Apply(window_.Text9, result);
 }
