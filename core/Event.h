@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace forms {
+namespace core {
 
 namespace detail {
 // What a connection reaches back to: the handler list of one event.
@@ -132,4 +132,4 @@ class Event {
   std::shared_ptr<Slots> slots_;
 };
 
-}  // namespace forms
+}  // namespace core
