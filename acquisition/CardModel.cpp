@@ -93,7 +93,7 @@ void CardModel::LoadCardProfile() {
     fullScale = 1 << profile.resolution;
     highByteModulus = 1 << (profile.resolution - 8);
   }
-  if (onProfileLoaded) onProfileLoaded();
+  onProfileLoaded();
 }
 
 void CardModel::FollowCardType() {

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "acquisition/Card.h"
 #include "acquisition/CardModel.h"
+#include "core/Event.h"
 
 namespace acquisition {
 
@@ -61,9 +61,9 @@ class DaOutput {
   // type changed, a voltage of a wider card stands as this card's top.
   void FitToCard();
   // Told after every write, with the voltage written.
-  std::function<void(double volts)> onWritten;
+  core::Event<double> onWritten;
   // Also told after every write, with its channel: a trace of what the card is sent.
-  std::function<void(int channel, double volts)> onTraced;
+  core::Event<int, double> onTraced;  // channel, volts
 
  private:
   // The row of the selected type, null while it is unknown.

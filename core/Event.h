@@ -1,6 +1,7 @@
 #pragma once
 // A synchronous multicast event: handlers run in the order they were connected, and each stays
 // connected for as long as the Connection that Connect returned lives.
+// It has no lock: an event and its connections are used by one thread at a time.
 
 #include <cstdint>
 #include <functional>

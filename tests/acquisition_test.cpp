@@ -10,6 +10,7 @@
 #include "acquisition/InputSweep.h"
 #include "acquisition/SamplingTick.h"
 #include "core/ChannelCount.h"
+#include "core/Event.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 
@@ -89,7 +90,7 @@ TEST(CardProfiles, AnUnknownTypeKeepsThePreviousProfile) {
   card.LoadCardProfile();
   card.cardType = "S16";
   int loads = 0;
-  card.onProfileLoaded = [&] { ++loads; };
+  const core::Connection loaded = card.onProfileLoaded.Connect([&] { ++loads; });
   card.LoadCardProfile();
   EXPECT_EQ(card.profile.resolution, 14);
   EXPECT_EQ(loads, 1);
@@ -100,7 +101,7 @@ TEST(ScanInputs, TheProfileIsRebuiltOnlyWhenTheCardTypeChanged) {
   portio::NullPortIo bus;
   CardModel card;
   int loads = 0;
-  card.onProfileLoaded = [&] { ++loads; };
+  const core::Connection loaded = card.onProfileLoaded.Connect([&] { ++loads; });
   for (int sweep = 0; sweep < 3; ++sweep) ScanInputs(bus, card);
   EXPECT_EQ(loads, 1);
   card.cardType = "12";
@@ -278,7 +279,7 @@ TEST(WriteDaOutput, WritesLowThenHighToTheTypesPortsAndRefreshesCountsPerVolt) {
     card.cardType = c.type;
     DaOutput da(recorder, card);
     double shown = -1;
-    da.onWritten = [&](double volts) { shown = volts; };
+    const core::Connection written = da.onWritten.Connect([&](double volts) { shown = volts; });
     da.daVolts[0] = c.volts;
     da.WriteDaOutput(0);
     std::vector<std::string> traffic;
@@ -337,7 +338,7 @@ TEST(WriteDaOutput, ANaNGoesOutAsZeroVolts) {
     da.SetOutput(0, 5);
     recorder.Clear();
     double shown = -1;
-    da.onWritten = [&](double volts) { shown = volts; };
+    const core::Connection written = da.onWritten.Connect([&](double volts) { shown = volts; });
     c.put(da, nan);
     std::vector<std::string> traffic;
     for (const auto& access : recorder.Accesses())

@@ -19,7 +19,6 @@ class CardWindow {
   CardWindow(ADhard& window, acquisition::CardModel& card, acquisition::Card& device,
              channels::InputScan& scan, acquisition::DaOutput& da, HelpLine& helpLine);
 
-  ~CardWindow();
   CardWindow(const CardWindow&) = delete;
   CardWindow& operator=(const CardWindow&) = delete;
 

@@ -19,6 +19,7 @@
 #include "channels/InputScan.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
 #include "forms/EventBatch.h"
 #include "logging/LogSystem.h"
@@ -79,9 +80,10 @@ class Program {
   }
   // Both DA outputs to 0 V, as on every way out of the program.
   void ZeroOutputs() { output_.ZeroOutputs(); }
-  // Told after every DA write, with the channel and the voltage written.
+  // `watcher` is told after every DA write, with the channel and the voltage written, for as
+  // long as the program lives; a second watcher is told as well.
   void WatchOutputs(std::function<void(int channel, double volts)> watcher) {
-    da_.onTraced = std::move(watcher);
+    outputWatchers_.push_back(da_.onTraced.Connect(std::move(watcher)));
   }
   // The Exit button's request, also made by closing the main window through the window
   // system: refused while the logger runs; otherwise both outputs go to 0 V and it ends.
@@ -172,6 +174,7 @@ class Program {
   channels::DigitLink digitLink_;
   channels::InputScan scan_{device_.Get(), card_, da_, channelTable_};
   logging::LogSystem logs_;
+  std::vector<core::Connection> outputWatchers_;
 
   // The windows.
   windows::Tavlor1 tavlor1_;

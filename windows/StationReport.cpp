@@ -5,13 +5,13 @@ namespace windows {
 void StationReport::Attach(logging::EventSink& sink) {
   sink_ = &sink;
   logs_.records.SetEventSink(&sink);
-  tick_.onDone = [this] { Report(); };
+  tickDone_ = tick_.onDone.Connect([this] { Report(); });
 }
 
 void StationReport::Detach() {
   sink_ = nullptr;
   logs_.records.SetEventSink(nullptr);
-  tick_.onDone = nullptr;
+  tickDone_.Disconnect();
 }
 
 logging::StationFacts StationReport::Station() const {

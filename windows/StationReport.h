@@ -8,6 +8,7 @@
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
 #include "channels/OutputStage.h"
+#include "core/Event.h"
 #include "logging/EventSink.h"
 #include "logging/LogSystem.h"
 
@@ -48,6 +49,7 @@ class StationReport {
   const acquisition::CardModel& card_;
   const channels::ChannelTable& table_;
   logging::EventSink* sink_ = nullptr;
+  core::Connection tickDone_;       // while a sink is attached
   logging::ChannelFacts channels_;  // reused, so a tick allocates no new texts
 };
 
