@@ -24,6 +24,7 @@
 #include "forms/EventBatch.h"
 #include "logging/LogSystem.h"
 #include "logging/PosixFileSystem.h"
+#include "logging/StationReport.h"
 #include "windows/ADhard.h"
 #include "windows/CardWindow.h"
 #include "windows/ChannelGrid.h"
@@ -48,7 +49,6 @@
 #include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
 #include "windows/StartUp.h"
-#include "windows/StationReport.h"
 #include "windows/Tavlor1.h"
 #include "windows/TickSteps.h"
 #include "windows/TimingFields.h"
@@ -220,7 +220,7 @@ class Program {
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,          stage_,
                        timingFields_, grid_,    controlBlock_, loggerControl_, plantLimits_};
-  StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
+  logging::StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
   StartUp startUp_{dialogs_,
                    clock_,
                    tavlor1_,
