@@ -6,10 +6,10 @@
 namespace acquisition {
 
 BackgroundCard::BackgroundCard(std::unique_ptr<Card> card) : card_(std::move(card)) {
-  card_->onNotice = [this](const std::string& text) {
+  cardNotices_ = card_->onNotice.Connect([this](const std::string& text) {
     const std::lock_guard lock(mutex_);
     told_.push_back(text);
-  };
+  });
   thread_ = std::thread([this] { Exchange(); });
 }
 
@@ -20,7 +20,7 @@ BackgroundCard::~BackgroundCard() {
   }
   work_.notify_one();
   thread_.join();
-  card_->onNotice = nullptr;
+  cardNotices_.Disconnect();
 }
 
 void BackgroundCard::Exchange() {
@@ -71,8 +71,7 @@ RawCounts BackgroundCard::Sweep(const CardProfile& profile) {
     }
     told.swap(told_);
   }
-  if (onNotice)
-    for (const std::string& text : told) onNotice(text);
+  for (const std::string& text : told) onNotice(text);
   return counts_;
 }
 

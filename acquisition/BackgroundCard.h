@@ -46,6 +46,9 @@ class BackgroundCard : public Card {
   void Exchange();  // the thread's loop
 
   std::unique_ptr<Card> card_;  // touched by the thread alone once it runs
+  // The card's notices, queued under the mutex. The thread fires the card's event, which has
+  // no lock of its own: the connection is made before the thread starts and dropped after it ends.
+  core::Connection cardNotices_;
 
   mutable std::mutex mutex_;
   std::condition_variable work_;  // the thread waits for writes, a sweep or the end

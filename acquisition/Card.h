@@ -4,12 +4,12 @@
 // the register cards do it through their ports, other cards through a driver of their own.
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "acquisition/CardModel.h"
 #include "core/ChannelCount.h"
+#include "core/Event.h"
 #include "portio/PortIo.h"
 
 namespace acquisition {
@@ -31,7 +31,7 @@ class Card {
     return RegisterRows(profile);
   }
   // Told of a fault, a recovery or a lack of the card, each once, for the help line.
-  std::function<void(const std::string& text)> onNotice;
+  core::Event<const std::string&> onNotice;
 };
 
 // A card given to the program: the ports of a register card (the register protocol over them

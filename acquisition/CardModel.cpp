@@ -108,7 +108,7 @@ void CardModel::LoadCardProfile() {
     fullScale = profile.numbers.fullScale;
     highByteModulus = profile.numbers.highByteModulus;
   }
-  if (onProfileLoaded) onProfileLoaded();
+  onProfileLoaded();
 }
 
 void CardModel::FollowCardType() {

@@ -4,9 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+
+#include "core/Event.h"
 
 namespace acquisition {
 
@@ -88,7 +89,7 @@ class CardModel {
   // LoadCardProfile when cardType is not the type last loaded: the profile follows the type
   // alone, so a sweep of an unchanged type rebuilds nothing.
   void FollowCardType();
-  std::function<void()> onProfileLoaded;
+  core::Event<> onProfileLoaded;
 
  private:
   std::optional<std::string> loadedType_;

@@ -149,9 +149,7 @@ ComediCard::ComediCard(portio::ComediDriver& driver, std::string path, Connectio
                             "comedi_soft_calibrate once).");
 }
 
-void ComediCard::Tell(const std::string& text) {
-  if (onNotice) onNotice(text);
-}
+void ComediCard::Tell(const std::string& text) { onNotice(text); }
 
 bool ComediCard::EnsureConnected() {
   if (connection_.device) return true;

@@ -58,8 +58,8 @@ void DaOutput::WriteDaOutput(int channel) {
   double& volts = daVolts[static_cast<std::size_t>(channel)];
   FitInto(volts, row->numbers.topVolts);
   device_.Get().Write(channel, volts, *row);
-  if (onWritten) onWritten(volts);
-  if (onTraced) onTraced(channel, volts);
+  onWritten(volts);
+  onTraced(channel, volts);
 }
 
 }  // namespace acquisition

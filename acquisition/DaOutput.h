@@ -3,12 +3,12 @@
 // to the card (a register card turns it into a low and a high byte, low byte first).
 
 #include <array>
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "acquisition/Card.h"
 #include "acquisition/CardModel.h"
+#include "core/Event.h"
 
 namespace acquisition {
 
@@ -40,9 +40,9 @@ class DaOutput {
   // type changed, a voltage of a wider card stands as this card's top.
   void FitToCard();
   // Told after every write, with the voltage written.
-  std::function<void(double volts)> onWritten;
+  core::Event<double> onWritten;
   // Also told after every write, with its channel: a trace of what the card is sent.
-  std::function<void(int channel, double volts)> onTraced;
+  core::Event<int, double> onTraced;  // channel, volts
 
  private:
   // The row of the selected type, null while it is unknown.

@@ -247,9 +247,7 @@ std::string ModbusCard::Reason(int error) const {
   return portio::ModbusErrorText(error);
 }
 
-void ModbusCard::Tell(const std::string& text) {
-  if (onNotice) onNotice(text);
-}
+void ModbusCard::Tell(const std::string& text) { onNotice(text); }
 
 bool ModbusCard::EnsureConnected() {
   if (link_) return true;

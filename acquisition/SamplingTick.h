@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "core/Event.h"
+
 namespace acquisition {
 
 enum class TickStep {
@@ -36,12 +38,12 @@ class SamplingTick {
       if (onStep) onStep(static_cast<TickStep>(i));
       steps_[i]();
     }
-    if (onDone) onDone();
+    onDone();
   }
   // Told before each step runs (tests record the order with it).
   std::function<void(TickStep)> onStep;
   // Told once the last step has run.
-  std::function<void()> onDone;
+  core::Event<> onDone;
 
  private:
   std::array<std::function<void()>, kTickStepCount> steps_;

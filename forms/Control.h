@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "forms/EventBatch.h"
 
 namespace forms {
@@ -116,11 +116,11 @@ class Control {
   // X and Y in the control's own units: twips, or a picture's user coordinates.
   void MouseMove(double x, double y);
 
-  Event<> onChange;
-  Event<> onLeave;
-  Event<> onClick;
-  Event<> onDoubleClick;
-  Event<double, double> onMouseMove;  // x, y
+  core::Event<> onChange;
+  core::Event<> onLeave;
+  core::Event<> onClick;
+  core::Event<> onDoubleClick;
+  core::Event<double, double> onMouseMove;  // x, y
 
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
 

@@ -14,7 +14,7 @@ class Label : public Control {
   // label that acts: the operator reaches it from the keyboard too, where Space or Enter acts as
   // a click. A label is marked before its window is mirrored; help texts and tips that a click
   // shows connect to onClick and leave it unmarked.
-  [[nodiscard]] Connection ConnectAction(Event<>::Handler action) {
+  [[nodiscard]] core::Connection ConnectAction(core::Event<>::Handler action) {
     actsOnClick_ = true;
     return onClick.Connect(std::move(action));
   }

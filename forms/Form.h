@@ -86,7 +86,7 @@ class Form {
     const EventBatch batch;
     onClick();
   }
-  Event<> onClick;
+  core::Event<> onClick;
 
  private:
   void Adopt(std::unique_ptr<Control> control);

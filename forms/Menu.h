@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "forms/EventBatch.h"
 
 namespace forms {
@@ -26,7 +26,7 @@ class Menu {
     const EventBatch batch;
     onClick();
   }
-  Event<> onClick;
+  core::Event<> onClick;
 
  private:
   std::string name_;

@@ -18,7 +18,7 @@ class Timer : public Control {
   void SetInterval(int milliseconds);
   // One tick, when enabled with a positive interval.
   void Fire();
-  Event<> onTimer;
+  core::Event<> onTimer;
 
  protected:
   void KeepOwnDesign() override { design_ = interval_; }

@@ -11,6 +11,7 @@
 #include "acquisition/PortCard.h"
 #include "acquisition/SamplingTick.h"
 #include "core/ChannelCount.h"
+#include "core/Event.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 
@@ -90,7 +91,7 @@ TEST(CardProfiles, AnUnknownTypeKeepsThePreviousProfile) {
   card.LoadCardProfile();
   card.cardType = "S16";
   int loads = 0;
-  card.onProfileLoaded = [&] { ++loads; };
+  const core::Connection loaded = card.onProfileLoaded.Connect([&] { ++loads; });
   card.LoadCardProfile();
   EXPECT_EQ(card.profile.resolution, 14);
   EXPECT_EQ(loads, 1);
@@ -101,7 +102,7 @@ TEST(ScanInputs, TheProfileIsRebuiltOnlyWhenTheCardTypeChanged) {
   portio::NullPortIo bus;
   CardModel card;
   int loads = 0;
-  card.onProfileLoaded = [&] { ++loads; };
+  const core::Connection loaded = card.onProfileLoaded.Connect([&] { ++loads; });
   for (int sweep = 0; sweep < 3; ++sweep) ScanInputs(bus, card);
   EXPECT_EQ(loads, 1);
   card.cardType = "12";
@@ -279,7 +280,7 @@ TEST(WriteDaOutput, WritesLowThenHighToTheTypesPortsAndRefreshesCountsPerVolt) {
     card.cardType = c.type;
     DaOutput da(recorder, card);
     double shown = -1;
-    da.onWritten = [&](double volts) { shown = volts; };
+    const core::Connection written = da.onWritten.Connect([&](double volts) { shown = volts; });
     da.daVolts[0] = c.volts;
     da.WriteDaOutput(0);
     std::vector<std::string> traffic;
@@ -338,7 +339,7 @@ TEST(WriteDaOutput, ANaNGoesOutAsZeroVolts) {
     da.SetOutput(0, 5);
     recorder.Clear();
     double shown = -1;
-    da.onWritten = [&](double volts) { shown = volts; };
+    const core::Connection written = da.onWritten.Connect([&](double volts) { shown = volts; });
     c.put(da, nan);
     std::vector<std::string> traffic;
     for (const auto& access : recorder.Accesses())

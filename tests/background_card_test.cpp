@@ -113,10 +113,10 @@ TEST(BackgroundCard, WhatTheCardTellsComesOnTheTicksThread) {
   Journal journal;
   BackgroundCard card(std::make_unique<HeldCard>(journal));
   std::vector<std::thread::id> toldOn;
-  card.onNotice = [&](const std::string& text) {
+  const core::Connection told = card.onNotice.Connect([&](const std::string& text) {
     EXPECT_EQ(text, "second sweep");
     toldOn.push_back(std::this_thread::get_id());
-  };
+  });
   card.Sweep(S14());
   SweepUntilRead(card, S14());
   for (int i = 0; i < 500 && toldOn.empty(); ++i) {

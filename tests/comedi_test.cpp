@@ -12,6 +12,7 @@
 
 #include "acquisition/CardModel.h"
 #include "acquisition/ComediCard.h"
+#include "core/Event.h"
 #include "portio/FakeComedi.h"
 #include "portio/LibComedi.h"
 
@@ -35,7 +36,8 @@ struct Rig {
     ComediCard::Opened opened = ComediCard::Open(fake, fake.board.path);
     error = opened.error;
     card = std::move(opened.card);
-    if (card) card->onNotice = [this](const std::string& text) { notices.push_back(text); };
+    if (card)
+      told = card->onNotice.Connect([this](const std::string& text) { notices.push_back(text); });
   }
   acquisition::RawCounts Sweep(const char* type = "S14") { return card->Sweep(ProfileOf(type)); }
   void Write(int channel, double volts) { card->Write(channel, volts, ProfileOf("S14")); }
@@ -44,6 +46,7 @@ struct Rig {
   std::unique_ptr<ComediCard> card;
   std::string error;
   std::vector<std::string> notices;
+  core::Connection told;
 };
 
 TEST(ChooseRange, TheNarrowestRangeInVoltsThatCovers0To10) {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Event.h"
 #include "forms/Controls.h"
-#include "forms/Event.h"
 #include "forms/EventBatch.h"
 #include "forms/Form.h"
 #include "forms/ListBox.h"
@@ -97,16 +97,16 @@ TEST(ControlEvents, OnlyALabelGivenAnActionActsOnClicks) {
 }
 
 TEST(Event, HandlersRunInConnectionOrderWhileTheirConnectionsLive) {
-  forms::Event<int> event;
+  core::Event<int> event;
   std::string log;
   auto handler = [&](char name) {
     return [&log, name](int n) { log += name + std::to_string(n); };
   };
-  forms::Connection a = event.Connect(handler('a'));
+  core::Connection a = event.Connect(handler('a'));
   EXPECT_TRUE(event);
   {
-    forms::Connection b = event.Connect(handler('b'));
-    forms::Connection c = event.Connect(handler('c'));
+    core::Connection b = event.Connect(handler('b'));
+    core::Connection c = event.Connect(handler('c'));
     event(1);
     EXPECT_EQ(log, "a1b1c1");
     a = std::move(c);  // a's handler goes, c's stays with the moved connection
@@ -122,9 +122,9 @@ TEST(Event, HandlersRunInConnectionOrderWhileTheirConnectionsLive) {
 }
 
 TEST(Event, HandlersMayDisconnectAndConnectDuringACall) {
-  forms::Event<> event;
+  core::Event<> event;
   std::string log;
-  forms::Connection first, second, third, late;
+  core::Connection first, second, third, late;
   first = event.Connect([&] {
     log += "1";
     first.Disconnect();  // itself
@@ -140,14 +140,14 @@ TEST(Event, HandlersMayDisconnectAndConnectDuringACall) {
 }
 
 TEST(Event, AConnectionOutlivesItsEventAndAHandlerMayEndTheEvent) {
-  forms::Connection kept;
-  auto event = std::make_unique<forms::Event<>>();
+  core::Connection kept;
+  auto event = std::make_unique<core::Event<>>();
   int runs = 0;
   kept = event->Connect([&] {
     ++runs;
     event.reset();
   });
-  forms::Connection after = event->Connect([&] { ++runs; });
+  core::Connection after = event->Connect([&] { ++runs; });
   (*event)();
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(event, nullptr);
@@ -155,10 +155,10 @@ TEST(Event, AConnectionOutlivesItsEventAndAHandlerMayEndTheEvent) {
 }
 
 TEST(Event, AHandlerThatThrowsLeavesTheEventWorking) {
-  forms::Event<> event;
+  core::Event<> event;
   int runs = 0;
-  forms::Connection throws = event.Connect([] { throw std::runtime_error("handler"); });
-  forms::Connection counts = event.Connect([&] { ++runs; });
+  core::Connection throws = event.Connect([] { throw std::runtime_error("handler"); });
+  core::Connection counts = event.Connect([&] { ++runs; });
   EXPECT_THROW(event(), std::runtime_error);
   throws.Disconnect();
   event();
@@ -474,7 +474,7 @@ TEST(Form, UnloadPutsEveryControlBackToItsDesignQuietly) {
   form.KeepDesign();
 
   int changes = 0;
-  std::vector<forms::Connection> changed;
+  std::vector<core::Connection> changed;
   for (forms::Control* control : std::initializer_list<forms::Control*>{&label, &bar, &list})
     changed.push_back(control->onChange.Connect([&] { ++changes; }));
   form.Show();

@@ -10,6 +10,7 @@
 
 #include "acquisition/ModbusCard.h"
 #include "acquisition/ModbusMap.h"
+#include "core/Event.h"
 #include "portio/FakeModbus.h"
 #include "tests/support/ModbusEndpoint.h"
 
@@ -218,7 +219,8 @@ TEST(ModbusMap, TheCardReadsOneRequestPerTableAndTellsOnceWhichChannelsAreNotMap
       acquisition::ModbusCard::Open(module, At("10.0.0.7", 502, 1, 100), *read.map);
   ASSERT_TRUE(opened.card) << opened.error;
   std::vector<std::string> notices;
-  opened.card->onNotice = [&](const std::string& text) { notices.push_back(text); };
+  const core::Connection told =
+      opened.card->onNotice.Connect([&](const std::string& text) { notices.push_back(text); });
   const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
   const int readsBefore = module.reads;
   for (int tick = 0; tick < 2; ++tick) {

@@ -19,6 +19,7 @@
 #include "acquisition/BackgroundCard.h"
 #include "acquisition/CardBackends.h"
 #include "acquisition/ModbusCard.h"
+#include "core/Event.h"
 #include "portio/LibModbus.h"
 
 extern char** environ;
@@ -91,7 +92,8 @@ TEST(ModbusServer, AServerStoppedAndStartedAgainIsAFaultToldOnceAndItsRecovery) 
   ASSERT_TRUE(opened.card) << opened.error;
   acquisition::Card& card = *opened.card;
   std::vector<std::string> notices;
-  card.onNotice = [&](const std::string& text) { notices.push_back(text); };
+  const core::Connection told =
+      card.onNotice.Connect([&](const std::string& text) { notices.push_back(text); });
   const acquisition::CardProfile& s14 = *acquisition::FindCardProfile("S14");
 
   card.Write(0, 2.5, s14);
@@ -183,7 +185,8 @@ TEST(ModbusServer, AFrozenServerHoldsNoTickAndTheWayOutZerosReachItOnceItAnswers
   {
     acquisition::BackgroundCard card(std::move(opened.card));
     std::vector<std::string> notices;
-    card.onNotice = [&](const std::string& text) { notices.push_back(text); };
+    const core::Connection told =
+        card.onNotice.Connect([&](const std::string& text) { notices.push_back(text); });
     EXPECT_EQ(card.Sweep(s14)[1], 8192);
     EXPECT_TRUE(card.InputsRead());
     card.Write(0, 2.5, s14);

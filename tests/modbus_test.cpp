@@ -9,6 +9,7 @@
 
 #include "acquisition/CardBackends.h"
 #include "acquisition/ModbusCard.h"
+#include "core/Event.h"
 #include "portio/FakeModbus.h"
 #include "tests/support/ModbusEndpoint.h"
 
@@ -34,7 +35,8 @@ struct Rig {
     ModbusCard::Opened opened = ModbusCard::Open(module, endpoint);
     card = std::move(opened.card);
     error = opened.error;
-    if (card) card->onNotice = [this](const std::string& text) { notices.push_back(text); };
+    if (card)
+      told = card->onNotice.Connect([this](const std::string& text) { notices.push_back(text); });
     return card != nullptr;
   }
   FakeModbus module;
@@ -42,6 +44,7 @@ struct Rig {
   std::unique_ptr<ModbusCard> card;
   std::string error;
   std::vector<std::string> notices;
+  core::Connection told;
 };
 
 TEST(ParseModbusUrl, DefaultsAndWhatTheUrlSets) {

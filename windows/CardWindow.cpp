@@ -7,8 +7,9 @@ namespace windows {
 CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, acquisition::Card& device,
                        channels::InputScan& scan, acquisition::DaOutput& da, HelpLine& helpLine)
     : window_(window), card_(card), device_(device), scan_(scan), da_(da) {
-  card_.onProfileLoaded = [this] { FillRegisterTable(); };
-  device.onNotice = [&helpLine](const std::string& text) { helpLine.Show(text); };
+  connections_.push_back(card_.onProfileLoaded.Connect([this] { FillRegisterTable(); }));
+  connections_.push_back(
+      device.onNotice.Connect([&helpLine](const std::string& text) { helpLine.Show(text); }));
   connections_.push_back(window_.Label1.onClick.Connect([this] { NextCard(); }));
   connections_.push_back(window_.Label2.ConnectAction([this] { NextCard(); }));
   connections_.push_back(window_.Command3D1.onClick.Connect([this] { window_.Hide(); }));
@@ -26,8 +27,6 @@ CardWindow::CardWindow(ADhard& window, acquisition::CardModel& card, acquisition
     FillRegisterTable();
   }));
 }
-
-CardWindow::~CardWindow() { device_.onNotice = nullptr; }
 
 void CardWindow::Start() {
   card_.cardType = acquisition::kStartCardType;

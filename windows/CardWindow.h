@@ -8,7 +8,7 @@
 #include "acquisition/CardModel.h"
 #include "acquisition/DaOutput.h"
 #include "channels/InputScan.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/ADhard.h"
 #include "windows/HelpLine.h"
 
@@ -19,7 +19,6 @@ class CardWindow {
   CardWindow(ADhard& window, acquisition::CardModel& card, acquisition::Card& device,
              channels::InputScan& scan, acquisition::DaOutput& da, HelpLine& helpLine);
 
-  ~CardWindow();
   CardWindow(const CardWindow&) = delete;
   CardWindow& operator=(const CardWindow&) = delete;
 
@@ -35,7 +34,7 @@ class CardWindow {
   acquisition::Card& device_;  // tells the help line while the window lives
   channels::InputScan& scan_;
   acquisition::DaOutput& da_;  // its range follows the card type
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

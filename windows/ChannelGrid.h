@@ -8,7 +8,7 @@
 #include "channels/ChannelTable.h"
 #include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/DigitWindow.h"
 #include "windows/ScaleWindow.h"
 #include "windows/Tavlor1.h"
@@ -39,7 +39,7 @@ class ChannelGrid {
   const acquisition::DaOutput& da_;
   ScaleWindow& scales_;
   DigitWindow& digits_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -9,7 +9,7 @@
 #include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
 #include "channels/OutputStage.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/HelpLine.h"
 #include "windows/OutputView.h"
 #include "windows/Tavlor1.h"
@@ -42,7 +42,7 @@ class ControlBlock {
   channels::OutputStage& stage_;
   OutputView& view_;
   HelpLine& help_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

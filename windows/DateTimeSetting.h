@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
-#include "forms/Event.h"
 #include "windows/Tavlor1.h"
 
 namespace windows {
@@ -25,7 +25,7 @@ class DateTimeSetting {
  private:
   forms::Dialogs& dialogs_;
   core::Clock& clock_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

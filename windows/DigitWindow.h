@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "channels/DigitLink.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/Digi.h"
 
 namespace windows {
@@ -32,7 +32,7 @@ class DigitWindow {
  private:
   Digi& window_;
   channels::DigitLink& link_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "channels/GlobalState.h"
+#include "core/Event.h"
 #include "forms/Controls.h"
-#include "forms/Event.h"
 
 namespace windows {
 
@@ -19,7 +19,7 @@ class DigitsField {
 
   forms::TextBox& field_;
   channels::GlobalState& global_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "channels/GlobalState.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/HelpLine.h"
 #include "windows/OutputBlock.h"
 #include "windows/Tavlor1.h"
@@ -27,7 +27,7 @@ class ExitButton {
   OutputBlock& output_;
   HelpLine& help_;
   std::function<void()> endProgram_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

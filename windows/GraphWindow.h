@@ -10,8 +10,8 @@
 #include "channels/GlobalState.h"
 #include "channels/OutputStage.h"
 #include "channels/Timing.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
-#include "forms/Event.h"
 #include "logging/LogSystem.h"
 #include "windows/Diagram1.h"
 #include "windows/HelpLine.h"
@@ -92,7 +92,7 @@ class GraphWindow {
   HelpLine& help_;
   ColumnReducer columns_;
   bool placingBar_ = false;  // the program moving the scroll bar is no scroll
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

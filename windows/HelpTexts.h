@@ -11,7 +11,7 @@
 
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
 
@@ -48,7 +48,7 @@ class HelpTexts {
   const channels::GlobalState& global_;
   const channels::ControlState& control_;
   std::map<std::pair<std::string, Event>, std::vector<Choice>> rows_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

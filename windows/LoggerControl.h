@@ -10,8 +10,8 @@
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
-#include "forms/Event.h"
 #include "logging/LogDirectory.h"
 #include "logging/Logger.h"
 #include "windows/Diagram1.h"
@@ -71,7 +71,7 @@ class LoggerControl {
   std::optional<ModeLook> modeLook_;  // the logger's last mode, none before the first
   bool alarmShown_ = false;
   bool logFailing_ = false;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

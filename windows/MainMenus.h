@@ -5,7 +5,7 @@
 
 #include "channels/ChannelTable.h"
 #include "channels/GlobalState.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/ADhard.h"
 #include "windows/Diagram1.h"
 #include "windows/DigitWindow.h"
@@ -37,7 +37,7 @@ class MainMenus {
   const channels::GlobalState& global_;
   GraphWindow& graph_;
   HelpLine& help_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
-#include "forms/Event.h"
 #include "logging/Masterfile.h"
 #include "windows/HelpLine.h"
 #include "windows/Tavlor1.h"
@@ -38,7 +38,7 @@ class MasterfileComposer {
   core::Clock& clock_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -6,7 +6,7 @@
 
 #include "channels/GlobalState.h"
 #include "channels/OutputStage.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/DigitWindow.h"
 #include "windows/HelpLine.h"
 #include "windows/OutputView.h"
@@ -41,7 +41,7 @@ class OutputBlock {
   const channels::ControlState& control_;
   DigitWindow& digits_;
   HelpLine& help_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -11,7 +11,7 @@
 #include "channels/ChannelTable.h"
 #include "channels/OutputStage.h"
 #include "core/Clock.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "logging/LogDirectory.h"
 #include "windows/HelpLine.h"
 #include "windows/Limits.h"
@@ -71,7 +71,7 @@ class PlantLimits {
   channels::LimitOverrides overrides_;
   bool showing_ = false;  // the fields shown from the settings are no entries
   std::string refusal_;   // why the last acknowledgement was refused, while that alarm stands
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -19,10 +19,12 @@
 #include "channels/InputScan.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
 #include "forms/EventBatch.h"
 #include "logging/LogSystem.h"
 #include "logging/PosixFileSystem.h"
+#include "logging/StationReport.h"
 #include "windows/ADhard.h"
 #include "windows/CardWindow.h"
 #include "windows/ChannelGrid.h"
@@ -47,7 +49,6 @@
 #include "windows/ScaleWindow.h"
 #include "windows/Scales.h"
 #include "windows/StartUp.h"
-#include "windows/StationReport.h"
 #include "windows/Tavlor1.h"
 #include "windows/TickSteps.h"
 #include "windows/TimingFields.h"
@@ -79,9 +80,10 @@ class Program {
   }
   // Both DA outputs to 0 V, as on every way out of the program.
   void ZeroOutputs() { output_.ZeroOutputs(); }
-  // Told after every DA write, with the channel and the voltage written.
+  // `watcher` is told after every DA write, with the channel and the voltage written, for as
+  // long as the program lives; a second watcher is told as well.
   void WatchOutputs(std::function<void(int channel, double volts)> watcher) {
-    da_.onTraced = std::move(watcher);
+    outputWatchers_.push_back(da_.onTraced.Connect(std::move(watcher)));
   }
   // The Exit button's request, also made by closing the main window through the window
   // system: refused while the logger runs; otherwise both outputs go to 0 V and it ends.
@@ -172,6 +174,7 @@ class Program {
   channels::DigitLink digitLink_;
   channels::InputScan scan_{device_.Get(), card_, da_, channelTable_};
   logging::LogSystem logs_;
+  std::vector<core::Connection> outputWatchers_;
 
   // The windows.
   windows::Tavlor1 tavlor1_;
@@ -217,7 +220,7 @@ class Program {
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
   TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,          stage_,
                        timingFields_, grid_,    controlBlock_, loggerControl_, plantLimits_};
-  StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
+  logging::StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
   StartUp startUp_{dialogs_,
                    clock_,
                    tavlor1_,

@@ -9,7 +9,7 @@
 #include "channels/ChannelTable.h"
 #include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/Scales.h"
 #include "windows/Tavlor1.h"
 
@@ -43,7 +43,7 @@ class ScaleWindow {
   Tavlor1& main_;
   channels::ChannelTable& table_;
   const channels::GlobalState& global_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -6,7 +6,7 @@
 #include "channels/GlobalState.h"
 #include "channels/InputScan.h"
 #include "channels/OutputStage.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "windows/ChannelGrid.h"
 #include "windows/ControlBlock.h"
 #include "windows/LoggerControl.h"
@@ -23,7 +23,7 @@ class TickSteps {
             ChannelGrid& grid, ControlBlock& control, LoggerControl& logger, PlantLimits& limits);
 
  private:
-  forms::Connection timer_;
+  core::Connection timer_;
 };
 
 }  // namespace windows

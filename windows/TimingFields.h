@@ -7,7 +7,7 @@
 
 #include "channels/GlobalState.h"
 #include "channels/Timing.h"
-#include "forms/Event.h"
+#include "core/Event.h"
 #include "logging/ValueList.h"
 #include "windows/Tavlor1.h"
 
@@ -44,7 +44,7 @@ class TimingFields {
   const channels::GlobalState& global_;
   // While the Masterfile list holds entries the step timing is locked.
   const logging::ValueList& masterList_;
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "channels/GlobalState.h"
+#include "core/Event.h"
 #include "forms/Dialogs.h"
-#include "forms/Event.h"
 #include "logging/Masterfile.h"
 #include "logging/ValueList.h"
 #include "windows/HelpLine.h"
@@ -30,7 +30,7 @@ class ValueListsView {
   forms::Dialogs& dialogs_;
   HelpLine& help_;
   bool mirroring_ = false;  // a selection the domain made is no operator's choice
-  std::vector<forms::Connection> connections_;
+  std::vector<core::Connection> connections_;
 };
 
 }  // namespace windows

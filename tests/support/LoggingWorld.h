@@ -15,6 +15,7 @@
 #include "channels/OutputStage.h"
 #include "channels/Timing.h"
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "logging/LogSystem.h"
 #include "logging/PosixFileSystem.h"
 #include "portio/PortIo.h"
@@ -28,7 +29,7 @@ class LoggingWorld {
   explicit LoggingWorld(const core::LocalDateTime& now)
       : system(files, base.Path(), global, timing, table, control, output, now) {
     card.LoadCardProfile();
-    da.onWritten = [this](double volts) { daWrites.push_back(volts); };
+    daWritten = da.onWritten.Connect([this](double volts) { daWrites.push_back(volts); });
   }
 
   // The whole of a file of the log directory ("" when it is missing).
@@ -70,6 +71,7 @@ class LoggingWorld {
   channels::ControlState control;
   channels::OutputStage output{da, control};
   std::vector<double> daWrites;
+  core::Connection daWritten;
   logging::LogSystem system;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A synchronous multicast event: handlers run in the order they were connected, and each stays
 // connected for as long as the Connection that Connect returned lives.
+// It has no lock: an event and its connections are used by one thread at a time.
 
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace forms {
+namespace core {
 
 namespace detail {
 // What a connection reaches back to: the handler list of one event.
@@ -132,4 +133,4 @@ class Event {
   std::shared_ptr<Slots> slots_;
 };
 
-}  // namespace forms
+}  // namespace core

@@ -8,14 +8,15 @@
 #include "channels/ControlLaw.h"
 #include "channels/GlobalState.h"
 #include "channels/OutputStage.h"
+#include "core/Event.h"
 #include "logging/EventSink.h"
 #include "logging/LogSystem.h"
 
-namespace windows {
+namespace logging {
 
 class StationReport {
  public:
-  StationReport(acquisition::SamplingTick& tick, logging::LogSystem& logs,
+  StationReport(acquisition::SamplingTick& tick, LogSystem& logs,
                 const channels::GlobalState& global, const channels::ControlState& control,
                 const channels::OutputStage& stage, const acquisition::CardModel& card,
                 const channels::ChannelTable& table)
@@ -30,10 +31,10 @@ class StationReport {
   StationReport& operator=(const StationReport&) = delete;
 
   // From now on `sink` is told; it must outlive the program or be detached first.
-  void Attach(logging::EventSink& sink);
+  void Attach(EventSink& sink);
   void Detach();
 
-  logging::StationFacts Station() const;
+  StationFacts Station() const;
   // A trip or an acknowledgement, with what the help line says of it.
   void Alarm(core::TimePoint time, const channels::AlarmEvent& event, const std::string& text);
 
@@ -41,14 +42,15 @@ class StationReport {
   void Report();
 
   acquisition::SamplingTick& tick_;
-  logging::LogSystem& logs_;
+  LogSystem& logs_;
   const channels::GlobalState& global_;
   const channels::ControlState& control_;
   const channels::OutputStage& stage_;
   const acquisition::CardModel& card_;
   const channels::ChannelTable& table_;
-  logging::EventSink* sink_ = nullptr;
-  logging::ChannelFacts channels_;  // reused, so a tick allocates no new texts
+  EventSink* sink_ = nullptr;
+  core::Connection tickDone_;  // while a sink is attached
+  ChannelFacts channels_;      // reused, so a tick allocates no new texts
 };
 
-}  // namespace windows
+}  // namespace logging

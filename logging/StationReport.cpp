@@ -1,20 +1,20 @@
-#include "windows/StationReport.h"
+#include "logging/StationReport.h"
 
-namespace windows {
+namespace logging {
 
-void StationReport::Attach(logging::EventSink& sink) {
+void StationReport::Attach(EventSink& sink) {
   sink_ = &sink;
   logs_.records.SetEventSink(&sink);
-  tick_.onDone = [this] { Report(); };
+  tickDone_ = tick_.onDone.Connect([this] { Report(); });
 }
 
 void StationReport::Detach() {
   sink_ = nullptr;
   logs_.records.SetEventSink(nullptr);
-  tick_.onDone = nullptr;
+  tickDone_.Disconnect();
 }
 
-logging::StationFacts StationReport::Station() const {
+StationFacts StationReport::Station() const {
   const std::optional<channels::Alarm>& alarm = stage_.StandingAlarm();
   return {logs_.logger.Phase(global_.loggerRunning),
           control_.masterSetpoint,
@@ -38,7 +38,7 @@ void StationReport::Report() {
   if (!sink_) return;
   for (int k = 0; k < core::kChannelCount; ++k) {
     const channels::Channel& channel = table_.channels[static_cast<std::size_t>(k)];
-    logging::ChannelFact& fact = channels_[static_cast<std::size_t>(k)];
+    ChannelFact& fact = channels_[static_cast<std::size_t>(k)];
     fact.channel = k;
     fact.value = channel.unitText.Number();
     fact.text = channel.unitText.Display();
@@ -46,4 +46,4 @@ void StationReport::Report() {
   sink_->TickDone(Station(), channels_);
 }
 
-}  // namespace windows
+}  // namespace logging
