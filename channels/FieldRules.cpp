@@ -96,7 +96,7 @@ FieldResult ManualOutputEntryWithin(std::string_view text, const ControlState& c
 FieldResult StepsPerLogtimeEntry(std::string_view text, const TimingState& timing,
                                  bool masterHasEntries) {
   std::optional<double> number = ReadNumber(text);
-  // The tick reads this field: a text that is no number gets the stored count back.
+  // A text that is no number gets the stored count back: the field shows the count in force.
   if (!number || !ScheduleFits(timing.stepTimeNumber, std::floor(*number)))
     return {NumberText(timing.stepsPerLogtime), {}, {}};
   // Locked: the field shows the count in force.
@@ -146,8 +146,8 @@ FieldResult StepTimeEntry(std::string_view text, const TimingState& timing, bool
   if (NumberText(whole) != text) return {NumberText(whole), {}, false, {}};
   TimingState taken = timing;
   taken.stepTimeNumber = whole;
-  taken.stepSeconds = whole * taken.Unit().factor;
-  taken.logTimeSeconds = taken.stepSeconds * taken.stepsPerLogtime;
+  taken.TakeStepSeconds();
+  taken.TakeLogTime();
   return {{}, whole, false, taken};
 }
 

@@ -279,6 +279,17 @@ TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
   EXPECT_EQ(w.Label44.BackColor(), 0x00C0C0C0);
 }
 
+TEST_F(MainWindowTest, ANewStepUnitCountsInTheLogTimeAtOnceAndInTheStepSecondsFromTheTick) {
+  w.Label44.Click();  // min
+  w.Text64.SetText("3");
+  EXPECT_EQ(w.Label147.Text(), "360");
+  EXPECT_EQ(program.Timing().logTimeSeconds, 360);
+  EXPECT_EQ(program.Timing().stepSeconds, 2);
+  Tick();
+  EXPECT_EQ(w.Label52.Text(), "120");
+  EXPECT_EQ(w.Label147.Text(), "360");
+}
+
 TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
   w.Text63.SetText("0.2");
   struct Case {

@@ -114,16 +114,11 @@ void ChannelGrid::RefreshChannelDisplay() {
 }
 
 void ChannelGrid::Start() {
+  table_.StartChannel0Scaling();
   // The start texts, blanks and all, of channel 0's start scaling.
   window_.offsetField[0]->SetText("0 ");
   window_.reductionField[0]->SetText(" " + NumberText(channels::kChannel0StartReduction));
   window_.multiplicatorField[0]->SetText(NumberText(channels::kChannel0StartMultiplicator));
-  for (int i = 0; i < kChannelCount; ++i) {
-    channels::Channel& channel = table_.channels[i];
-    channel.unitOffset = core::LeadingNumber(window_.offsetField[i]->Text());
-    channel.rangeReduction = core::LeadingNumber(window_.reductionField[i]->Text());
-    channel.scaleMultiplicator = core::LeadingNumber(window_.multiplicatorField[i]->Text());
-  }
   table_.ClearLogFlags();
 }
 

@@ -68,17 +68,17 @@ void TimingFields::StepsPerLogtimeEntry() {
   if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
   if (!result.store) return;
   timing_.stepsPerLogtime = *result.store;
-  timing_.logTimeSeconds = timing_.stepTimeNumber * timing_.Unit().factor * timing_.stepsPerLogtime;
+  timing_.TakeLogTime();
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 
 void TimingFields::ShowStepSeconds() {
-  timing_.stepSeconds = timing_.stepTimeNumber * timing_.Unit().factor;
+  timing_.TakeStepSeconds();
   window_.Label52.SetText(NumberText(timing_.stepSeconds));
 }
 
 void TimingFields::ShowLogTimeSeconds() {
-  timing_.logTimeSeconds = core::LeadingNumber(window_.Text64.Text()) * timing_.stepSeconds;
+  timing_.TakeLogTime();
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 
