@@ -1,6 +1,6 @@
 #pragma once
-// Program-wide values, one part for each thing they are for; an area takes only the parts it
-// reads, and the program holds them together.
+// Program-wide values, grouped by what each is for; an area takes only the groups it reads,
+// and the program holds them together.
 
 namespace channels {
 
@@ -19,7 +19,7 @@ struct MasterfileEntries {
   int masterStepCount = 0;  // entries of the Masterfile
 };
 
-// The parts together, as the program holds them.
+// All the groups, as the program holds them.
 struct GlobalState : ValueDigits, LoggerSwitch, MasterfileEntries {};
 
 }  // namespace channels

@@ -164,7 +164,7 @@ class Program {
   acquisition::CardModel card_;
   acquisition::DaOutput da_{device_.Get(), card_};
   acquisition::SamplingTick tick_;
-  channels::GlobalState global_;  // each area is given the parts it reads
+  channels::GlobalState global_;  // each area is given the groups it reads
   channels::ChannelTable channelTable_;
   channels::ControlState control_;
   channels::OutputStage stage_{da_, control_};
