@@ -7,7 +7,10 @@
 
 namespace channels {
 
-ChannelTable::ChannelTable() {
+ChannelTable::ChannelTable() { StartChannel0Scaling(); }
+
+void ChannelTable::StartChannel0Scaling() {
+  channels[0].unitOffset = 0;
   channels[0].rangeReduction = kChannel0StartReduction;
   channels[0].scaleMultiplicator = kChannel0StartMultiplicator;
 }

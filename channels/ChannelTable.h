@@ -44,6 +44,8 @@ class ChannelTable {
   void ComputeUnitValues(double countsPerVolt, int digits);
   // The highest unit value channel 0 reaches at 10 V.
   double MaxUnitValue0() const;
+  // Channel 0's scaling at start-up: no offset, the start reduction and multiplicator.
+  void StartChannel0Scaling();
 
   // A click on channel N's number label (the logger must be stopped; the caller checks).
   void SelectLogChannel(int channel);

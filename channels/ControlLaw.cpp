@@ -19,7 +19,7 @@ double ComputeControlOutput(ControlState& state, double processValue, double mul
     state.correction =
         (state.masterSetpoint - processValue) * 100 / state.hysteresis / multiplicator0;
   state.controlOutput =
-      state.invertMode == 1 ? state.daOffset + state.correction : state.daOffset - state.correction;
+      state.invertMode ? state.daOffset + state.correction : state.daOffset - state.correction;
   if (!(state.controlOutput > 0)) state.controlOutput = 0;  // also catches NaN
   if (state.controlOutput > maxVoltage) state.controlOutput = maxVoltage;
   return state.controlOutput;
@@ -32,9 +32,9 @@ bool SetpointFits(double setpoint, double processValue, double multiplicator0) {
 
 void ClickDirection(ControlState& state) {
   if (++state.directionCounter == 1) {
-    state.invertMode = 1;
+    state.invertMode = true;
   } else {
-    state.invertMode = 0;
+    state.invertMode = false;
     state.directionCounter = 0;
   }
 }
@@ -50,13 +50,13 @@ void ClickOffsetMode(ControlState& state) {
 
 void ClickLink(ControlState& state, bool loggerRunning) {
   if (loggerRunning) {
-    state.linkOn = 1;
+    state.linkOn = true;
     return;
   }
   if (++state.linkCounter == 1) {
-    state.linkOn = 1;
+    state.linkOn = true;
   } else {
-    state.linkOn = 0;
+    state.linkOn = false;
     state.linkCounter = 0;
   }
 }

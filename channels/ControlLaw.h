@@ -7,12 +7,12 @@ namespace channels {
 
 struct ControlState {
   double masterSetpoint = 1;
-  double hysteresis = 5;  // 0.01..100 once checked
-  int gainManual = 1;     // the hysteresis field may be edited
-  double daOffset = 0;    // volts
+  double hysteresis = 5;   // 0.01..100 once checked
+  bool gainManual = true;  // the hysteresis field may be edited
+  double daOffset = 0;     // volts
   bool autoOffset = false;
-  int invertMode = 1;        // 1: output falls as the input rises; 0: it rises
-  int linkOn = 0;            // the law drives the output
+  bool invertMode = true;    // the output falls as the input rises; else it rises
+  bool linkOn = false;       // the law drives the output
   double correction = 0;     // volts, the last computed deviation
   double controlOutput = 0;  // volts, offset with the correction, limited
   // Click counters of the two-state labels.

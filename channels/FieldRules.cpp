@@ -1,5 +1,6 @@
 #include "channels/FieldRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -42,7 +43,7 @@ FieldResult DigitsLeave(std::string_view text) {
 }
 
 FieldResult HysteresisEntry(std::string_view text, const ControlState& control) {
-  if (control.gainManual != 1) return {NumberText(control.hysteresis), {}, true};
+  if (!control.gainManual) return {NumberText(control.hysteresis), {}, true};
   std::optional<double> value = ReadNumber(text);
   FieldResult result = Clamped(value, control.hysteresis, {0.01, "0.01"}, {100, "100"});
   // Taken on leaving: showing the limit does not run the rule again.
@@ -83,7 +84,7 @@ FieldResult ManualOutputEntry(std::string_view text, const ControlState& control
 
 FieldResult ManualOutputEntryWithin(std::string_view text, const ControlState& control,
                                     double volts, int digits, double top) {
-  if (control.linkOn == 1) return {acquisition::DaDisplayText(volts, digits), {}, true};
+  if (control.linkOn) return {acquisition::DaDisplayText(volts, digits), {}, true};
   std::optional<double> value = ReadNumber(text);
   FieldResult result = Clamped(value, volts, {0, "0.00"}, {top, core::ValueText(top, 8)});
   // The limit shown is written by its own entry and then once more, as the field reads it.
@@ -95,7 +96,7 @@ FieldResult ManualOutputEntryWithin(std::string_view text, const ControlState& c
 FieldResult StepsPerLogtimeEntry(std::string_view text, const TimingState& timing,
                                  bool masterHasEntries) {
   std::optional<double> number = ReadNumber(text);
-  // The tick reads this field: a text that is no number gets the stored count back.
+  // A text that is no number gets the stored count back: the field shows the count in force.
   if (!number || !ScheduleFits(timing.stepTimeNumber, std::floor(*number)))
     return {NumberText(timing.stepsPerLogtime), {}, {}};
   // Locked: the field shows the count in force.
@@ -145,8 +146,8 @@ FieldResult StepTimeEntry(std::string_view text, const TimingState& timing, bool
   if (NumberText(whole) != text) return {NumberText(whole), {}, false, {}};
   TimingState taken = timing;
   taken.stepTimeNumber = whole;
-  taken.stepSeconds = whole * taken.Unit().factor;
-  taken.logTimeSeconds = taken.stepSeconds * taken.stepsPerLogtime;
+  taken.TakeStepSeconds();
+  taken.TakeLogTime();
   return {{}, whole, false, taken};
 }
 
@@ -155,6 +156,12 @@ FieldResult StepUnitClick(const TimingState& timing, bool masterHasEntries) {
   TimingState next = timing;
   next.NextStepUnit();
   return {next.Unit().caption, {}, false, next};
+}
+
+bool TakenOnEveryEdit(int channel, ScalingSetting setting) {
+  return std::ranges::any_of(kScalingFieldsTakenOnEveryEdit, [&](const ScalingField& field) {
+    return field.channel == channel && field.setting == setting;
+  });
 }
 
 FieldResult ScalingEntry(std::string_view text, const Channel& channel, ScalingSetting setting,

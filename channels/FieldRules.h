@@ -78,6 +78,18 @@ FieldResult StepUnitClick(const TimingState& timing, bool masterHasEntries);
 
 // A channel's scaling setting: its offset, range reduction or multiplicator.
 using ScalingSetting = double Channel::*;
+// The scaling fields whose rule runs after every edit; every other one runs on leaving.
+struct ScalingField {
+  int channel;
+  ScalingSetting setting;
+};
+inline constexpr ScalingField kScalingFieldsTakenOnEveryEdit[] = {
+    {11, &Channel::rangeReduction},     {10, &Channel::scaleMultiplicator},
+    {12, &Channel::scaleMultiplicator}, {14, &Channel::scaleMultiplicator},
+    {15, &Channel::scaleMultiplicator},
+};
+bool TakenOnEveryEdit(int channel, ScalingSetting setting);
+
 // A scaling setting: a number whose readings all stay finite, for the process channel (0) never
 // a multiplicator of 0; else the field shows the stored value. The process channel's settings
 // are locked while the logger runs.

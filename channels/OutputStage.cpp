@@ -41,7 +41,7 @@ void OutputStage::ZeroAll() {
 }
 
 void OutputStage::SwitchLinkOff() {
-  control_.linkOn = 0;
+  control_.linkOn = false;
   control_.linkCounter = 0;  // the next click switches it on
 }
 
@@ -61,7 +61,7 @@ std::optional<Alarm> OutputStage::CheckGuards(GuardReading reading) {
       Zero();
     }
   }
-  if (alarm_ && control_.linkOn == 1) SwitchLinkOff();
+  if (alarm_ && control_.linkOn) SwitchLinkOff();
   return latch ? found : std::nullopt;
 }
 
@@ -77,9 +77,7 @@ Acknowledgement OutputStage::Acknowledge() {
   return Acknowledgement::Cleared;
 }
 
-OutputFacts OutputStage::Facts() const {
-  return {Volts(), control_.linkOn == 1, ForcedOff(), alarm_};
-}
+OutputFacts OutputStage::Facts() const { return {Volts(), control_.linkOn, ForcedOff(), alarm_}; }
 
 GuardReading ReadingOf(const Channel& channel0, bool inputsRead, std::int64_t nowMicros,
                        OutputStage& stage, const ControlState& control) {
@@ -92,7 +90,7 @@ GuardReading ReadingOf(const Channel& channel0, bool inputsRead, std::int64_t no
   reading.unitAtFullRange = UnitValueAtFullRange(channel0);
   reading.inputsRead = inputsRead;
   reading.nowMicros = nowMicros;
-  reading.linkOn = control.linkOn == 1;
+  reading.linkOn = control.linkOn;
   reading.outputVolts = stage.Volts();
   reading.setpoint = control.masterSetpoint;
   return reading;

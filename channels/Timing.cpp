@@ -17,6 +17,12 @@ const StepUnit& TimingState::Unit() const {
 
 void TimingState::NextStepUnit() { stepUnitCounter = stepUnitCounter % 3 + 1; }
 
+double TimingState::StepSecondsInUnit() const { return stepTimeNumber * Unit().factor; }
+
+void TimingState::TakeStepSeconds() { stepSeconds = StepSecondsInUnit(); }
+
+void TimingState::TakeLogTime() { logTimeSeconds = StepSecondsInUnit() * stepsPerLogtime; }
+
 bool ScheduleFits(double stepTimeNumber, double stepsPerLogtime) {
   constexpr double kLongestUnit = 3600;
   const double logTime = stepTimeNumber * kLongestUnit * stepsPerLogtime;

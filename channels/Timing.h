@@ -1,6 +1,7 @@
 #pragma once
-// The timing values of the main window: the sampling period, the Masterfile
-// step time in its unit, and the log time as a number of steps.
+// The timing values of the main window: the sampling period, the Masterfile step time in its
+// unit, and the log time as a number of steps. The step seconds and the log time are computed
+// here alone; the windows only show them.
 
 #include <string>
 
@@ -22,6 +23,13 @@ struct TimingState {
   const StepUnit& Unit() const;
   // A click on the unit label: min, hours, sec, min, ...
   void NextStepUnit();
+
+  // The step time in seconds, in the unit shown now.
+  double StepSecondsInUnit() const;
+  // The step seconds keep their value until taken again, so a new unit counts from then on.
+  void TakeStepSeconds();
+  // The log time: its steps at the step time in the unit shown now.
+  void TakeLogTime();
 };
 
 // Schedule times are whole microseconds in 64 bits (about 292,000 years): a step time or a

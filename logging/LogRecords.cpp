@@ -62,7 +62,7 @@ LogEvent LogRecordWriter::WriteLogRecords(core::TimePoint tickTime, LoggerState&
   const channels::Channel& channel0 = table_.channels[0];
   if (table_.logFlag[0] == 1) {
     lists_.list4.Add(channel0.unitText.Display());
-    graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, channel0);
+    graph_.EnsureLoaded(timing_.stepSeconds, masterfileEntries_.masterStepCount, channel0);
     graph_.LiveTrace(timing_.stepSeconds, channel0.unitText.Number());
   }
   if (sink_) sink_->LogEventWritten(Facts(tickTime, masterValue));

@@ -33,13 +33,13 @@ class LogRecordWriter {
  public:
   LogRecordWriter(LogDirectory& directory, ValueLists& lists, GraphPlot& graph,
                   const channels::TimingState& timing, const channels::ChannelTable& table,
-                  const channels::GlobalState& global)
+                  const channels::MasterfileEntries& masterfileEntries)
       : directory_(directory),
         lists_(lists),
         graph_(graph),
         timing_(timing),
         table_(table),
-        global_(global) {}
+        masterfileEntries_(masterfileEntries) {}
 
   // Called once per logger step, after the step took its entry and advanced NextStepTime.
   // A due event is written whole or not at all; only a written one reaches the Masterlog
@@ -65,7 +65,7 @@ class LogRecordWriter {
   GraphPlot& graph_;
   const channels::TimingState& timing_;
   const channels::ChannelTable& table_;
-  const channels::GlobalState& global_;
+  const channels::MasterfileEntries& masterfileEntries_;
   EventSink* sink_ = nullptr;
 };
 

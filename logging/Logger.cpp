@@ -63,7 +63,7 @@ StartResult Logger::StartLogger() {
   lists_.list4.SetEnabled(true);
   result.mode = LoggerMode::Listlog;
   result.helpText = kLoggerActivatedText;
-  control_.linkOn = 1;
+  control_.linkOn = true;
   result.linkOn = true;
   if (!global_.loggerRunning) {
     global_.loggerRunning = true;

@@ -156,7 +156,7 @@ ActivateResult Masterfile::ActivateInitial(const core::LocalDateTime& now) {
 
   if (global_.masterStepCount > 1) {
     core::TimePoint start = takeStart();
-    timing_.stepSeconds = timing_.stepTimeNumber * timing_.Unit().factor;
+    timing_.TakeStepSeconds();
     // One step after the time of the last entry.
     core::TimePoint end = start.PlusMicros(MicrosOf(timing_.stepSeconds) * global_.masterStepCount);
     std::int64_t seconds = end.WholeSeconds();

@@ -16,10 +16,10 @@ void StationReport::Detach() {
 
 StationFacts StationReport::Station() const {
   const std::optional<channels::Alarm>& alarm = stage_.StandingAlarm();
-  return {logs_.logger.Phase(global_.loggerRunning),
+  return {logs_.logger.Phase(loggerSwitch_.loggerRunning),
           control_.masterSetpoint,
           stage_.Volts(),
-          control_.linkOn == 1,
+          control_.linkOn,
           card_.cardType,
           alarm ? std::string(channels::AlarmCauseName(alarm->cause)) : std::string("none")};
 }

@@ -17,12 +17,12 @@ namespace logging {
 class StationReport {
  public:
   StationReport(acquisition::SamplingTick& tick, LogSystem& logs,
-                const channels::GlobalState& global, const channels::ControlState& control,
+                const channels::LoggerSwitch& loggerSwitch, const channels::ControlState& control,
                 const channels::OutputStage& stage, const acquisition::CardModel& card,
                 const channels::ChannelTable& table)
       : tick_(tick),
         logs_(logs),
-        global_(global),
+        loggerSwitch_(loggerSwitch),
         control_(control),
         stage_(stage),
         card_(card),
@@ -43,7 +43,7 @@ class StationReport {
 
   acquisition::SamplingTick& tick_;
   LogSystem& logs_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   const channels::ControlState& control_;
   const channels::OutputStage& stage_;
   const acquisition::CardModel& card_;

@@ -279,6 +279,17 @@ TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
   EXPECT_EQ(w.Label44.BackColor(), 0x00C0C0C0);
 }
 
+TEST_F(MainWindowTest, ANewStepUnitCountsInTheLogTimeAtOnceAndInTheStepSecondsFromTheTick) {
+  w.Label44.Click();  // min
+  w.Text64.SetText("3");
+  EXPECT_EQ(w.Label147.Text(), "360");
+  EXPECT_EQ(program.Timing().logTimeSeconds, 360);
+  EXPECT_EQ(program.Timing().stepSeconds, 2);
+  Tick();
+  EXPECT_EQ(w.Label52.Text(), "120");
+  EXPECT_EQ(w.Label147.Text(), "360");
+}
+
 TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
   w.Text63.SetText("0.2");
   struct Case {
@@ -525,6 +536,28 @@ TEST_F(MainWindowTest, ChannelFieldsTakeNumbersAndPutBackTheRest) {
   EXPECT_EQ(w.offsetField[5]->Text(), "x");
 }
 
+TEST_F(MainWindowTest, OnlyChannelElevensReductionAndFourMultiplicatorsAreTakenOnEveryEdit) {
+  using channels::Channel;
+  for (int i = 0; i < core::kChannelCount; ++i) {
+    const struct {
+      forms::TextBox* field;
+      double Channel::*setting;
+      bool everyEdit;
+    } fields[] = {
+        {w.offsetField[i], &Channel::unitOffset, false},
+        {w.reductionField[i], &Channel::rangeReduction, i == 11},
+        {w.multiplicatorField[i], &Channel::scaleMultiplicator,
+         i == 10 || i == 12 || i == 14 || i == 15},
+    };
+    for (const auto& f : fields) {
+      const double before = program.Channels().channels[i].*f.setting;
+      f.field->SetText("7");
+      EXPECT_EQ(program.Channels().channels[i].*f.setting, f.everyEdit ? 7 : before)
+          << f.field->Name();
+    }
+  }
+}
+
 TEST_F(MainWindowTest, ScaleEntriesThatOverflowAreRefused) {
   // Each setting alone is a double; together they give no finite unit value at 10 V.
   w.multiplicatorField[2]->SetText("1e307");
@@ -611,6 +644,22 @@ TEST_F(TwelveBitTest, DigitWindowFollowsTheChosenChannel) {
   w.Text6.SetText("3");
   w.Text7.SetText("5.5555");
   EXPECT_EQ(program.DigitForm().Text1.Text(), "5.5");
+}
+
+TEST_F(TwelveBitTest, DigitWindowShowsTheUnitTextOfChannelsZeroAndNineToTwelveOnly) {
+  // Below its range a channel's label shows 0 and keeps its last value: the window shows one of
+  // the two.
+  for (int i = 0; i < core::kChannelCount; ++i) {
+    card.SetFixedCountAll(2048);
+    w.unitLabel[i]->Click();
+    Tick();
+    const std::string value = program.DigitForm().Text1.Text();
+    card.SetFixedCountAll(0);
+    Tick();
+    const bool showsUnitText = i == 0 || (i >= 9 && i <= 12);
+    EXPECT_EQ(program.DigitForm().Text1.Text(), showsUnitText ? "0" : value) << i;
+    EXPECT_NE(value, "0") << i;
+  }
 }
 
 TEST_F(MainWindowTest, HelpLineTexts) {

@@ -1,5 +1,6 @@
 #include "windows/ChannelGrid.h"
 
+#include "channels/DigitLink.h"
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "windows/Layout.h"
@@ -15,27 +16,34 @@ using core::NumberText;
 }  // namespace
 
 ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
-                         const channels::GlobalState& global, const acquisition::DaOutput& da,
+                         const channels::LoggerSwitch& loggerSwitch,
+                         const channels::ValueDigits& valueDigits, const acquisition::DaOutput& da,
                          ScaleWindow& scales, DigitWindow& digits)
-    : window_(window), table_(table), global_(global), da_(da), scales_(scales), digits_(digits) {
+    : window_(window),
+      table_(table),
+      loggerSwitch_(loggerSwitch),
+      valueDigits_(valueDigits),
+      da_(da),
+      scales_(scales),
+      digits_(digits) {
   for (int i = 0; i < kChannelCount; ++i) {
     BindSettingField(i, *window_.offsetField[i], Setting::Offset);
     BindSettingField(i, *window_.reductionField[i], Setting::Reduction);
     BindSettingField(i, *window_.multiplicatorField[i], Setting::Multiplicator);
 
     connections_.push_back(window_.numberLabel[i]->ConnectAction([this, i] {
-      if (global_.loggerRunning) return;
+      if (loggerSwitch_.loggerRunning) return;
       table_.SelectLogChannel(i);
       ShowLogChoice();
     }));
     connections_.push_back(
         window_.unitLabel[i]->ConnectAction([this, i] { digits_.FollowInput(i); }));
-    // Channels whose digit window shows the unit text; the others show the value itself.
-    const bool showsUnitText = i == 0 || (i >= 9 && i <= 12);
+    const bool showsUnitText = channels::ShowsUnitText(i);
     connections_.push_back(window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {
       const channels::Channel& channel = table_.channels[i];
-      digits_.InputChanged(i, showsUnitText ? channel.unitText.Display()
-                                            : core::ValueText(channel.unitValue, global_.digits));
+      digits_.InputChanged(i, showsUnitText
+                                  ? channel.unitText.Display()
+                                  : core::ValueText(channel.unitValue, valueDigits_.digits));
     }));
   }
 }
@@ -53,13 +61,8 @@ channels::ScalingSetting ChannelGrid::Member(Setting setting) {
 }
 
 void ChannelGrid::BindSettingField(int channel, forms::TextBox& field, Setting setting) {
-  // Fields taken over after every edit instead of on leaving.
-  const bool everyEdit = setting == Setting::Reduction ? channel == 11
-                                                       : setting == Setting::Multiplicator &&
-                                                             (channel == 10 || channel == 12 ||
-                                                              channel == 14 || channel == 15);
   auto check = [this, channel, &field, setting] { CheckSetting(channel, field, setting); };
-  if (everyEdit)
+  if (channels::TakenOnEveryEdit(channel, Member(setting)))
     connections_.push_back(field.onChange.Connect(check));
   else
     connections_.push_back(field.onLeave.Connect(check));
@@ -69,7 +72,7 @@ void ChannelGrid::CheckSetting(int i, forms::TextBox& field, Setting setting) {
   channels::Channel& channel = table_.channels[i];
   const channels::ScalingSetting member = Member(setting);
   channels::FieldResult result =
-      channels::ScalingEntry(field.Text(), channel, member, i == 0, global_.loggerRunning);
+      channels::ScalingEntry(field.Text(), channel, member, i == 0, loggerSwitch_.loggerRunning);
   if (result.locked) field.SetBackColor(LockColour(*result.locked));
   if (result.show) field.SetText(*result.show);
   if (!result.store) return;
@@ -97,7 +100,7 @@ void ChannelGrid::ShowLogChoice() {
 }
 
 void ChannelGrid::ComputeUnitValues() {
-  table_.ComputeUnitValues(da_.countsPerVolt, global_.digits);
+  table_.ComputeUnitValues(da_.countsPerVolt, valueDigits_.digits);
 }
 
 void ChannelGrid::RefreshChannelDisplay() {
@@ -111,16 +114,11 @@ void ChannelGrid::RefreshChannelDisplay() {
 }
 
 void ChannelGrid::Start() {
+  table_.StartChannel0Scaling();
   // The start texts, blanks and all, of channel 0's start scaling.
   window_.offsetField[0]->SetText("0 ");
   window_.reductionField[0]->SetText(" " + NumberText(channels::kChannel0StartReduction));
   window_.multiplicatorField[0]->SetText(NumberText(channels::kChannel0StartMultiplicator));
-  for (int i = 0; i < kChannelCount; ++i) {
-    channels::Channel& channel = table_.channels[i];
-    channel.unitOffset = core::LeadingNumber(window_.offsetField[i]->Text());
-    channel.rangeReduction = core::LeadingNumber(window_.reductionField[i]->Text());
-    channel.scaleMultiplicator = core::LeadingNumber(window_.multiplicatorField[i]->Text());
-  }
   table_.ClearLogFlags();
 }
 

@@ -17,7 +17,8 @@ namespace windows {
 
 class ChannelGrid {
  public:
-  ChannelGrid(Tavlor1& window, channels::ChannelTable& table, const channels::GlobalState& global,
+  ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
+              const channels::LoggerSwitch& loggerSwitch, const channels::ValueDigits& valueDigits,
               const acquisition::DaOutput& da, ScaleWindow& scales, DigitWindow& digits);
 
   // The start values: channel 0's field texts, then every field copied into the table.
@@ -35,7 +36,8 @@ class ChannelGrid {
 
   Tavlor1& window_;
   channels::ChannelTable& table_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
+  const channels::ValueDigits& valueDigits_;
   const acquisition::DaOutput& da_;
   ScaleWindow& scales_;
   DigitWindow& digits_;

@@ -14,11 +14,12 @@ using core::NumberText;
 }  // namespace
 
 ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
-                           const channels::GlobalState& global, const channels::ChannelTable& table,
-                           channels::OutputStage& stage, OutputView& view, HelpLine& help)
+                           const channels::LoggerSwitch& loggerSwitch,
+                           const channels::ChannelTable& table, channels::OutputStage& stage,
+                           OutputView& view, HelpLine& help)
     : window_(window),
       control_(control),
-      global_(global),
+      loggerSwitch_(loggerSwitch),
       table_(table),
       stage_(stage),
       view_(view),
@@ -28,7 +29,7 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
   connections_.push_back(window_.Text8.onChange.Connect([this] { SetpointEntry(); }));
   connections_.push_back(window_.Label137.ConnectAction([this] {
     channels::ClickDirection(control_);
-    window_.Label137.SetText(control_.invertMode == 1 ? "Invert" : "Normal");
+    window_.Label137.SetText(control_.invertMode ? "Invert" : "Normal");
   }));
   connections_.push_back(window_.Label142.ConnectAction([this] {
     channels::ClickOffsetMode(control_);
@@ -36,16 +37,15 @@ ControlBlock::ControlBlock(Tavlor1& window, channels::ControlState& control,
   }));
   connections_.push_back(window_.Label54.ConnectAction([this] { ClickLink(); }));
   connections_.push_back(window_.Label64.onClick.Connect([this] {
-    if (control_.gainManual == 1) window_.Label64.SetText("Manual");
+    if (control_.gainManual) window_.Label64.SetText("Manual");
   }));
-  connections_.push_back(window_.Label135.onClick.Connect([] {}));  // the law is linear only
 }
 
 void ControlBlock::ClickLink() {
-  channels::ClickLink(control_, global_.loggerRunning);
+  channels::ClickLink(control_, loggerSwitch_.loggerRunning);
   // While an alarm stands the link stays off; the click that would have switched it on is
   // counted as the one that switched it off.
-  if (control_.linkOn == 1 && !stage_.LinkAllowed()) {
+  if (control_.linkOn && !stage_.LinkAllowed()) {
     stage_.SwitchLinkOff();
     help_.Show(std::string(kLinkRefusedText));
   }
@@ -73,7 +73,7 @@ void ControlBlock::UpdateDaOffset() {
 }
 
 void ControlBlock::ApplyControlLaw() {
-  if (control_.linkOn != 1) {
+  if (!control_.linkOn) {
     view_.ShowFieldLock(false);
     return;
   }

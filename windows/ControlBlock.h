@@ -19,7 +19,7 @@ namespace windows {
 class ControlBlock {
  public:
   ControlBlock(Tavlor1& window, channels::ControlState& control,
-               const channels::GlobalState& global, const channels::ChannelTable& table,
+               const channels::LoggerSwitch& loggerSwitch, const channels::ChannelTable& table,
                channels::OutputStage& stage, OutputView& view, HelpLine& help);
 
   // The start values of the control state and its fields.
@@ -37,7 +37,7 @@ class ControlBlock {
 
   Tavlor1& window_;
   channels::ControlState& control_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   const channels::ChannelTable& table_;
   channels::OutputStage& stage_;
   OutputView& view_;

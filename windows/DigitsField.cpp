@@ -4,8 +4,8 @@
 
 namespace windows {
 
-DigitsField::DigitsField(forms::TextBox& field, channels::GlobalState& global)
-    : field_(field), global_(global) {
+DigitsField::DigitsField(forms::TextBox& field, channels::ValueDigits& valueDigits)
+    : field_(field), valueDigits_(valueDigits) {
   connections_.push_back(field_.onChange.Connect([this] { Entry(); }));
   connections_.push_back(field_.onLeave.Connect([this] {
     channels::FieldResult result = channels::DigitsLeave(field_.Text());
@@ -14,9 +14,9 @@ DigitsField::DigitsField(forms::TextBox& field, channels::GlobalState& global)
 }
 
 void DigitsField::Entry() {
-  channels::FieldResult result = channels::DigitsEntry(field_.Text(), global_.digits);
+  channels::FieldResult result = channels::DigitsEntry(field_.Text(), valueDigits_.digits);
   if (result.show) field_.SetText(*result.show);  // runs this rule again on the shown text
-  if (result.store) global_.digits = static_cast<int>(*result.store);
+  if (result.store) valueDigits_.digits = static_cast<int>(*result.store);
 }
 
 }  // namespace windows

@@ -11,14 +11,14 @@ namespace windows {
 
 class DigitsField {
  public:
-  DigitsField(forms::TextBox& field, channels::GlobalState& global);
+  DigitsField(forms::TextBox& field, channels::ValueDigits& valueDigits);
   void Start() { field_.SetText("6"); }
 
  private:
   void Entry();
 
   forms::TextBox& field_;
-  channels::GlobalState& global_;
+  channels::ValueDigits& valueDigits_;
   std::vector<core::Connection> connections_;
 };
 

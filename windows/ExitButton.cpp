@@ -8,10 +8,10 @@ constexpr const char* kRefusal = "You must stop the logger before exit .";
 
 }  // namespace
 
-ExitButton::ExitButton(Tavlor1& window, const channels::GlobalState& global, OutputBlock& output,
-                       HelpLine& help, std::function<void()> endProgram)
+ExitButton::ExitButton(Tavlor1& window, const channels::LoggerSwitch& loggerSwitch,
+                       OutputBlock& output, HelpLine& help, std::function<void()> endProgram)
     : window_(window),
-      global_(global),
+      loggerSwitch_(loggerSwitch),
       output_(output),
       help_(help),
       endProgram_(std::move(endProgram)) {
@@ -19,7 +19,7 @@ ExitButton::ExitButton(Tavlor1& window, const channels::GlobalState& global, Out
 }
 
 bool ExitButton::Request() {
-  if (global_.loggerRunning) {
+  if (loggerSwitch_.loggerRunning) {
     help_.Show(kRefusal);
     return false;
   }

@@ -15,7 +15,7 @@ namespace windows {
 
 class ExitButton {
  public:
-  ExitButton(Tavlor1& window, const channels::GlobalState& global, OutputBlock& output,
+  ExitButton(Tavlor1& window, const channels::LoggerSwitch& loggerSwitch, OutputBlock& output,
              HelpLine& help, std::function<void()> endProgram);
 
   // The exit sequence; returns whether the program ends.
@@ -23,7 +23,7 @@ class ExitButton {
 
  private:
   Tavlor1& window_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   OutputBlock& output_;
   HelpLine& help_;
   std::function<void()> endProgram_;

@@ -86,13 +86,13 @@ std::size_t ColumnReducer::DrawColumn() {
 }
 
 GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
-                         const channels::GlobalState& global, const channels::TimingState& timing,
-                         const channels::ChannelTable& table, channels::OutputStage& output,
-                         forms::Dialogs& dialogs, HelpLine& help)
+                         const channels::MasterfileEntries& masterfileEntries,
+                         const channels::TimingState& timing, const channels::ChannelTable& table,
+                         channels::OutputStage& output, forms::Dialogs& dialogs, HelpLine& help)
     : window_(window),
       logs_(logs),
       graph_(logs.graph),
-      global_(global),
+      masterfileEntries_(masterfileEntries),
       timing_(timing),
       table_(table),
       output_(output),
@@ -156,7 +156,7 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
 }
 
 void GraphWindow::Open() {
-  graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
+  graph_.EnsureLoaded(timing_.stepSeconds, masterfileEntries_.masterStepCount, table_.channels[0]);
   SetupGraphScale();
   SetupScrollBar();
   window_.Show();
@@ -176,7 +176,8 @@ void GraphWindow::Unload() {
 }
 
 void GraphWindow::SetupGraphScale() {
-  graph_.SetupGraphScale(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
+  graph_.SetupGraphScale(timing_.stepSeconds, masterfileEntries_.masterStepCount,
+                         table_.channels[0]);
   UpdateColumns();
 }
 
@@ -241,7 +242,7 @@ void GraphWindow::ShowScale(const logging::ScaleReadout& readout) {
 }
 
 void GraphWindow::PlotSelected(bool logFile) {
-  graph_.EnsureLoaded(timing_.stepSeconds, global_.masterStepCount, table_.channels[0]);
+  graph_.EnsureLoaded(timing_.stepSeconds, masterfileEntries_.masterStepCount, table_.channels[0]);
   dialogs_.SetBusyPointer(true);
   output_.Zero();
   graph_.graphSource = logFile;

@@ -52,7 +52,8 @@ class ColumnReducer {
 
 class GraphWindow {
  public:
-  GraphWindow(Diagram1& window, logging::LogSystem& logs, const channels::GlobalState& global,
+  GraphWindow(Diagram1& window, logging::LogSystem& logs,
+              const channels::MasterfileEntries& masterfileEntries,
               const channels::TimingState& timing, const channels::ChannelTable& table,
               channels::OutputStage& output, forms::Dialogs& dialogs, HelpLine& help);
 
@@ -84,7 +85,7 @@ class GraphWindow {
   Diagram1& window_;
   logging::LogSystem& logs_;
   logging::GraphPlot& graph_;
-  const channels::GlobalState& global_;
+  const channels::MasterfileEntries& masterfileEntries_;
   const channels::TimingState& timing_;
   const channels::ChannelTable& table_;
   channels::OutputStage& output_;

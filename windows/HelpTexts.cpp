@@ -143,9 +143,14 @@ std::string ReductionHelp(int channel) {
 
 }  // namespace
 
-HelpTexts::HelpTexts(Tavlor1& window, HelpLine& help, const channels::GlobalState& global,
+HelpTexts::HelpTexts(Tavlor1& window, HelpLine& help, const channels::LoggerSwitch& loggerSwitch,
+                     const channels::MasterfileEntries& masterfileEntries,
                      const channels::ControlState& control)
-    : window_(window), help_(help), global_(global), control_(control) {
+    : window_(window),
+      help_(help),
+      loggerSwitch_(loggerSwitch),
+      masterfileEntries_(masterfileEntries),
+      control_(control) {
   for (const Row& row : kRows) Add(row.control, row.event, row.when, row.text);
   // The channel rows; the last channel's multiplicator checks itself on every edit, so it
   // explains itself on leaving instead of on hovering.
@@ -175,15 +180,15 @@ bool HelpTexts::Holds(When when) const {
     case When::Always:
       return true;
     case When::LinkOff:
-      return control_.linkOn != 1;
+      return !control_.linkOn;
     case When::LoggerStopped:
-      return !global_.loggerRunning;
+      return !loggerSwitch_.loggerRunning;
     case When::NoEntries:
-      return global_.masterStepCount < 1;
+      return masterfileEntries_.masterStepCount < 1;
     case When::SomeEntries:
-      return global_.masterStepCount >= 1;
+      return masterfileEntries_.masterStepCount >= 1;
     case When::ManyEntries:
-      return global_.masterStepCount > 1;
+      return masterfileEntries_.masterStepCount > 1;
   }
   return false;
 }

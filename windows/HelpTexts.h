@@ -28,7 +28,8 @@ class HelpTexts {
     const char* text;
   };
 
-  HelpTexts(Tavlor1& window, HelpLine& help, const channels::GlobalState& global,
+  HelpTexts(Tavlor1& window, HelpLine& help, const channels::LoggerSwitch& loggerSwitch,
+            const channels::MasterfileEntries& masterfileEntries,
             const channels::ControlState& control);
 
   // The text the event shows now, or nothing when it leaves the help line as it is.
@@ -45,7 +46,8 @@ class HelpTexts {
 
   Tavlor1& window_;
   HelpLine& help_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
+  const channels::MasterfileEntries& masterfileEntries_;
   const channels::ControlState& control_;
   std::map<std::pair<std::string, Event>, std::vector<Choice>> rows_;
   std::vector<core::Connection> connections_;

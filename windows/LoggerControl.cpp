@@ -12,14 +12,14 @@ namespace windows {
 
 LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& logger,
                              const logging::LogDirectory& directory,
-                             const channels::GlobalState& global,
+                             const channels::LoggerSwitch& loggerSwitch,
                              const channels::ChannelTable& table, core::Clock& clock,
                              forms::Dialogs& dialogs, HelpLine& help, OutputView& output)
     : window_(window),
       graph_(graph),
       logger_(logger),
       directory_(directory),
-      global_(global),
+      loggerSwitch_(loggerSwitch),
       table_(table),
       clock_(clock),
       dialogs_(dialogs),
@@ -41,7 +41,8 @@ LoggerControl::LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& 
   for (int i = 0; i < core::kChannelCount; ++i) {
     // The choice as the label shows it, from the log flags (channel 0 is forced while logging).
     connections_.push_back(window_.numberLabel[i]->onMouseMove.Connect([this, i](double, double) {
-      help_.Show(ChannelLabelHelp(i, table_.IsChosen(i), global_.loggerRunning, directory_.Path()));
+      help_.Show(
+          ChannelLabelHelp(i, table_.IsChosen(i), loggerSwitch_.loggerRunning, directory_.Path()));
     }));
   }
 }
@@ -114,7 +115,7 @@ void LoggerControl::StopLogger() {
 }
 
 void LoggerControl::ApplyModeColours() {
-  logging::ModeLocks locks = logger_.ApplyModeColours(global_.loggerRunning);
+  logging::ModeLocks locks = logger_.ApplyModeColours(loggerSwitch_.loggerRunning);
   ShowFieldLocks(locks.fields);
   if (locks.activateHidden) activateLabel_.SetText("");
   if (locks.channelZeroForced) ForceChannelZero();
@@ -124,7 +125,7 @@ void LoggerControl::ApplyModeColours() {
 void LoggerControl::StartReached() { logger_.StartReached(clock_.Now()); }
 
 void LoggerControl::LoggerTick() {
-  logging::TickResult result = logger_.LoggerTick(clock_.Now(), global_.loggerRunning);
+  logging::TickResult result = logger_.LoggerTick(clock_.Now(), loggerSwitch_.loggerRunning);
   nextStepLabel_.SetText(core::TimeText(result.nextStepTime));
   clockLabel_.SetText(core::TimeText(result.currentTime));
   if (result.channelZeroForced) ForceChannelZero();

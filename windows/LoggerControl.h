@@ -25,7 +25,7 @@ namespace windows {
 class LoggerControl {
  public:
   LoggerControl(Tavlor1& window, Diagram1& graph, logging::Logger& logger,
-                const logging::LogDirectory& directory, const channels::GlobalState& global,
+                const logging::LogDirectory& directory, const channels::LoggerSwitch& loggerSwitch,
                 const channels::ChannelTable& table, core::Clock& clock, forms::Dialogs& dialogs,
                 HelpLine& help, OutputView& output);
 
@@ -54,7 +54,7 @@ class LoggerControl {
   Diagram1& graph_;
   logging::Logger& logger_;
   const logging::LogDirectory& directory_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   const channels::ChannelTable& table_;
   core::Clock& clock_;
   forms::Dialogs& dialogs_;

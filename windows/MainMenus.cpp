@@ -2,9 +2,9 @@
 
 namespace windows {
 
-MainMenus::MainMenus(Windows windows, const channels::GlobalState& global, DigitWindow& digits,
-                     GraphWindow& graph, HelpLine& help)
-    : windows_(windows), global_(global), graph_(graph), help_(help) {
+MainMenus::MainMenus(Windows windows, const channels::MasterfileEntries& masterfileEntries,
+                     DigitWindow& digits, GraphWindow& graph, HelpLine& help)
+    : windows_(windows), masterfileEntries_(masterfileEntries), graph_(graph), help_(help) {
   Tavlor1& main = windows_.main;
   auto show = [](forms::Form& form) { return [&form] { form.Show(); }; };
   connections_.push_back(main.FindMenu("HardWare")->onClick.Connect(show(windows_.card)));
@@ -29,7 +29,7 @@ MainMenus::MainMenus(Windows windows, const channels::GlobalState& global, Digit
 }
 
 void MainMenus::ShowDiagram() {
-  if (global_.masterStepCount <= 1) {
+  if (masterfileEntries_.masterStepCount <= 1) {
     help_.Show("Nothing to display.");
     return;
   }

@@ -27,14 +27,14 @@ class MainMenus {
     ABoutad& about;
     Aboutad2& outputStage;
   };
-  MainMenus(Windows windows, const channels::GlobalState& global, DigitWindow& digits,
-            GraphWindow& graph, HelpLine& help);
+  MainMenus(Windows windows, const channels::MasterfileEntries& masterfileEntries,
+            DigitWindow& digits, GraphWindow& graph, HelpLine& help);
 
  private:
   void ShowDiagram();
 
   Windows windows_;
-  const channels::GlobalState& global_;
+  const channels::MasterfileEntries& masterfileEntries_;
   GraphWindow& graph_;
   HelpLine& help_;
   std::vector<core::Connection> connections_;

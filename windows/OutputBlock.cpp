@@ -7,13 +7,13 @@
 namespace windows {
 
 OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::OutputStage& stage,
-                         OutputView& view, const channels::GlobalState& global,
+                         OutputView& view, const channels::ValueDigits& valueDigits,
                          const channels::ControlState& control, DigitWindow& digits, HelpLine& help)
     : window_(window),
       da_(da),
       stage_(stage),
       view_(view),
-      global_(global),
+      valueDigits_(valueDigits),
       control_(control),
       digits_(digits),
       help_(help) {
@@ -21,7 +21,7 @@ OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::O
   connections_.push_back(da_.onWritten.Connect([this](double volts) { view_.ShowWritten(volts); }));
   connections_.push_back(window_.Label46.ConnectAction([this] { digits_.FollowOutput(); }));
   connections_.push_back(window_.Label46.onChange.Connect(
-      [this] { digits_.OutputChanged(core::Cut(window_.Label46.Text(), global_.digits)); }));
+      [this] { digits_.OutputChanged(core::Cut(window_.Label46.Text(), valueDigits_.digits)); }));
   connections_.push_back(window_.Text7.onChange.Connect([this] { ManualEntry(); }));
 }
 
@@ -30,7 +30,7 @@ OutputBlock::~OutputBlock() { stage_.onOutputMoved = nullptr; }
 void OutputBlock::ManualEntry() {
   if (view_.Showing()) return;
   channels::FieldResult result = channels::ManualOutputEntryWithin(
-      window_.Text7.Text(), control_, stage_.Volts(), global_.digits, stage_.ManualCeiling());
+      window_.Text7.Text(), control_, stage_.Volts(), valueDigits_.digits, stage_.ManualCeiling());
   view_.ShowManualResult(result);
   if (!result.store) return;
   stage_.WriteManual(*result.store);

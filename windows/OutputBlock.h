@@ -17,7 +17,7 @@ namespace windows {
 class OutputBlock {
  public:
   OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::OutputStage& stage,
-              OutputView& view, const channels::GlobalState& global,
+              OutputView& view, const channels::ValueDigits& valueDigits,
               const channels::ControlState& control, DigitWindow& digits, HelpLine& help);
 
   ~OutputBlock();
@@ -36,7 +36,7 @@ class OutputBlock {
   acquisition::DaOutput& da_;
   channels::OutputStage& stage_;
   OutputView& view_;
-  const channels::GlobalState& global_;
+  const channels::ValueDigits& valueDigits_;
   // While the link is on the law drives the output; off, the operator can always set it.
   const channels::ControlState& control_;
   DigitWindow& digits_;

@@ -12,15 +12,15 @@ LinkLook LinkLookOf(bool linkOn, bool loggerRunning) {
 }
 
 void OutputView::ShowWritten(double volts) {
-  window_.Label46.SetText(acquisition::DaDisplayText(volts, global_.digits));
+  window_.Label46.SetText(acquisition::DaDisplayText(volts, valueDigits_.digits));
 }
 
 void OutputView::ShowOutputColour(forms::Color colour) { window_.Label46.SetBackColor(colour); }
 
 void OutputView::ShowLink() {
   // An alarm holds the link off, also while the logger runs.
-  const bool heldOff = stage_.StandingAlarm() && control_.linkOn != 1;
-  const LinkLook look = LinkLookOf(control_.linkOn == 1, global_.loggerRunning && !heldOff);
+  const bool heldOff = stage_.StandingAlarm() && !control_.linkOn;
+  const LinkLook look = LinkLookOf(control_.linkOn, loggerSwitch_.loggerRunning && !heldOff);
   window_.Label54.SetText(std::string(look.text));
   window_.Label54.SetBackColor(look.colour);
 }
@@ -37,14 +37,14 @@ void OutputView::ShowManualResult(const channels::FieldResult& result) {
 
 void OutputView::ShowLawOutput() {
   ShowFieldLock(true);
-  ShowFieldText(acquisition::DaDisplayText(stage_.Volts(), global_.digits), false);
+  ShowFieldText(acquisition::DaDisplayText(stage_.Volts(), valueDigits_.digits), false);
 }
 
 void OutputView::ShowOutputInField() {
-  if (control_.linkOn == 1) return;  // the law's tick shows it
+  if (control_.linkOn) return;  // the law's tick shows it
   const double volts = stage_.Volts();
   if (core::ReadNumber(window_.Text7.Text()) == volts) return;
-  ShowFieldText(acquisition::DaDisplayText(volts, global_.digits), false);
+  ShowFieldText(acquisition::DaDisplayText(volts, valueDigits_.digits), false);
 }
 
 void OutputView::ShowFieldText(const std::string& text, bool anEntry) {

@@ -25,8 +25,13 @@ LinkLook LinkLookOf(bool linkOn, bool loggerRunning);
 class OutputView {
  public:
   OutputView(Tavlor1& window, const channels::OutputStage& stage,
-             const channels::ControlState& control, const channels::GlobalState& global)
-      : window_(window), stage_(stage), control_(control), global_(global) {}
+             const channels::ControlState& control, const channels::ValueDigits& valueDigits,
+             const channels::LoggerSwitch& loggerSwitch)
+      : window_(window),
+        stage_(stage),
+        control_(control),
+        valueDigits_(valueDigits),
+        loggerSwitch_(loggerSwitch) {}
 
   // Label46: the voltage just written.
   void ShowWritten(double volts);
@@ -56,7 +61,8 @@ class OutputView {
   Tavlor1& window_;
   const channels::OutputStage& stage_;
   const channels::ControlState& control_;
-  const channels::GlobalState& global_;
+  const channels::ValueDigits& valueDigits_;
+  const channels::LoggerSwitch& loggerSwitch_;
   bool showing_ = false;
 };
 

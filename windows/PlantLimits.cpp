@@ -130,7 +130,7 @@ void PlantLimits::Change(const std::function<void(channels::LimitSettings&)>& ed
 }
 
 void PlantLimits::HoldLinkOff() {
-  if (stage_.LinkAllowed() || control_.linkOn != 1) return;
+  if (stage_.LinkAllowed() || !control_.linkOn) return;
   stage_.SwitchLinkOff();
   help_.Show(std::string(kLinkRefusedText));
   output_.ShowLink();
@@ -158,7 +158,7 @@ void PlantLimits::ShowAlarm() {
   help_.SetStanding(HelpLine::Standing::Alarm, text);
   logger_.ShowAlarm(alarm.has_value());
   // A link the alarm switched off shows off; the logger's start cannot switch it on meanwhile.
-  if (alarm && control_.linkOn != 1) output_.ShowLink();
+  if (alarm && !control_.linkOn) output_.ShowLink();
 }
 
 void PlantLimits::Acknowledge() {

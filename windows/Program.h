@@ -166,7 +166,7 @@ class Program {
   acquisition::CardModel card_;
   acquisition::DaOutput da_{device_.Get(), card_};
   acquisition::SamplingTick tick_;
-  channels::GlobalState global_;
+  channels::GlobalState global_;  // each area is given the groups it reads
   channels::ChannelTable channelTable_;
   channels::ControlState control_;
   channels::OutputStage stage_{da_, control_};
@@ -189,11 +189,11 @@ class Program {
   // The areas, each bound to what it uses. Each connects its own handlers, so their order
   // here is only that of their lifetimes: an area comes after what it refers to.
   HelpLine help_{tavlor1_.Label48};
-  HelpTexts helpTexts_{tavlor1_, help_, global_, control_};
+  HelpTexts helpTexts_{tavlor1_, help_, global_, global_, control_};
   windows::CardWindow cardWindow_{adhard_, card_, device_.Get(), scan_, da_, help_};
   MasterfileComposer composer_{tavlor1_, logs_.masterfile, clock_, dialogs_, help_};
   ValueListsView valueLists_{tavlor1_, logs_.lists, logs_.masterfile, global_, dialogs_, help_};
-  OutputView outputView_{tavlor1_, stage_, control_, global_};
+  OutputView outputView_{tavlor1_, stage_, control_, global_, global_};
   LoggerControl loggerControl_{tavlor1_, diagram1_,     logs_.logger, logs_.directory,
                                global_,  channelTable_, clock_,       dialogs_,
                                help_,    outputView_};
@@ -205,7 +205,7 @@ class Program {
   PlantLimits plantLimits_{limits_,       tavlor1_,        stage_, control_,       channelTable_,
                            device_.Get(), logs_.directory, clock_, loggerControl_, outputView_,
                            help_};
-  ChannelGrid grid_{tavlor1_, channelTable_, global_, da_, scaleWindow_, digitWindow_};
+  ChannelGrid grid_{tavlor1_, channelTable_, global_, global_, da_, scaleWindow_, digitWindow_};
   TimingFields timingFields_{tavlor1_, timing_, global_, logs_.lists.list1};
   DigitsField digitsField_{tavlor1_.Text6, global_};
 
@@ -218,7 +218,7 @@ class Program {
                    help_};
   DateTimeSetting dateTime_{dialogs_, clock_, tavlor1_};
   ExitButton exitButton_{tavlor1_, global_, output_, help_, [this] { End(); }};
-  TickSteps tickSteps_{tick_,         tavlor1_, global_,       scan_,          stage_,
+  TickSteps tickSteps_{tick_,         tavlor1_, global_,       global_,        scan_,       stage_,
                        timingFields_, grid_,    controlBlock_, loggerControl_, plantLimits_};
   logging::StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
   StartUp startUp_{dialogs_,

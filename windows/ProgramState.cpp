@@ -20,6 +20,8 @@ struct StateEntry {
 };
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
+// The control law's switches read as 1 or 0.
+std::string Bit(bool value) { return value ? "1" : "0"; }
 
 const channels::Channel& Channel(const Program& program, int i) {
   return program.Channels().channels[i];
@@ -80,10 +82,9 @@ const std::vector<StateEntry>& Entries() {
       {"MasterSetpoint", 0,
        [](const Program& p, int) { return NumberText(p.Control().masterSetpoint); }},
       {"Hysteresis", 0, [](const Program& p, int) { return NumberText(p.Control().hysteresis); }},
-      {"GainManual", 0,
-       [](const Program& p, int) { return std::to_string(p.Control().gainManual); }},
+      {"GainManual", 0, [](const Program& p, int) { return Bit(p.Control().gainManual); }},
       {"DaOffset", 0, [](const Program& p, int) { return NumberText(p.Control().daOffset); }},
-      {"LinkOn", 0, [](const Program& p, int) { return std::to_string(p.Control().linkOn); }},
+      {"LinkOn", 0, [](const Program& p, int) { return Bit(p.Control().linkOn); }},
       {"Alarm", 0,
        [](const Program& p, int) {
          const auto& alarm = p.Stage().StandingAlarm();
@@ -105,8 +106,7 @@ const std::vector<StateEntry>& Entries() {
        [](const Program& p, int) {
          return std::string(p.Stage().Limits().sensorCheck ? "on" : "off");
        }},
-      {"InvertMode", 0,
-       [](const Program& p, int) { return std::to_string(p.Control().invertMode); }},
+      {"InvertMode", 0, [](const Program& p, int) { return Bit(p.Control().invertMode); }},
       {"AutoOffset", 0, [](const Program& p, int) { return Flag(p.Control().autoOffset); }},
       {"Correction", 0, [](const Program& p, int) { return NumberText(p.Control().correction); }},
       {"ControlOutput", 0,

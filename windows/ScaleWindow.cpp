@@ -25,8 +25,8 @@ constexpr FieldHelp kHelp[] = {
 }  // namespace
 
 ScaleWindow::ScaleWindow(Scales& window, Tavlor1& main, channels::ChannelTable& table,
-                         const channels::GlobalState& global)
-    : window_(window), main_(main), table_(table), global_(global) {
+                         const channels::LoggerSwitch& loggerSwitch)
+    : window_(window), main_(main), table_(table), loggerSwitch_(loggerSwitch) {
   connections_.push_back(window_.Text1.onLeave.Connect([this] { window_.Text1.SetText("10"); }));
   connections_.push_back(window_.Text2.onLeave.Connect([this] { ReductionEntry(); }));
   connections_.push_back(window_.Text3.onLeave.Connect([this] { MaximumEntry(); }));
@@ -81,7 +81,7 @@ void ScaleWindow::CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
                               channels::ScalingSetting setting) {
   channels::Channel& channel = table_.channels[0];
   channels::FieldResult result =
-      channels::ScalingEntry(field.Text(), channel, setting, true, global_.loggerRunning);
+      channels::ScalingEntry(field.Text(), channel, setting, true, loggerSwitch_.loggerRunning);
   if (result.locked) mainField.SetBackColor(LockColour(*result.locked));
   // The main window's field takes the entry, or shows the stored value; this one follows it.
   mainField.SetText(result.show.value_or(field.Text()));
@@ -94,8 +94,9 @@ void ScaleWindow::CornerEntry(forms::TextBox& field, forms::TextBox& mainField,
 void ScaleWindow::MaximumEntry() {
   channels::Channel& channel = table_.channels[0];
   forms::TextBox& mainField = *main_.multiplicatorField[0];
-  channels::FieldResult result = channels::MaximumEntry(
-      window_.Text3.Text(), channel, core::LeadingNumber(mainField.Text()), global_.loggerRunning);
+  channels::FieldResult result =
+      channels::MaximumEntry(window_.Text3.Text(), channel, core::LeadingNumber(mainField.Text()),
+                             loggerSwitch_.loggerRunning);
   if (!result.show) return;
   if (result.locked) mainField.SetBackColor(LockColour(*result.locked));
   mainField.SetText(*result.show);

@@ -18,7 +18,7 @@ namespace windows {
 class ScaleWindow {
  public:
   ScaleWindow(Scales& window, Tavlor1& main, channels::ChannelTable& table,
-              const channels::GlobalState& global);
+              const channels::LoggerSwitch& loggerSwitch);
 
   // The texts the window gets when it is loaded: at start-up, and again after it was closed
   // through its frame, which unloads it (every control back to its design, the window hidden).
@@ -42,7 +42,7 @@ class ScaleWindow {
   Scales& window_;
   Tavlor1& main_;
   channels::ChannelTable& table_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   std::vector<core::Connection> connections_;
 };
 

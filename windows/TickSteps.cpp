@@ -3,20 +3,22 @@
 namespace windows {
 
 TickSteps::TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
-                     const channels::GlobalState& global, channels::InputScan& scan,
+                     const channels::MasterfileEntries& masterfileEntries,
+                     const channels::LoggerSwitch& loggerSwitch, channels::InputScan& scan,
                      channels::OutputStage& output, TimingFields& timing, ChannelGrid& grid,
                      ControlBlock& control, LoggerControl& logger, PlantLimits& limits) {
   using acquisition::TickStep;
   timer_ = window.Timer1.onTimer.Connect([&tick] { tick.Run(); });
-  tick.Set(TickStep::MasterCaption, [&window, &global] {
-    window.Label19.SetText(global.masterStepCount == 1 ? "Start Unit Value" : "Last Unit Value");
+  tick.Set(TickStep::MasterCaption, [&window, &masterfileEntries] {
+    window.Label19.SetText(masterfileEntries.masterStepCount == 1 ? "Start Unit Value"
+                                                                  : "Last Unit Value");
   });
   tick.Set(TickStep::StepSeconds, [&timing] { timing.ShowStepSeconds(); });
   tick.Set(TickStep::LogTimeSeconds, [&timing] { timing.ShowLogTimeSeconds(); });
   tick.Set(TickStep::FieldColours, [&logger] { logger.ApplyModeColours(); });
   tick.Set(TickStep::StartReached, [&logger] { logger.StartReached(); });
-  tick.Set(TickStep::ExitCaption, [&window, &global] {
-    window.Command3D1.SetText(global.loggerRunning ? "___" : "Exit");
+  tick.Set(TickStep::ExitCaption, [&window, &loggerSwitch] {
+    window.Command3D1.SetText(loggerSwitch.loggerRunning ? "___" : "Exit");
   });
   tick.Set(TickStep::ScanInputs, [&scan] { scan.Run(); });
   // The guards see the values the tick has just scaled, before anything acts on them.

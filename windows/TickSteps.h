@@ -18,9 +18,11 @@ namespace windows {
 
 class TickSteps {
  public:
-  TickSteps(acquisition::SamplingTick& tick, Tavlor1& window, const channels::GlobalState& global,
-            channels::InputScan& scan, channels::OutputStage& output, TimingFields& timing,
-            ChannelGrid& grid, ControlBlock& control, LoggerControl& logger, PlantLimits& limits);
+  TickSteps(acquisition::SamplingTick& tick, Tavlor1& window,
+            const channels::MasterfileEntries& masterfileEntries,
+            const channels::LoggerSwitch& loggerSwitch, channels::InputScan& scan,
+            channels::OutputStage& output, TimingFields& timing, ChannelGrid& grid,
+            ControlBlock& control, LoggerControl& logger, PlantLimits& limits);
 
  private:
   core::Connection timer_;

@@ -14,9 +14,9 @@ using core::NumberText;
 }  // namespace
 
 TimingFields::TimingFields(Tavlor1& window, channels::TimingState& timing,
-                           const channels::GlobalState& global,
+                           const channels::LoggerSwitch& loggerSwitch,
                            const logging::ValueList& masterList)
-    : window_(window), timing_(timing), global_(global), masterList_(masterList) {
+    : window_(window), timing_(timing), loggerSwitch_(loggerSwitch), masterList_(masterList) {
   connections_.push_back(window_.Text63.onChange.Connect([this] { SampleRateEntry(); }));
   connections_.push_back(window_.Text4.onChange.Connect([this] { StepTimeEntry(); }));
   connections_.push_back(window_.Label44.ConnectAction([this] { StepUnitClick(); }));
@@ -30,8 +30,8 @@ void TimingFields::SetSampleRate(int milliseconds) {
 
 void TimingFields::SampleRateEntry() {
   forms::TextBox& field = window_.Text63;
-  channels::FieldResult result =
-      channels::SampleRateEntry(field.Text(), window_.Text4.Text(), timing_, global_.loggerRunning);
+  channels::FieldResult result = channels::SampleRateEntry(field.Text(), window_.Text4.Text(),
+                                                           timing_, loggerSwitch_.loggerRunning);
   // The step time field runs its own rule first, on the period still in force.
   if (result.stepTimeFirst) window_.Text4.SetText(*result.stepTimeFirst);
   if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
@@ -68,17 +68,17 @@ void TimingFields::StepsPerLogtimeEntry() {
   if (result.show) field.SetText(*result.show);  // runs this rule again on the shown text
   if (!result.store) return;
   timing_.stepsPerLogtime = *result.store;
-  timing_.logTimeSeconds = timing_.stepTimeNumber * timing_.Unit().factor * timing_.stepsPerLogtime;
+  timing_.TakeLogTime();
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 
 void TimingFields::ShowStepSeconds() {
-  timing_.stepSeconds = timing_.stepTimeNumber * timing_.Unit().factor;
+  timing_.TakeStepSeconds();
   window_.Label52.SetText(NumberText(timing_.stepSeconds));
 }
 
 void TimingFields::ShowLogTimeSeconds() {
-  timing_.logTimeSeconds = core::LeadingNumber(window_.Text64.Text()) * timing_.stepSeconds;
+  timing_.TakeLogTime();
   window_.Label147.SetText(NumberText(timing_.logTimeSeconds));
 }
 

@@ -15,8 +15,8 @@ namespace windows {
 
 class TimingFields {
  public:
-  TimingFields(Tavlor1& window, channels::TimingState& timing, const channels::GlobalState& global,
-               const logging::ValueList& masterList);
+  TimingFields(Tavlor1& window, channels::TimingState& timing,
+               const channels::LoggerSwitch& loggerSwitch, const logging::ValueList& masterList);
 
   // Before anything else of start-up: no tick may run on values not yet set.
   void StopTimer();
@@ -41,7 +41,7 @@ class TimingFields {
 
   Tavlor1& window_;
   channels::TimingState& timing_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   // While the Masterfile list holds entries the step timing is locked.
   const logging::ValueList& masterList_;
   std::vector<core::Connection> connections_;

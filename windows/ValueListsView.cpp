@@ -6,12 +6,13 @@
 namespace windows {
 
 ValueListsView::ValueListsView(Tavlor1& window, logging::ValueLists& lists,
-                               logging::Masterfile& masterfile, const channels::GlobalState& global,
-                               forms::Dialogs& dialogs, HelpLine& help)
+                               logging::Masterfile& masterfile,
+                               const channels::LoggerSwitch& loggerSwitch, forms::Dialogs& dialogs,
+                               HelpLine& help)
     : window_(window),
       lists_(lists),
       masterfile_(masterfile),
-      global_(global),
+      loggerSwitch_(loggerSwitch),
       dialogs_(dialogs),
       help_(help) {
   Mirror(lists_.list1, window_.List1, 1);
@@ -51,7 +52,7 @@ void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int n
   }));
   connections_.push_back(box.onDoubleClick.Connect([this, number] { DoubleClick(number); }));
   connections_.push_back(box.onMouseMove.Connect([this, &list, number](double, double) {
-    help_.Show(ValueListHelp(number, list.Count(), global_.loggerRunning));
+    help_.Show(ValueListHelp(number, list.Count(), loggerSwitch_.loggerRunning));
   }));
 }
 
@@ -59,7 +60,7 @@ void ValueListsView::DoubleClick(int number) {
   switch (number) {
     case 1: {
       forms::Control::Batch reload(window_.List1);
-      const bool stopped = !global_.loggerRunning;
+      const bool stopped = !loggerSwitch_.loggerRunning;
       if (stopped) dialogs_.SetBusyPointer(true);
       logging::ReloadResult result = masterfile_.DoubleClickList1();
       if (result.helpText) help_.Show(*result.helpText);

@@ -17,7 +17,8 @@ namespace windows {
 class ValueListsView {
  public:
   ValueListsView(Tavlor1& window, logging::ValueLists& lists, logging::Masterfile& masterfile,
-                 const channels::GlobalState& global, forms::Dialogs& dialogs, HelpLine& help);
+                 const channels::LoggerSwitch& loggerSwitch, forms::Dialogs& dialogs,
+                 HelpLine& help);
 
  private:
   void Mirror(logging::ValueList& list, forms::ListBox& box, int number);
@@ -26,7 +27,7 @@ class ValueListsView {
   Tavlor1& window_;
   logging::ValueLists& lists_;
   logging::Masterfile& masterfile_;
-  const channels::GlobalState& global_;
+  const channels::LoggerSwitch& loggerSwitch_;
   forms::Dialogs& dialogs_;
   HelpLine& help_;
   bool mirroring_ = false;  // a selection the domain made is no operator's choice
