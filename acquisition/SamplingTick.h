@@ -35,13 +35,13 @@ class SamplingTick {
   void Run() {
     for (int i = 0; i < kTickStepCount; ++i) {
       if (!steps_[i]) continue;
-      if (onStep) onStep(static_cast<TickStep>(i));
+      onStep(static_cast<TickStep>(i));
       steps_[i]();
     }
     onDone();
   }
   // Told before each step runs (tests record the order with it).
-  std::function<void(TickStep)> onStep;
+  core::Event<TickStep> onStep;
   // Told once the last step has run.
   core::Event<> onDone;
 

@@ -32,12 +32,12 @@ void OutputStage::WriteLaw(double volts) { Write(volts, LawCeiling()); }
 
 void OutputStage::Zero() {
   da_.SetOutput(da_.daChannel, 0);
-  if (onOutputMoved) onOutputMoved();
+  onOutputMoved();
 }
 
 void OutputStage::ZeroAll() {
   for (int channel : {0, 1}) da_.SetOutput(channel, 0);
-  if (onOutputMoved) onOutputMoved();
+  onOutputMoved();
 }
 
 void OutputStage::SwitchLinkOff() {
@@ -54,7 +54,7 @@ std::optional<Alarm> OutputStage::CheckGuards(GuardReading reading) {
   const bool latch = found && (!alarm_ || (!alarm_->outputOff && found->outputOff));
   if (latch) {
     alarm_ = found;
-    if (onAlarm) onAlarm({AlarmEvent::Kind::Trip, *alarm_});
+    onAlarm({AlarmEvent::Kind::Trip, *alarm_});
     // The link goes first, so that what shows the output sees it set by hand, at 0 V.
     if (alarm_->outputOff) {
       SwitchLinkOff();
@@ -73,7 +73,7 @@ Acknowledgement OutputStage::Acknowledge() {
   cleared.valueText = lastReading_.unitText;
   alarm_.reset();
   guards_.Reset();
-  if (onAlarm) onAlarm({AlarmEvent::Kind::Acknowledged, cleared});
+  onAlarm({AlarmEvent::Kind::Acknowledged, cleared});
   return Acknowledgement::Cleared;
 }
 

@@ -11,6 +11,7 @@
 #include "channels/ControlLaw.h"
 #include "channels/Limits.h"
 #include "channels/PlantGuards.h"
+#include "core/Event.h"
 
 namespace channels {
 
@@ -75,9 +76,9 @@ class OutputStage {
   OutputFacts Facts() const;
 
   // Told of every trip and acknowledgement (the alarm log, the publisher).
-  std::function<void(const AlarmEvent&)> onAlarm;
+  core::Event<const AlarmEvent&> onAlarm;
   // Told after a write that did not come from the manual field, so it can show the output.
-  std::function<void()> onOutputMoved;
+  core::Event<> onOutputMoved;
 
  private:
   void Write(double volts, double ceiling);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "core/Event.h"
+
 namespace logging {
 
 // What a list's data stands for, which its look shows.
@@ -44,11 +46,11 @@ class ValueList {
   void SetEnabled(bool enabled);
   void SetData(ListData data);
 
-  std::function<void(const ListChange&)> onChange;
+  core::Event<const ListChange&> onChange;
 
  private:
   void Tell(ListChange change) {
-    if (onChange) onChange(change);
+    onChange(change);
   }
 
   std::deque<std::string> entries_;

@@ -155,13 +155,13 @@ TEST(TrimList, AThousandEntriesTakeOneMoreThenTheFirstGoes) {
   ValueList list;
   std::vector<std::string> changes;
   for (int i = 0; i < 1000; ++i) list.Add(std::to_string(i));
-  list.onChange = [&](const logging::ListChange& change) {
+  const core::Connection recorded = list.onChange.Connect([&](const logging::ListChange& change) {
     changes.push_back(change.kind == logging::ListChange::Kind::Selected
                           ? "select " + std::to_string(change.index)
                       : change.kind == logging::ListChange::Kind::RemovedFirst
                           ? "remove first"
                           : "add " + change.text);
-  };
+  });
   list.Add("1000");
   EXPECT_EQ(list.Count(), 1001u);
   EXPECT_EQ(list.Entries().front(), "0");

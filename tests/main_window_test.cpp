@@ -149,9 +149,10 @@ TEST_F(StartUpOrderTest, NoticeBusyValuesShownNormal) {
 TEST_F(StartUpOrderTest, NoTickRunsUntilStartUpHasFinished) {
   windows::Tavlor1& w = program.MainForm();
   dialogs.main = &w;
-  program.SamplingTick().onStep = [this](acquisition::TickStep step) {
-    if (step == acquisition::TickStep::MasterCaption) dialogs.seen.push_back("tick");
-  };
+  const core::Connection ticks =
+      program.SamplingTick().onStep.Connect([this](acquisition::TickStep step) {
+        if (step == acquisition::TickStep::MasterCaption) dialogs.seen.push_back("tick");
+      });
   dialogs.whileOpen = [&] {
     clock.Advance(5'000'000);  // the timer's period as built
     w.Timer1.Fire();
@@ -171,7 +172,8 @@ TEST_F(StartUpOrderTest, NoTickRunsUntilStartUpHasFinished) {
 TEST_F(MainWindowTest, TickRunsItsStepsInTheFixedOrder) {
   using acquisition::TickStep;
   std::vector<TickStep> ran;
-  program.SamplingTick().onStep = [&](TickStep step) { ran.push_back(step); };
+  const core::Connection recorded =
+      program.SamplingTick().onStep.Connect([&](TickStep step) { ran.push_back(step); });
   Tick();
   const std::vector<TickStep> named = {
       TickStep::MasterCaption,    TickStep::StepSeconds,       TickStep::LogTimeSeconds,

@@ -59,7 +59,7 @@ class Stage : public ::testing::Test {
  public:
   Stage() {
     card.LoadCardProfile();
-    stage.onAlarm = [this](const AlarmEvent& event) { events.push_back(event); };
+    recorded = stage.onAlarm.Connect([this](const AlarmEvent& event) { events.push_back(event); });
   }
 
   // This tick's reading of channel 0 with the output and the link as they stand.
@@ -100,6 +100,7 @@ class Stage : public ::testing::Test {
   channels::ControlState control;
   channels::OutputStage stage{da, control};
   std::vector<AlarmEvent> events;
+  core::Connection recorded;
   std::int64_t now = 0;
 };
 
@@ -121,7 +122,8 @@ TEST_F(Stage, HighLimitTripsAtOnceAtTheBound) {
     events.clear();
     control = {};
     channels::OutputStage own{da, control};
-    own.onAlarm = [this](const AlarmEvent& event) { events.push_back(event); };
+    const core::Connection recordedHere =
+        own.onAlarm.Connect([this](const AlarmEvent& event) { events.push_back(event); });
     own.SetLimits(HighLimit(c.limit));
     control.linkOn = c.linkOn ? 1 : 0;
     if (c.linkOn)
@@ -382,7 +384,8 @@ TEST_F(Stage, AcknowledgeClearsOnlyWhenTheCauseHasGone) {
     SCOPED_TRACE(c.name);
     events.clear();
     channels::OutputStage own{da, control};
-    own.onAlarm = [this](const AlarmEvent& event) { events.push_back(event); };
+    const core::Connection recordedHere =
+        own.onAlarm.Connect([this](const AlarmEvent& event) { events.push_back(event); });
     own.SetLimits(c.limits);
     EXPECT_EQ(own.Acknowledge(), Acknowledgement::NoAlarm);
     for (int tick = 0; tick < 3; ++tick) own.CheckGuards(c.tripping);

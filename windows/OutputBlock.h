@@ -20,7 +20,6 @@ class OutputBlock {
               OutputView& view, const channels::ValueDigits& valueDigits,
               const channels::ControlState& control, DigitWindow& digits, HelpLine& help);
 
-  ~OutputBlock();
   OutputBlock(const OutputBlock&) = delete;
   OutputBlock& operator=(const OutputBlock&) = delete;
 

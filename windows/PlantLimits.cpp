@@ -25,7 +25,8 @@ PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& s
       logger_(logger),
       output_(output),
       help_(help) {
-  stage_.onAlarm = [this](const channels::AlarmEvent& event) { Logged(event); };
+  connections_.push_back(
+      stage_.onAlarm.Connect([this](const channels::AlarmEvent& event) { Logged(event); }));
   for (forms::TextBox* field : {&window_.Text1, &window_.Text2, &window_.Text3})
     connections_.push_back(field->onChange.Connect([this, field] { Entry(*field); }));
   connections_.push_back(window_.Label2.ConnectAction([this] {
@@ -41,8 +42,6 @@ PlantLimits::PlantLimits(Limits& window, Tavlor1& main, channels::OutputStage& s
   if (forms::Menu* menu = main_.FindMenu("Start_logger"))
     connections_.push_back(menu->onClick.Connect([this] { HoldLinkOff(); }));
 }
-
-PlantLimits::~PlantLimits() { stage_.onAlarm = nullptr; }
 
 void PlantLimits::SetDefaults(const channels::LimitSettings& defaults,
                               const channels::LimitOverrides& overrides) {
@@ -183,10 +182,9 @@ void PlantLimits::Logged(const channels::AlarmEvent& event) {
   const core::TimePoint now = core::TimePoint::FromLocal(clock_.Now());
   if (std::optional<logging::FileFailure> failure = logging::AppendAlarm(directory_, now, event))
     help_.Show(failure->Text());
-  if (onAlarm)
-    onAlarm(now, event,
-            event.kind == channels::AlarmEvent::Kind::Acknowledged ? std::string(kAcknowledgedText)
-                                                                   : AlarmText(event.alarm));
+  onAlarm(now, event,
+          event.kind == channels::AlarmEvent::Kind::Acknowledged ? std::string(kAcknowledgedText)
+                                                                 : AlarmText(event.alarm));
 }
 
 }  // namespace windows

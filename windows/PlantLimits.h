@@ -31,7 +31,6 @@ class PlantLimits {
   // The settings before the file is read, and those given for this run on top of it.
   void SetDefaults(const channels::LimitSettings& defaults,
                    const channels::LimitOverrides& overrides);
-  ~PlantLimits();
   PlantLimits(const PlantLimits&) = delete;
   PlantLimits& operator=(const PlantLimits&) = delete;
 
@@ -42,7 +41,7 @@ class PlantLimits {
   void CheckGuards();
   // Told of every trip and acknowledgement once it is logged, with its time and the help
   // line's text of it (the publisher).
-  std::function<void(core::TimePoint, const channels::AlarmEvent&, const std::string&)> onAlarm;
+  core::Event<core::TimePoint, const channels::AlarmEvent&, const std::string&> onAlarm;
 
  private:
   void Entry(forms::TextBox& field);

@@ -14,8 +14,10 @@ Program::Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialog
       files_(files),
       logs_(files_, std::move(logBase), global_, timing_, channelTable_, control_, stage_,
             clock_.Now()) {
-  plantLimits_.onAlarm = [this](core::TimePoint time, const channels::AlarmEvent& event,
-                                const std::string& text) { report_.Alarm(time, event, text); };
+  alarmReport_ = plantLimits_.onAlarm.Connect(
+      [this](core::TimePoint time, const channels::AlarmEvent& event, const std::string& text) {
+        report_.Alarm(time, event, text);
+      });
 }
 
 void Program::AddMasterListEntry(const std::string& text) { logs_.lists.list1.Add(text); }

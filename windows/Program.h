@@ -221,6 +221,7 @@ class Program {
   TickSteps tickSteps_{tick_,         tavlor1_, global_,       global_,        scan_,       stage_,
                        timingFields_, grid_,    controlBlock_, loggerControl_, plantLimits_};
   logging::StationReport report_{tick_, logs_, global_, control_, stage_, card_, channelTable_};
+  core::Connection alarmReport_;  // the limits' alarms to the report; goes before either
   StartUp startUp_{dialogs_,
                    clock_,
                    tavlor1_,

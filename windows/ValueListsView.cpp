@@ -23,7 +23,7 @@ ValueListsView::ValueListsView(Tavlor1& window, logging::ValueLists& lists,
 
 void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int number) {
   using Kind = logging::ListChange::Kind;
-  list.onChange = [this, &list, &box](const logging::ListChange& change) {
+  connections_.push_back(list.onChange.Connect([this, &list, &box](const logging::ListChange& change) {
     mirroring_ = true;
     switch (change.kind) {
       case Kind::Added:
@@ -46,7 +46,7 @@ void ValueListsView::Mirror(logging::ValueList& list, forms::ListBox& box, int n
         break;
     }
     mirroring_ = false;
-  };
+  }));
   connections_.push_back(box.onChange.Connect([this, &list, &box] {
     if (!mirroring_) list.Select(box.ListIndex());
   }));
