@@ -12,8 +12,11 @@
 #include "portio/PortIo.h"
 #include "portio/SimulatedCard.h"
 #include "qt/FormView.h"
+#include "tests/support/ProgramWindows.h"
 #include "tools/ScriptDialogs.h"
 #include "windows/Program.h"
+
+using testsupport::CardForm;
 
 namespace {
 
@@ -80,7 +83,7 @@ void BM_TickMirrored(benchmark::State& state) {
   std::vector<std::unique_ptr<qtui::FormView>> views;
   for (forms::Form* form : headless.program.Windows())
     views.push_back(std::make_unique<qtui::FormView>(*form));
-  headless.program.CardForm().Show();
+  CardForm(headless.program).Show();
   for (auto _ : state) {
     headless.Tick();
     QApplication::processEvents();  // the repaint the tick asked for

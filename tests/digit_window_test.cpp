@@ -7,6 +7,9 @@
 
 #include "forms/PictureNames.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::DigitForm;
 
 namespace {
 
@@ -17,7 +20,7 @@ class DigitWindowTest : public testsupport::ProgramTest {
   std::vector<int> Cells() {
     std::vector<int> cells;
     const std::string prefix = std::string(forms::picture::kDigitStrip) + ":";
-    for (forms::Picture* cell : program.DigitForm().Picture1)
+    for (forms::Picture* cell : DigitForm(program).Picture1)
       cells.push_back(std::stoi(cell->PictureName().substr(prefix.size())));
     return cells;
   }
@@ -39,7 +42,7 @@ TEST_F(DigitWindowTest, TextIsRightAlignedIntoTheLastTwelveCells) {
       {"1234567890\xC3\xA9", {_, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, _}},
   };
   for (const Case& c : cases) {
-    program.DigitForm().Text1.SetText(c.text);
+    DigitForm(program).Text1.SetText(c.text);
     EXPECT_EQ(Cells(), c.cells) << c.text;
   }
 }
@@ -47,7 +50,7 @@ TEST_F(DigitWindowTest, TextIsRightAlignedIntoTheLastTwelveCells) {
 TEST_F(DigitWindowTest, AClickOnTheFreeAreaUnloadsIt) {
   windows::Tavlor1& w = program.MainForm();
   w.unitLabel[0]->Click();
-  windows::Digi& digi = program.DigitForm();
+  windows::Digi& digi = DigitForm(program);
   ASSERT_TRUE(digi.Visible());
   digi.Click();
   EXPECT_FALSE(digi.Visible());

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::CardForm;
+using testsupport::DigitForm;
+using testsupport::GraphForm;
+using testsupport::ScalesForm;
 
 namespace {
 
@@ -44,9 +50,9 @@ TEST_F(ExitTest, ExitZeroesBothOutputsThenEnds) {
 }
 
 TEST_F(ExitTest, ClosingAnotherWindowOnlyHidesIt) {
-  program.CardForm().Show();
-  program.CloseWindow(program.CardForm());
-  EXPECT_FALSE(program.CardForm().Visible());
+  CardForm(program).Show();
+  program.CloseWindow(CardForm(program));
+  EXPECT_FALSE(CardForm(program).Visible());
   EXPECT_EQ(quits, 0);
 }
 
@@ -60,15 +66,15 @@ TEST_F(ExitTest, StartUpShowsTheRegionalSettingsNoticeFirst) {
 TEST_F(ExitTest, MenusOpenTheirWindows) {
   windows::Tavlor1& w = program.MainForm();
   w.FindMenu("ScaleAD")->Click();
-  EXPECT_TRUE(program.ScalesForm().Visible());
-  program.DigitForm().Text1.SetText("123");
+  EXPECT_TRUE(ScalesForm(program).Visible());
+  DigitForm(program).Text1.SetText("123");
   w.FindMenu("Digit")->Click();
-  EXPECT_TRUE(program.DigitForm().Visible());
-  EXPECT_EQ(program.DigitForm().Caption(), "Test numbers now.");
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "123");
+  EXPECT_TRUE(DigitForm(program).Visible());
+  EXPECT_EQ(DigitForm(program).Caption(), "Test numbers now.");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "123");
   w.FindMenu("Diagram")->Click();  // no Masterfile yet
   EXPECT_EQ(w.Label48.Text(), "Nothing to display.");
-  EXPECT_FALSE(program.GraphForm().Visible());
+  EXPECT_FALSE(GraphForm(program).Visible());
   w.Label48.SetText("");
   for (const char* idle : {"Mscomm", "Index"}) w.FindMenu(idle)->Click();
   EXPECT_EQ(w.Label48.Text(), "");

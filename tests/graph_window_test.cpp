@@ -9,6 +9,9 @@
 #include "core/NumberText.h"
 #include "support/FormState.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::GraphForm;
 
 namespace {
 
@@ -27,7 +30,7 @@ class GraphWindowTest : public testsupport::ProgramTest {
   }
   std::string Label(const char* name) { return g.Get<forms::Label>(name).Text(); }
   windows::Tavlor1& w = program.MainForm();
-  windows::Diagram1& g = program.GraphForm();
+  windows::Diagram1& g = GraphForm(program);
 };
 
 TEST_F(GraphWindowTest, OpensWithTheScaleOfChannelZeroAndPlotsTheMasterfile) {
@@ -220,14 +223,14 @@ TEST_F(GraphWindowTest, AfterClosingThroughTheFrameItOpensAsInAFreshProgram) {
   g.FindMenu("Load_Masterfile")->Click();
   g.Get<forms::Button>("Command6").Click();
   g.VScroll2.SetValue(g.VScroll2.Value() + g.VScroll2.LargeChange());  // a click on the track
-  g.Get<forms::Button>("Command3D1").Click();  // "Return" only hides it
+  g.Get<forms::Button>("Command3D1").Click();                          // "Return" only hides it
   w.FindMenu("Diagram")->Click();
   g.Picture1.MouseMove(1, 1);
 
   program.CloseWindow(g);
   EXPECT_FALSE(g.Visible());
   w.FindMenu("Diagram")->Click();
-  testsupport::ExpectSameShown(g, fresh.program.GraphForm());
+  testsupport::ExpectSameShown(g, GraphForm(fresh.program));
 }
 
 }  // namespace

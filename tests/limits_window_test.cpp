@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::LimitsForm;
 
 namespace {
 
@@ -25,7 +28,7 @@ class LimitsWindowTest : public ProgramTest {
     text << file.rdbuf();
     return text.str();
   }
-  windows::Limits& Window() { return program.LimitsForm(); }
+  windows::Limits& Window() { return LimitsForm(program); }
   std::string State(const std::string& name) { return *program.StateValue(name); }
 };
 

@@ -13,7 +13,10 @@
 #include "logging/EventSink.h"
 #include "logging/LogTexts.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
 #include "windows/LoggerPresenter.h"
+
+using testsupport::LimitsForm;
 
 namespace {
 
@@ -121,7 +124,7 @@ TEST_F(LoggerWindowTest, AfterARunTheOutputIsSetByHandOnceTheLinkIsOff) {
   Tick(30);
   ASSERT_GT(w.List1.Count(), 0);
   const double driven = program.Output().daVolts[0];
-  EXPECT_GT(driven, 5);  // a cold vessel: the law heats
+  EXPECT_GT(driven, 5);                         // a cold vessel: the law heats
   EXPECT_EQ(w.Text7.Text(), w.Label46.Text());  // locked, it shows the real output
   EXPECT_EQ(core::ReadNumber(w.Text7.Text()).value_or(0), std::floor(driven * 1e4) / 1e4);
   w.FindMenu("Stop_logger")->Click();
@@ -199,7 +202,7 @@ TEST_F(LogFailureTest, AFailureStaysSaidWhileNoEventIsWritten) {
   EXPECT_EQ(Contents(Directory() + "/masterlg.log"), "");
 
   card.SetFixedCount(0, 9000);
-  program.LimitsForm().Text1.SetText("100");
+  LimitsForm(program).Text1.SetText("100");
   Tick();
   EXPECT_EQ(modeLabel.Text(), "ALARM");
   EXPECT_EQ(modeLabel.BackColor(), windows::color::kRed);

@@ -10,6 +10,11 @@
 #include "core/ChannelCount.h"
 #include "core/NumberText.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::CardForm;
+using testsupport::DigitForm;
+using testsupport::ScalesForm;
 
 namespace {
 
@@ -31,8 +36,8 @@ class TwelveBitTest : public MainWindowTest {
   TwelveBitTest() : MainWindowTest("12") {}
   void SetUp() override {
     MainWindowTest::SetUp();
-    program.CardForm().Label2.Click();
-    program.CardForm().Label2.Click();
+    CardForm(program).Label2.Click();
+    CardForm(program).Label2.Click();
     Tick();
   }
 };
@@ -50,9 +55,9 @@ TEST_F(MainWindowTest, StartUpValues) {
   EXPECT_EQ(w.Timer1.Interval(), 1000);
   EXPECT_EQ(program.Channels().channels[0].rangeReduction, 2);
   EXPECT_EQ(program.Channels().channels[0].scaleMultiplicator, 81.25);
-  EXPECT_EQ(program.ScalesForm().Text2.Text(), "2");
-  EXPECT_EQ(program.ScalesForm().Text3.Text(), "650");
-  EXPECT_EQ(program.ScalesForm().Text4.Text(), "0");
+  EXPECT_EQ(ScalesForm(program).Text2.Text(), "2");
+  EXPECT_EQ(ScalesForm(program).Text3.Text(), "650");
+  EXPECT_EQ(ScalesForm(program).Text4.Text(), "0");
   EXPECT_FALSE(w.List1.Enabled());
   EXPECT_EQ(program.Timing().stepTimeNumber, 2);
 }
@@ -203,17 +208,17 @@ TEST_F(TwelveBitTest, ChannelZeroShowsDegreesFromItsCount) {
 }
 
 TEST_F(MainWindowTest, FirstTickAfterACardChangeConvertsWithTheNewType) {
-  program.CardForm().Label2.Click();  // S8: the 14-bit card answers it with all ones
+  CardForm(program).Label2.Click();  // S8: the 14-bit card answers it with all ones
   EXPECT_EQ(program.Channels().channels[0].rawCount, 255);
   Tick();
   // 255 / 25.6, not 255 / 1638.4 from the last 14-bit output write.
   EXPECT_EQ(w.voltsLabel[0]->Text(), "9.96093");
   EXPECT_EQ(program.StateValue("CountsPerVolt"), "25.6");
 
-  for (int click = 0; click < 2; ++click) program.CardForm().Label2.Click();  // 12, then S12
+  for (int click = 0; click < 2; ++click) CardForm(program).Label2.Click();  // 12, then S12
   Tick();
   card.SetFixedCountAll(16383);
-  program.CardForm().Label2.Click();  // back to the card's own S14
+  CardForm(program).Label2.Click();  // back to the card's own S14
   Tick();
   EXPECT_EQ(w.voltsLabel[0]->Text(), "9.99938");  // not 16383 / 409.6 = 39.99755
 }
@@ -527,12 +532,12 @@ TEST_F(MainWindowTest, ChannelFieldsTakeNumbersAndPutBackTheRest) {
     EXPECT_EQ(program.Channels().channels[c.channel].*c.setting, c.stored) << c.field->Name();
   }
   // Channel 0's changes reach the scale window.
-  EXPECT_EQ(program.ScalesForm().Text4.Text(), "10");
-  EXPECT_EQ(program.ScalesForm().Text3.Text(), "660");
+  EXPECT_EQ(ScalesForm(program).Text4.Text(), "10");
+  EXPECT_EQ(ScalesForm(program).Text3.Text(), "660");
   w.reductionField[0]->SetText("1");
   w.reductionField[0]->Leave();
-  EXPECT_EQ(program.ScalesForm().Text2.Text(), "1");
-  EXPECT_EQ(program.ScalesForm().Text3.Text(), "741.25");
+  EXPECT_EQ(ScalesForm(program).Text2.Text(), "1");
+  EXPECT_EQ(ScalesForm(program).Text3.Text(), "741.25");
   // A field checked on leaving does nothing while typed into.
   w.offsetField[5]->SetText("x");
   EXPECT_EQ(w.offsetField[5]->Text(), "x");
@@ -576,7 +581,7 @@ TEST_F(MainWindowTest, ScaleEntriesThatOverflowAreRefused) {
   w.reductionField[0]->SetText("-1e307");
   w.reductionField[0]->Leave();
   EXPECT_EQ(w.reductionField[0]->Text(), "2");
-  EXPECT_EQ(program.ScalesForm().Text3.Text(), "650");
+  EXPECT_EQ(ScalesForm(program).Text3.Text(), "650");
   card.SetFixedCountAll(16383);
   Tick();
   EXPECT_TRUE(std::isfinite(program.Channels().channels[2].unitValue));
@@ -622,30 +627,30 @@ TEST_F(TwelveBitTest, DigitWindowFollowsTheChosenChannel) {
   }
   card.SetFixedCount(3, 1229);  // 3.00048828125 V: 10.0024...
   w.unitLabel[3]->Click();
-  EXPECT_TRUE(program.DigitForm().Visible());
-  EXPECT_EQ(program.DigitForm().Caption(), "   A / D  Input ADchannel  3");
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "ad. ch 3");
+  EXPECT_TRUE(DigitForm(program).Visible());
+  EXPECT_EQ(DigitForm(program).Caption(), "   A / D  Input ADchannel  3");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "ad. ch 3");
   Tick();
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "10.002");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "10.002");
   card.SetFixedCount(3, 100);
   Tick();
   EXPECT_EQ(w.unitLabel[3]->Text(), "0");
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "10.002");  // the value, not the label
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "10.002");  // the value, not the label
   // Channel 0 shows its unit text.
   w.unitLabel[0]->Click();
   card.SetFixedCount(0, 2048);
   Tick();
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "243.75");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "243.75");
   card.SetFixedCount(0, 100);
   Tick();
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "0");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "0");
   // The DA value.
   w.Label46.Click();
-  EXPECT_EQ(program.DigitForm().Caption(), "   D / A  Output DAchannel( 0 ).");
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "da. ch 0");
+  EXPECT_EQ(DigitForm(program).Caption(), "   D / A  Output DAchannel( 0 ).");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "da. ch 0");
   w.Text6.SetText("3");
   w.Text7.SetText("5.5555");
-  EXPECT_EQ(program.DigitForm().Text1.Text(), "5.5");
+  EXPECT_EQ(DigitForm(program).Text1.Text(), "5.5");
 }
 
 TEST_F(TwelveBitTest, DigitWindowShowsTheUnitTextOfChannelsZeroAndNineToTwelveOnly) {
@@ -655,11 +660,11 @@ TEST_F(TwelveBitTest, DigitWindowShowsTheUnitTextOfChannelsZeroAndNineToTwelveOn
     card.SetFixedCountAll(2048);
     w.unitLabel[i]->Click();
     Tick();
-    const std::string value = program.DigitForm().Text1.Text();
+    const std::string value = DigitForm(program).Text1.Text();
     card.SetFixedCountAll(0);
     Tick();
     const bool showsUnitText = i == 0 || (i >= 9 && i <= 12);
-    EXPECT_EQ(program.DigitForm().Text1.Text(), showsUnitText ? "0" : value) << i;
+    EXPECT_EQ(DigitForm(program).Text1.Text(), showsUnitText ? "0" : value) << i;
     EXPECT_NE(value, "0") << i;
   }
 }

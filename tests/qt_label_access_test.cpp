@@ -19,6 +19,11 @@
 #include "qt/FormView.h"
 #include "support/ProgramFixture.h"
 #include "support/QtEditing.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::CardForm;
+using testsupport::GraphForm;
+using testsupport::LimitsForm;
 
 namespace {
 
@@ -161,7 +166,7 @@ TEST_F(MainWindowOnScreen, OnlyTheLabelsThatActAreStopsOnTab) {
 }
 
 TEST_F(MainWindowOnScreen, TheCardWindowsTypeLabelTakesTheNextCardOnSpace) {
-  qtui::FormView card(program.CardForm());
+  qtui::FormView card(CardForm(program));
   card.show();
   card.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
@@ -169,11 +174,11 @@ TEST_F(MainWindowOnScreen, TheCardWindowsTypeLabelTakesTheNextCardOnSpace) {
   EXPECT_EQ(type->focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(card.WidgetOf("Label3")->focusPolicy(), Qt::ClickFocus);  // the help line
   type->setFocus(Qt::TabFocusReason);
-  const std::string before = program.CardForm().Label2.Text();
+  const std::string before = CardForm(program).Label2.Text();
   QTest::keyClick(type, Qt::Key_Space);
-  EXPECT_NE(program.CardForm().Label2.Text(), before);
+  EXPECT_NE(CardForm(program).Label2.Text(), before);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(type)->text(QAccessible::Name).toStdString(),
-            program.CardForm().Label2.Text());
+            CardForm(program).Label2.Text());
 }
 
 TEST_F(MainWindowOnScreen, TheSwitchesOfTheOtherWindowsAreStopsOnTab) {
@@ -182,8 +187,8 @@ TEST_F(MainWindowOnScreen, TheSwitchesOfTheOtherWindowsAreStopsOnTab) {
     const char* label;
   };
   const Case cases[] = {
-      {program.GraphForm(), "Label19"},  // what the graph plots
-      {program.LimitsForm(), "Label2"},  // the sensor check
+      {GraphForm(program), "Label19"},  // what the graph plots
+      {LimitsForm(program), "Label2"},  // the sensor check
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

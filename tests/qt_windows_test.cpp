@@ -40,9 +40,12 @@
 #include "support/ProgramFixture.h"
 #include "support/QtEditing.h"
 #include "support/TemporaryDirectory.h"
+#include "tests/support/ProgramWindows.h"
 #include "windows/Diagram1.h"
 #include "windows/Digi.h"
 #include "windows/Tavlor1.h"
+
+using testsupport::CardForm;
 
 namespace {
 
@@ -304,7 +307,7 @@ TEST_F(WindowsOnScreen, UnderscoresInCaptionsAreDrawn) {
   qtui::FormView& view = View("ADhard");
   QWidget* label = view.WidgetOf("Label1");
   const QImage withUnderscore = label->grab().toImage();
-  program.CardForm().Find("Label1")->SetText("Select AD DA Card");
+  CardForm(program).Find("Label1")->SetText("Select AD DA Card");
   EXPECT_NE(label->grab().toImage(), withUnderscore);
 }
 
@@ -323,13 +326,20 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
     const char* label;
     const char* text;
   } steps[] = {
-      {"Label132", "1/1/27 1:44:56 PM"}, {"Label132", "1/1/27 1:44:57 PM"},
-      {"Label132", "1/1/27 1:45:00 PM"}, {"Label132", "12/31/27 11:59:59 PM"},
-      {"Label132", "1/1/27 1:00:00 AM"}, {"Label81", "9.99938"},
-      {"Label81", "9.99941"},            {"Label81", "-9.99941"},
-      {"Label81", "1"},                  {"Label19", "Last Unit Value"},
-      {"Label19", "Start Unit Value"},   {"Label46", "1.25"},
-      {"Label46", "1.75"},               {"Label4", "0.000000001"},
+      {"Label132", "1/1/27 1:44:56 PM"},
+      {"Label132", "1/1/27 1:44:57 PM"},
+      {"Label132", "1/1/27 1:45:00 PM"},
+      {"Label132", "12/31/27 11:59:59 PM"},
+      {"Label132", "1/1/27 1:00:00 AM"},
+      {"Label81", "9.99938"},
+      {"Label81", "9.99941"},
+      {"Label81", "-9.99941"},
+      {"Label81", "1"},
+      {"Label19", "Last Unit Value"},
+      {"Label19", "Start Unit Value"},
+      {"Label46", "1.25"},
+      {"Label46", "1.75"},
+      {"Label4", "0.000000001"},
       {"Label4", "0.000000002"},
   };
   // More readings than a label keeps shapes for, each replacing the one used longest ago.
@@ -341,8 +351,8 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
     SCOPED_TRACE(std::string(step.label) + " " + step.text);
     program.MainForm().Find(step.label)->SetText(step.text);
     QApplication::processEvents();
-    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage shown =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage whole = qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32);
     const QRect placed = RectIn(view, step.label);
     ASSERT_EQ(shown.copy(placed), whole.copy(placed));

@@ -4,6 +4,9 @@
 
 #include "support/FormState.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
+
+using testsupport::ScalesForm;
 
 namespace {
 
@@ -14,7 +17,7 @@ class ScaleWindowTest : public testsupport::ProgramTest {
     field.SetText(text);
     field.Leave();
   }
-  windows::Scales& s = program.ScalesForm();
+  windows::Scales& s = ScalesForm(program);
   windows::Tavlor1& w = program.MainForm();
   const channels::Channel& channel0 = program.Channels().channels[0];
 };
@@ -109,7 +112,7 @@ TEST_F(ScaleWindowTest, AfterClosingThroughTheFrameItOpensAsInAFreshProgram) {
   testsupport::ProgramWorld fresh;
   fresh.program.Start();
   fresh.program.MainForm().FindMenu("ScaleAD")->Click();
-  testsupport::ExpectSameShown(s, fresh.program.ScalesForm());
+  testsupport::ExpectSameShown(s, ScalesForm(fresh.program));
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include "forms/ListBox.h"
 #include "support/ProgramFixture.h"
+#include "tests/support/ProgramWindows.h"
 #include "windows/ADhard.h"
 #include "windows/Digi.h"
 #include "windows/Tavlor1.h"
+
+using testsupport::AboutForm;
+using testsupport::CardForm;
+using testsupport::OutputStageForm;
 
 namespace {
 
@@ -112,13 +117,13 @@ TEST(Layout, CardWindowRegisterTableStartsWithItsLabelNames) {
 TEST_F(ProgramTest, StartUpWritesZeroVoltsOnceAndSetsTheCardWindow) {
   program.Start();
   EXPECT_EQ(Traffic(), (std::vector<std::string>{"out 372 0", "out 373 0"}));
-  EXPECT_EQ(program.CardForm().Label2.Text(), "14bit.");
-  EXPECT_EQ(program.CardForm().Label5.Text(), "&H170");
-  EXPECT_EQ(program.CardForm().Label6.Text(), "&H160");
-  EXPECT_EQ(program.CardForm().Label5.BackColor(), 0x00C0FFFF);
+  EXPECT_EQ(CardForm(program).Label2.Text(), "14bit.");
+  EXPECT_EQ(CardForm(program).Label5.Text(), "&H170");
+  EXPECT_EQ(CardForm(program).Label6.Text(), "&H160");
+  EXPECT_EQ(CardForm(program).Label5.BackColor(), 0x00C0FFFF);
   EXPECT_EQ(program.MainForm().Timer1.Interval(), 1000);
   EXPECT_TRUE(program.MainForm().Visible());
-  EXPECT_FALSE(program.CardForm().Visible());
+  EXPECT_FALSE(CardForm(program).Visible());
   EXPECT_FALSE(dialogs.Busy());
 }
 
@@ -136,25 +141,25 @@ TEST_F(ProgramTest, CardTitleClicksStepTheTypesAndSweepAtOnce) {
       {"S12", "Super 12 Bit.", "&H170", "&H160"}, {"S14", "Super 14 Bit.", "&H170", "&H160"},
       {"S14", "Super 14 Bit.", "&H170", "&H160"}, {"S8", "Super 8 Bit.", "&H170", " "}};
   for (const Step& step : steps) {
-    program.CardForm().Label2.Click();
+    CardForm(program).Label2.Click();
     EXPECT_EQ(program.Card().cardType, step.type);
-    EXPECT_EQ(program.CardForm().Label2.Text(), step.title);
-    EXPECT_EQ(program.CardForm().Label5.Text(), step.first);
-    EXPECT_EQ(program.CardForm().Label6.Text(), step.second);
+    EXPECT_EQ(CardForm(program).Label2.Text(), step.title);
+    EXPECT_EQ(CardForm(program).Label5.Text(), step.first);
+    EXPECT_EQ(CardForm(program).Label6.Text(), step.second);
     EXPECT_EQ(Traffic().size(), std::string(step.type) == "S8"    ? 64u
                                 : std::string(step.type) == "S14" ? 320u
                                                                   : 288u);
   }
   // The S8 table; the simulated 14-bit card does not answer an 8-bit sweep.
-  EXPECT_EQ(program.CardForm().registerValue[11]->Text(), "64");
-  EXPECT_EQ(program.CardForm().registerName[11]->Text(), "Number_Of_ADChannels");
+  EXPECT_EQ(CardForm(program).registerValue[11]->Text(), "64");
+  EXPECT_EQ(CardForm(program).registerName[11]->Text(), "Number_Of_ADChannels");
   EXPECT_EQ(program.Channels().channels[4].rawCount, 255);
-  program.CardForm().Label2.Click();
-  EXPECT_EQ(program.CardForm().registerValue[0]->Text(), "632");
-  EXPECT_EQ(program.CardForm().registerValue[2]->Text(), "635");
-  EXPECT_EQ(program.CardForm().registerValue[7]->Text(), "5");
-  EXPECT_EQ(program.CardForm().registerValue[8]->Text(), "9");
-  EXPECT_EQ(program.CardForm().registerValue[12]->Text(), "1");
+  CardForm(program).Label2.Click();
+  EXPECT_EQ(CardForm(program).registerValue[0]->Text(), "632");
+  EXPECT_EQ(CardForm(program).registerValue[2]->Text(), "635");
+  EXPECT_EQ(CardForm(program).registerValue[7]->Text(), "5");
+  EXPECT_EQ(CardForm(program).registerValue[8]->Text(), "9");
+  EXPECT_EQ(CardForm(program).registerValue[12]->Text(), "1");
 }
 
 TEST_F(ProgramTest, CardWindowHelpLineAndOkButton) {
@@ -163,21 +168,21 @@ TEST_F(ProgramTest, CardWindowHelpLineAndOkButton) {
     forms::Control* control;
     const char* help;
   } cases[] = {
-      {&program.CardForm().Label1, "Click to get next card."},
-      {&program.CardForm().Label2, "Click to select next TavlorCard."},
-      {&program.CardForm().Label5, "1. Base Address."},
-      {&program.CardForm().Label6, "2. Base Address."},
-      {&program.CardForm().Label3, "Online Help."},
-      {&program.CardForm().Command3D1, "Exit Routine."},
+      {&CardForm(program).Label1, "Click to get next card."},
+      {&CardForm(program).Label2, "Click to select next TavlorCard."},
+      {&CardForm(program).Label5, "1. Base Address."},
+      {&CardForm(program).Label6, "2. Base Address."},
+      {&CardForm(program).Label3, "Online Help."},
+      {&CardForm(program).Command3D1, "Exit Routine."},
   };
   for (const Case& c : cases) {
     c.control->MouseMove(10, 10);
-    EXPECT_EQ(program.CardForm().Label3.Text(), c.help);
+    EXPECT_EQ(CardForm(program).Label3.Text(), c.help);
   }
   program.MainForm().FindMenu("HardWare")->Click();
-  EXPECT_TRUE(program.CardForm().Visible());
-  program.CardForm().Command3D1.Click();
-  EXPECT_FALSE(program.CardForm().Visible());
+  EXPECT_TRUE(CardForm(program).Visible());
+  CardForm(program).Command3D1.Click();
+  EXPECT_FALSE(CardForm(program).Visible());
   EXPECT_EQ(program.Card().cardType, "S14");
 }
 
@@ -190,8 +195,8 @@ TEST_F(ProgramTest, ATickSweepsAndWritesTheOutput) {
   ASSERT_EQ(traffic.size(), 322u);
   EXPECT_EQ(traffic[320], "out 372 0");
   EXPECT_EQ(program.Channels().channels[0].rawCount, 8192);
-  EXPECT_EQ(program.CardForm().registerValue[1]->Text(), "14");
-  EXPECT_EQ(program.CardForm().registerValue[13]->Text(), "9.9993896");
+  EXPECT_EQ(CardForm(program).registerValue[1]->Text(), "14");
+  EXPECT_EQ(CardForm(program).registerValue[13]->Text(), "9.9993896");
 }
 
 class ManualOutputTest : public ProgramTest {
@@ -199,8 +204,8 @@ class ManualOutputTest : public ProgramTest {
   ManualOutputTest() : ProgramTest("12") {}
   void SetUp() override {
     program.Start();
-    program.CardForm().Label2.Click();  // S8
-    program.CardForm().Label2.Click();  // 12
+    CardForm(program).Label2.Click();  // S8
+    CardForm(program).Label2.Click();  // 12
     Traffic();
   }
 };
@@ -259,7 +264,7 @@ TEST_F(ManualOutputTest, LockedWhileTheLinkIsOnOnly) {
 TEST_F(ManualOutputTest, ANarrowerCardTypeHoldsTheOutputAtItsTop) {
   program.MainForm().Text7.SetText("9.99");
   for (int click = 0; click < 8 && program.Card().cardType != "S8"; ++click)
-    program.CardForm().Label2.Click();  // on through S12 and S14
+    CardForm(program).Label2.Click();  // on through S12 and S14
   ASSERT_EQ(program.Card().cardType, "S8");
   EXPECT_EQ(program.Output().daVolts[0], 9.9609375);
 }
@@ -311,13 +316,13 @@ TEST_F(ProgramTest, StateByName) {
 TEST_F(ProgramTest, InformationWindowsFromTheMenus) {
   program.Start();
   program.MainForm().FindMenu("About_the_program")->Click();
-  EXPECT_TRUE(program.AboutForm().Visible());
-  program.AboutForm().Command1.Click();
-  EXPECT_FALSE(program.AboutForm().Visible());
+  EXPECT_TRUE(AboutForm(program).Visible());
+  AboutForm(program).Command1.Click();
+  EXPECT_FALSE(AboutForm(program).Visible());
   program.MainForm().FindMenu("TreePhase")->Click();
-  EXPECT_TRUE(program.OutputStageForm().Visible());
-  program.OutputStageForm().Command3D1.Click();
-  EXPECT_FALSE(program.OutputStageForm().Visible());
+  EXPECT_TRUE(OutputStageForm(program).Visible());
+  OutputStageForm(program).Command3D1.Click();
+  EXPECT_FALSE(OutputStageForm(program).Visible());
 }
 
 }  // namespace

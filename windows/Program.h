@@ -118,18 +118,11 @@ class Program {
   // A new entry of the Masterfile value list, which locks the step timing and the output.
   void AddMasterListEntry(const std::string& text);
 
-  // The windows, by name and by type.
+  // The windows, by name; the main one by its type too.
   forms::Form* FindWindow(const std::string& name);
   std::vector<forms::Form*> Windows();
   windows::Tavlor1& MainForm() { return tavlor1_; }
   const windows::Tavlor1& MainForm() const { return tavlor1_; }
-  windows::ADhard& CardForm() { return adhard_; }
-  windows::Diagram1& GraphForm() { return diagram1_; }
-  windows::Scales& ScalesForm() { return scales_; }
-  windows::Digi& DigitForm() { return digi_; }
-  windows::ABoutad& AboutForm() { return aboutad_; }
-  windows::Aboutad2& OutputStageForm() { return aboutad2_; }
-  windows::Limits& LimitsForm() { return limits_; }
 
   // The domain, to read.
   const acquisition::CardModel& Card() const { return card_; }
