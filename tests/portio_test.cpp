@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string_view>
 
 #include "portio/CardFault.h"
 #include "portio/DirectPortIo.h"
+#include "portio/Mt19937.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "portio/VesselPlant.h"
@@ -334,6 +336,21 @@ TEST(VesselPlant, AClockThatGoesBackDoesNotUndoTheHeating) {
   vessel.SetHeaterVolts(10, 0);
   double hot = vessel.TemperatureAt(600 * kSecond);
   EXPECT_DOUBLE_EQ(vessel.TemperatureAt(100 * kSecond), hot);
+}
+
+// The vessel's noise must stay what the standard engine gives, through every twist of the state.
+TEST(Mt19937, GivesTheStandardEnginesSequence) {
+  for (std::uint32_t seed : {5489u, 0u, 1997u, 0xFFFFFFFFu}) {
+    std::mt19937 standard(seed);
+    portio::Mt19937 own(seed);
+    for (int i = 0; i < 3 * 624 + 5; ++i) ASSERT_EQ(own(), standard()) << seed << " at " << i;
+    std::normal_distribution<double> standardNormal, ownNormal;
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(ownNormal(own), standardNormal(standard)) << seed << " at " << i;
+  }
+  portio::Mt19937 byDefault(5489);
+  for (int i = 1; i < 10000; ++i) byDefault();
+  EXPECT_EQ(byDefault(), 4123659995u);  // the value the standard itself names
 }
 
 TEST(DirectPortIo, RefusalGivesSetcapAdviceOnlyWhenPermissionIsMissing) {
