@@ -96,7 +96,13 @@ void VesselPlant::SetHeaterVolts(double volts, std::int64_t nowMicros) {
     heater_.push_back({at, fraction});
 }
 
-double VesselPlant::Noise() { return normal_(random_) * parameters_.probeNoiseVolts; }
+double VesselPlant::Noise() {
+  if (nextNormal_ == normals_.size()) {
+    for (double& normal : normals_) normal = normal_(random_);
+    nextNormal_ = 0;
+  }
+  return normals_[nextNormal_++] * parameters_.probeNoiseVolts;
+}
 
 double VesselPlant::InputVolts(int channel, std::int64_t nowMicros) {
   double volts;

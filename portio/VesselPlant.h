@@ -4,9 +4,13 @@
 // puts 0..650 degrees on AD input 0 as 2..10 V. Inputs 1..15 carry slow, plausible signals.
 // The noise is seeded, so a run is repeatable; time comes from the caller, in microseconds.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <random>
+
+#include "portio/Mt19937.h"
 
 namespace portio {
 
@@ -49,8 +53,11 @@ class VesselPlant {
   double nowSeconds_ = 0;
   double temperature_;
   std::deque<HeaterChange> heater_;
-  std::mt19937 random_;
+  Mt19937 random_;
   std::normal_distribution<double> normal_{0.0, 1.0};
+  // Drawn a block at a time and used in order: the same values as drawn one by one.
+  std::array<double, 64> normals_;
+  std::size_t nextNormal_ = normals_.size();
 };
 
 }  // namespace portio
