@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 
 namespace portio {
 
@@ -32,5 +33,8 @@ class Mt19937 {
   std::array<result_type, kWords> state_;
   std::uint32_t next_ = kWords;
 };
+
+// It takes the place of std::mt19937 under the standard distributions.
+static_assert(std::uniform_random_bit_generator<Mt19937>);
 
 }  // namespace portio

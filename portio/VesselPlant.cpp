@@ -41,7 +41,7 @@ VesselPlant::VesselPlant(std::int64_t startMicros, const Parameters& parameters)
     : parameters_(parameters),
       originMicros_(startMicros),
       temperature_(parameters.ambientDegrees),
-      random_(parameters.seed) {
+      normals_(parameters.seed) {
   heater_.push_back({-std::numeric_limits<double>::infinity(), 0.0});
 }
 
@@ -94,14 +94,6 @@ void VesselPlant::SetHeaterVolts(double volts, std::int64_t nowMicros) {
     heater_.back().fraction = fraction;
   else
     heater_.push_back({at, fraction});
-}
-
-double VesselPlant::Noise() {
-  if (nextNormal_ == normals_.size()) {
-    for (double& normal : normals_) normal = normal_(random_);
-    nextNormal_ = 0;
-  }
-  return normals_[nextNormal_++] * parameters_.probeNoiseVolts;
 }
 
 double VesselPlant::InputVolts(int channel, std::int64_t nowMicros) {

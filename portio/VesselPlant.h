@@ -4,13 +4,10 @@
 // puts 0..650 degrees on AD input 0 as 2..10 V. Inputs 1..15 carry slow, plausible signals.
 // The noise is seeded, so a run is repeatable; time comes from the caller, in microseconds.
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <random>
 
-#include "portio/Mt19937.h"
+#include "portio/NormalDraws.h"
 
 namespace portio {
 
@@ -46,18 +43,14 @@ class VesselPlant {
   void AdvanceTo(double seconds);
   double DelayedFractionAt(double seconds) const;
   double NextDelayedChangeAfter(double seconds) const;
-  double Noise();
+  double Noise() { return normals_.Next() * parameters_.probeNoiseVolts; }
 
   Parameters parameters_;
   std::int64_t originMicros_;
   double nowSeconds_ = 0;
   double temperature_;
   std::deque<HeaterChange> heater_;
-  Mt19937 random_;
-  std::normal_distribution<double> normal_{0.0, 1.0};
-  // Drawn a block at a time and used in order: the same values as drawn one by one.
-  std::array<double, 64> normals_;
-  std::size_t nextNormal_ = normals_.size();
+  NormalDraws normals_;
 };
 
 }  // namespace portio

@@ -12,6 +12,7 @@
 #include "portio/CardFault.h"
 #include "portio/DirectPortIo.h"
 #include "portio/Mt19937.h"
+#include "portio/NormalDraws.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "portio/VesselPlant.h"
@@ -351,6 +352,16 @@ TEST(Mt19937, GivesTheStandardEnginesSequence) {
   portio::Mt19937 byDefault(5489);
   for (int i = 1; i < 10000; ++i) byDefault();
   EXPECT_EQ(byDefault(), 4123659995u);  // the value the standard itself names
+}
+
+// The vessel's noise, so its runs stay what they were when the standard library drew it.
+TEST(NormalDraws, GivesTheStandardDistributionsValues) {
+  for (std::uint32_t seed : {1997u, 7u, 0u}) {
+    std::mt19937 engine(seed);
+    std::normal_distribution<double> standard;
+    portio::NormalDraws own(seed);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(own.Next(), standard(engine)) << seed << " at " << i;
+  }
 }
 
 TEST(DirectPortIo, RefusalGivesSetcapAdviceOnlyWhenPermissionIsMissing) {
