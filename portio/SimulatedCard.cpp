@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <stdexcept>
 
 namespace portio {
@@ -19,24 +18,22 @@ constexpr CardRegisterMap kCards[] = {
     {"S14", 14, 368, 369, 370, 371, 380, 376, 8, 8, 372, 373},
 };
 
-constexpr bool FitsThePortWindow(const CardRegisterMap& card, int window) {
-  const std::int16_t ports[] = {card.select,  card.clear,    card.lowData, card.highData,
-                                card.lowWait, card.highWait, card.daLow,   card.daHigh};
-  const auto [lowest, highest] = std::minmax_element(std::begin(ports), std::end(ports));
-  return *highest - *lowest < window;
+constexpr std::array<std::int16_t, 8> PortsOf(const CardRegisterMap& card) {
+  return {card.select,  card.clear,    card.lowData, card.highData,
+          card.lowWait, card.highWait, card.daLow,   card.daHigh};
 }
 
-// A status port read out of turn falls through to the other one's test in the hardware's logic;
-// with the two on distinct ports that test always fails, which the decoding table relies on.
-constexpr bool DecodesByTable(int window) {
-  for (const CardRegisterMap& card : kCards)
-    if (card.lowWait == card.highWait || !FitsThePortWindow(card, window)) return false;
+constexpr int LowestPort(const CardRegisterMap& card) {
+  const auto ports = PortsOf(card);
+  return *std::min_element(ports.begin(), ports.end());
+}
+
+constexpr bool AllFitThePortWindow(int window) {
+  for (const CardRegisterMap& card : kCards) {
+    const auto ports = PortsOf(card);
+    if (*std::max_element(ports.begin(), ports.end()) - LowestPort(card) >= window) return false;
+  }
   return true;
-}
-
-int LowestPort(const CardRegisterMap& card) {
-  return std::min({card.select, card.clear, card.lowData, card.highData, card.lowWait,
-                   card.highWait, card.daLow, card.daHigh});
 }
 
 const CardRegisterMap* FindCard(const std::string& type) {
@@ -64,10 +61,10 @@ SimulatedCard::SimulatedCard(const std::string& type, TimeSource now)
       lowestPort_(LowestPort(registers_)),
       highByteJunk_((0xFF << (registers_.resolution - 8)) & 0xFF),
       now_(std::move(now)) {
-  static_assert(DecodesByTable(kPortWindow));
+  static_assert(AllFitThePortWindow(kPortWindow));
   const CardRegisterMap& r = registers_;
   auto roles = [this](std::int16_t port) -> PortRoles& { return roles_[port - lowestPort_]; };
-  // Where registers share a port, the one the hardware tests first is written last.
+  // Where registers share a port, the one tested first for it is written last.
   roles(r.highWait).input = InputRole::HighWait;
   roles(r.lowWait).input = InputRole::LowWait;
   roles(r.lowData).input = InputRole::LowData;
@@ -228,32 +225,33 @@ int SimulatedCard::Aginp(std::int16_t port) {
   return kEmptyBus;
 }
 
-void SimulatedCard::Select(int value) {
-  selectedChannel_ = PortByte(value) & 0x0F;
-  converting_ = false;
-  clearExpected_ = true;
-}
-
 void SimulatedCard::agOutp(std::int16_t port, int value) {
-  switch (RolesOf(port).output) {
-    case OutputRole::SelectOrClear:
-      if (!clearExpected_) return Select(value);
-      [[fallthrough]];
+  OutputRole role = RolesOf(port).output;
+  // The select and clear registers may share one port: it clears when a clear is expected.
+  if (role == OutputRole::SelectOrClear)
+    role = clearExpected_ ? OutputRole::Clear : OutputRole::Select;
+  switch (role) {
+    case OutputRole::Select:
+      selectedChannel_ = PortByte(value) & 0x0F;
+      converting_ = false;
+      clearExpected_ = true;
+      break;
     case OutputRole::Clear:
       clearExpected_ = false;
-      return Convert();
-    case OutputRole::Select:
-      return Select(value);
+      Convert();
+      break;
     case OutputRole::DaLow:
       daLow_ = PortByte(value);
-      return;
+      break;
     case OutputRole::DaHigh:
       // The converter takes the pair when the high byte arrives.
       daHigh_ = PortByte(value);
       outputVolts_ = (daHigh_ * 256 + daLow_) * 10.0 / (1 << registers_.resolution);
-      return DriveHeater();
+      DriveHeater();
+      break;
+    case OutputRole::SelectOrClear:
     case OutputRole::None:
-      return;
+      break;
   }
 }
 

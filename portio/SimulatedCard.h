@@ -83,7 +83,6 @@ class SimulatedCard : public PortIo {
   };
   const PortRoles& RolesOf(std::int16_t port) const;
   bool Ready() const;
-  void Select(int value);
   int CountOf(int channel);
   int TopCount() const { return (1 << registers_.resolution) - 1; }
   // The true reading in counts, not yet cut to a whole count.
