@@ -160,9 +160,8 @@ int SimulatedCard::CountOf(int channel) {
   // stays what it would have been.
   const double position = TruePosition(channel);
   const int top = TopCount();
-  auto whole = [top](double at) {
-    return static_cast<int>(std::floor(std::clamp(at, 0.0, 1.0 * top)));
-  };
+  // Clamped, the position is never negative, where cutting it to an int is its floor.
+  auto whole = [top](double at) { return static_cast<int>(std::clamp(at, 0.0, 1.0 * top)); };
   Sensor& sensor = sensors_[channel];
   int count = whole(position);
   switch (sensor.fault.kind) {
