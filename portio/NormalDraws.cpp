@@ -13,17 +13,17 @@ double NormalDraws::Unit() {
 }
 
 void NormalDraws::DrawBlock() {
+  // Every candidate is written at the next free place, which moves on only past one inside the
+  // unit circle: the pairs the rejection loop would keep, in its order, without its branch.
   std::array<double, kPairs> xs, ys, radii;  // radius squared, in (0, 1]
-  for (std::size_t pair = 0; pair < kPairs; ++pair) {
-    double x, y, r2;
-    do {
-      x = 2.0 * Unit() - 1.0;
-      y = 2.0 * Unit() - 1.0;
-      r2 = x * x + y * y;
-    } while (r2 > 1.0 || r2 == 0.0);
-    xs[pair] = x;
-    ys[pair] = y;
-    radii[pair] = r2;
+  for (std::size_t found = 0; found < kPairs;) {
+    const double x = 2.0 * Unit() - 1.0;
+    const double y = 2.0 * Unit() - 1.0;
+    const double r2 = x * x + y * y;
+    xs[found] = x;
+    ys[found] = y;
+    radii[found] = r2;
+    found += r2 <= 1.0 && r2 != 0.0;
   }
   // The distribution hands out y's value first and keeps x's for the next draw; it scales both
   // by its deviation 1 and mean 0, which turns a -0 into 0.
