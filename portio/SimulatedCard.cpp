@@ -18,6 +18,24 @@ constexpr CardRegisterMap kCards[] = {
     {"S14", 14, 368, 369, 370, 371, 380, 376, 8, 8, 372, 373},
 };
 
+constexpr std::array<std::int16_t, 8> PortsOf(const CardRegisterMap& card) {
+  return {card.select,  card.clear,    card.lowData, card.highData,
+          card.lowWait, card.highWait, card.daLow,   card.daHigh};
+}
+
+constexpr int LowestPort(const CardRegisterMap& card) {
+  const auto ports = PortsOf(card);
+  return *std::min_element(ports.begin(), ports.end());
+}
+
+constexpr bool AllFitThePortWindow(int window) {
+  for (const CardRegisterMap& card : kCards) {
+    const auto ports = PortsOf(card);
+    if (*std::max_element(ports.begin(), ports.end()) - LowestPort(card) >= window) return false;
+  }
+  return true;
+}
+
 const CardRegisterMap* FindCard(const std::string& type) {
   for (const CardRegisterMap& card : kCards)
     if (type == card.type) return &card;
@@ -39,7 +57,23 @@ constexpr int kStatusDone = 0x00;
 bool SimulatedCard::IsKnownType(const std::string& type) { return FindCard(type) != nullptr; }
 
 SimulatedCard::SimulatedCard(const std::string& type, TimeSource now)
-    : registers_(RequireCard(type)), now_(std::move(now)) {}
+    : registers_(RequireCard(type)),
+      lowestPort_(LowestPort(registers_)),
+      highByteJunk_((0xFF << (registers_.resolution - 8)) & 0xFF),
+      now_(std::move(now)) {
+  static_assert(AllFitThePortWindow(kPortWindow));
+  const CardRegisterMap& r = registers_;
+  auto roles = [this](std::int16_t port) -> PortRoles& { return roles_[port - lowestPort_]; };
+  // Where registers share a port, the one tested first for it is written last.
+  roles(r.highWait).input = InputRole::HighWait;
+  roles(r.lowWait).input = InputRole::LowWait;
+  roles(r.lowData).input = InputRole::LowData;
+  roles(r.highData).input = InputRole::HighData;
+  roles(r.daHigh).output = OutputRole::DaHigh;
+  roles(r.daLow).output = OutputRole::DaLow;
+  roles(r.clear).output = OutputRole::Clear;
+  roles(r.select).output = r.select == r.clear ? OutputRole::SelectOrClear : OutputRole::Select;
+}
 
 SimulatedCard::~SimulatedCard() = default;
 
@@ -126,9 +160,8 @@ int SimulatedCard::CountOf(int channel) {
   // stays what it would have been.
   const double position = TruePosition(channel);
   const int top = TopCount();
-  auto whole = [top](double at) {
-    return static_cast<int>(std::floor(std::clamp(at, 0.0, 1.0 * top)));
-  };
+  // Clamped, the position is never negative, where cutting it to an int is its floor.
+  auto whole = [top](double at) { return static_cast<int>(std::clamp(at, 0.0, 1.0 * top)); };
   Sensor& sensor = sensors_[channel];
   int count = whole(position);
   switch (sensor.fault.kind) {
@@ -159,43 +192,65 @@ void SimulatedCard::Convert() {
   convertedCount_ = CountOf(selectedChannel_);
 }
 
+const SimulatedCard::PortRoles& SimulatedCard::RolesOf(std::int16_t port) const {
+  static constexpr PortRoles kNotOurs{};
+  const auto slot = static_cast<unsigned>(port - lowestPort_);
+  return slot < roles_.size() ? roles_[slot] : kNotOurs;
+}
+
+bool SimulatedCard::Ready() const {
+  return converting_ && lowWaits_ >= registers_.lowWaitsNeeded &&
+         highWaits_ >= registers_.highWaitsNeeded;
+}
+
 int SimulatedCard::Aginp(std::int16_t port) {
-  const CardRegisterMap& r = registers_;
-  bool ready = converting_ && lowWaits_ >= r.lowWaitsNeeded && highWaits_ >= r.highWaitsNeeded;
-  if (port == r.highData) {
-    if (!ready) return kEmptyBus;
-    int junk = (0xFF << (r.resolution - 8)) & 0xFF;  // unused high bits float high
-    return junk | (convertedCount_ >> 8);
-  }
-  if (port == r.lowData) return ready ? (convertedCount_ & 0xFF) : kEmptyBus;
-  // The status ports: the low one is waited on first, then the high one.
-  if (port == r.lowWait && converting_) {
-    ++lowWaits_;
-    return lowWaits_ >= r.lowWaitsNeeded ? kStatusDone : kStatusBusy;
-  }
-  if (port == r.highWait && converting_ && lowWaits_ >= r.lowWaitsNeeded) {
-    ++highWaits_;
-    return highWaits_ >= r.highWaitsNeeded ? kStatusDone : kStatusBusy;
+  switch (RolesOf(port).input) {
+    case InputRole::HighData:
+      return Ready() ? highByteJunk_ | (convertedCount_ >> 8) : kEmptyBus;
+    case InputRole::LowData:
+      return Ready() ? (convertedCount_ & 0xFF) : kEmptyBus;
+    // The status ports: the low one is waited on first, then the high one.
+    case InputRole::LowWait:
+      if (!converting_) return kEmptyBus;
+      ++lowWaits_;
+      return lowWaits_ >= registers_.lowWaitsNeeded ? kStatusDone : kStatusBusy;
+    case InputRole::HighWait:
+      if (!converting_ || lowWaits_ < registers_.lowWaitsNeeded) return kEmptyBus;
+      ++highWaits_;
+      return highWaits_ >= registers_.highWaitsNeeded ? kStatusDone : kStatusBusy;
+    case InputRole::None:
+      break;
   }
   return kEmptyBus;
 }
 
 void SimulatedCard::agOutp(std::int16_t port, int value) {
-  const CardRegisterMap& r = registers_;
-  if (port == r.select && !(clearExpected_ && port == r.clear)) {
-    selectedChannel_ = PortByte(value) & 0x0F;
-    converting_ = false;
-    clearExpected_ = true;
-  } else if (port == r.clear) {
-    clearExpected_ = false;
-    Convert();
-  } else if (port == r.daLow) {
-    daLow_ = PortByte(value);
-  } else if (port == r.daHigh) {
-    // The converter takes the pair when the high byte arrives.
-    daHigh_ = PortByte(value);
-    outputVolts_ = (daHigh_ * 256 + daLow_) * 10.0 / (1 << registers_.resolution);
-    DriveHeater();
+  OutputRole role = RolesOf(port).output;
+  // The select and clear registers may share one port: it clears when a clear is expected.
+  if (role == OutputRole::SelectOrClear)
+    role = clearExpected_ ? OutputRole::Clear : OutputRole::Select;
+  switch (role) {
+    case OutputRole::Select:
+      selectedChannel_ = PortByte(value) & 0x0F;
+      converting_ = false;
+      clearExpected_ = true;
+      break;
+    case OutputRole::Clear:
+      clearExpected_ = false;
+      Convert();
+      break;
+    case OutputRole::DaLow:
+      daLow_ = PortByte(value);
+      break;
+    case OutputRole::DaHigh:
+      // The converter takes the pair when the high byte arrives.
+      daHigh_ = PortByte(value);
+      outputVolts_ = (daHigh_ * 256 + daLow_) * 10.0 / (1 << registers_.resolution);
+      DriveHeater();
+      break;
+    case OutputRole::SelectOrClear:
+    case OutputRole::None:
+      break;
   }
 }
 

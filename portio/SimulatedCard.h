@@ -68,11 +68,21 @@ class SimulatedCard : public PortIo {
   double DaVolts() const { return outputVolts_; }
 
  private:
+  // What a port of the card's own is to a read and to a write, found once from the register map.
+  enum class InputRole : std::uint8_t { None, HighData, LowData, LowWait, HighWait };
+  enum class OutputRole : std::uint8_t { None, Select, SelectOrClear, Clear, DaLow, DaHigh };
+  static constexpr int kPortWindow = 16;  // every register lies this close above the lowest
+  struct PortRoles {
+    InputRole input = InputRole::None;
+    OutputRole output = OutputRole::None;
+  };
   struct Sensor {
     SensorFault fault;
     std::optional<int> held;       // the count a Stuck sensor shows
     std::optional<int> lastCount;  // what the channel's last conversion gave
   };
+  const PortRoles& RolesOf(std::int16_t port) const;
+  bool Ready() const;
   int CountOf(int channel);
   int TopCount() const { return (1 << registers_.resolution) - 1; }
   // The true reading in counts, not yet cut to a whole count.
@@ -83,6 +93,9 @@ class SimulatedCard : public PortIo {
   void Convert();
 
   const CardRegisterMap& registers_;
+  std::array<PortRoles, kPortWindow> roles_;  // by port above the lowest register
+  int lowestPort_;
+  int highByteJunk_;  // the unused high bits above the resolution, which float high
   TimeSource now_;
   std::unique_ptr<VesselPlant> vessel_;
   std::array<std::optional<int>, 16> fixedCounts_{};

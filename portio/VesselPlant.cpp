@@ -41,7 +41,7 @@ VesselPlant::VesselPlant(std::int64_t startMicros, const Parameters& parameters)
     : parameters_(parameters),
       originMicros_(startMicros),
       temperature_(parameters.ambientDegrees),
-      random_(parameters.seed) {
+      normals_(parameters.seed) {
   heater_.push_back({-std::numeric_limits<double>::infinity(), 0.0});
 }
 
@@ -95,8 +95,6 @@ void VesselPlant::SetHeaterVolts(double volts, std::int64_t nowMicros) {
   else
     heater_.push_back({at, fraction});
 }
-
-double VesselPlant::Noise() { return normal_(random_) * parameters_.probeNoiseVolts; }
 
 double VesselPlant::InputVolts(int channel, std::int64_t nowMicros) {
   double volts;

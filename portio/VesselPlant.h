@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <deque>
-#include <random>
+
+#include "portio/NormalDraws.h"
 
 namespace portio {
 
@@ -42,15 +43,14 @@ class VesselPlant {
   void AdvanceTo(double seconds);
   double DelayedFractionAt(double seconds) const;
   double NextDelayedChangeAfter(double seconds) const;
-  double Noise();
+  double Noise() { return normals_.Next() * parameters_.probeNoiseVolts; }
 
   Parameters parameters_;
   std::int64_t originMicros_;
   double nowSeconds_ = 0;
   double temperature_;
   std::deque<HeaterChange> heater_;
-  std::mt19937 random_;
-  std::normal_distribution<double> normal_{0.0, 1.0};
+  NormalDraws normals_;
 };
 
 }  // namespace portio

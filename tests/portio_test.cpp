@@ -6,10 +6,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <random>
+#include <set>
 #include <string_view>
 
 #include "portio/CardFault.h"
 #include "portio/DirectPortIo.h"
+#include "portio/Mt19937.h"
+#include "portio/NormalDraws.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "portio/VesselPlant.h"
@@ -92,6 +97,46 @@ TEST(SimulatedCard, LatchesTheDaPairWhenTheHighByteArrives) {
   EXPECT_EQ(card.DaLowByte(), 255);
   EXPECT_EQ(card.DaHighByte(), 15);
   EXPECT_DOUBLE_EQ(card.DaVolts(), 4095 * 10.0 / 4096);
+}
+
+// Once a conversion of count 0 is done, only the data and status ports answer; every other port,
+// however near the card's own, reads as an empty bus and takes writes without effect.
+TEST(SimulatedCard, OnlyItsOwnPortsAnswer) {
+  struct Registers {
+    std::int16_t select, clear, lowWait, highWait, daLow, daHigh;
+  };
+  const struct {
+    const char* type;
+    Registers r;
+    int lowWaits, highWaits;
+    std::map<int, int> answers;  // port -> byte
+  } cases[] = {
+      {"S8", {368, 368, 369, 368, 372, 373}, 0, 0, {{369, 0x00}}},
+      {"12", {632, 635, 636, 637, 638, 639}, 5, 9, {{633, 0}, {634, 0xF0}, {636, 0}, {637, 0}}},
+      {"S12", {368, 369, 378, 380, 372, 373}, 8, 6, {{370, 0}, {371, 0xF0}, {378, 0}, {380, 0}}},
+      {"S14", {368, 369, 380, 376, 372, 373}, 8, 8, {{370, 0}, {371, 0xC0}, {380, 0}, {376, 0}}},
+  };
+  for (const auto& c : cases) {
+    portio::SimulatedCard card(c.type, [] { return std::int64_t{0}; });
+    card.SetFixedCountAll(0);
+    card.agOutp(c.r.select, 3);
+    card.agOutp(c.r.clear, 0);
+    for (int i = 0; i < c.lowWaits; ++i) card.Aginp(c.r.lowWait);
+    for (int i = 0; i < c.highWaits; ++i) card.Aginp(c.r.highWait);
+    const std::set<int> own = {c.r.select,   c.r.clear, c.r.lowWait,
+                               c.r.highWait, c.r.daLow, c.r.daHigh};
+    for (int port = INT16_MIN; port <= INT16_MAX; ++port) {
+      const auto answer = c.answers.find(port);
+      const int expected = answer == c.answers.end() ? 0xFF : answer->second;
+      ASSERT_EQ(card.Aginp(static_cast<std::int16_t>(port)), expected) << c.type << " " << port;
+      if (!own.count(port) && answer == c.answers.end())
+        card.agOutp(static_cast<std::int16_t>(port), 7);
+    }
+    EXPECT_EQ(card.DaLowByte(), 0) << c.type;
+    EXPECT_EQ(card.DaHighByte(), 0) << c.type;
+    for (const auto& [port, byte] : c.answers)
+      EXPECT_EQ(card.Aginp(static_cast<std::int16_t>(port)), byte) << c.type << " " << port;
+  }
 }
 
 constexpr std::int64_t kSecond = 1000000;
@@ -334,6 +379,31 @@ TEST(VesselPlant, AClockThatGoesBackDoesNotUndoTheHeating) {
   vessel.SetHeaterVolts(10, 0);
   double hot = vessel.TemperatureAt(600 * kSecond);
   EXPECT_DOUBLE_EQ(vessel.TemperatureAt(100 * kSecond), hot);
+}
+
+// The vessel's noise must stay what the standard engine gives, through every twist of the state.
+TEST(Mt19937, GivesTheStandardEnginesSequence) {
+  for (std::uint32_t seed : {5489u, 0u, 1997u, 0xFFFFFFFFu}) {
+    std::mt19937 standard(seed);
+    portio::Mt19937 own(seed);
+    for (int i = 0; i < 3 * 624 + 5; ++i) ASSERT_EQ(own(), standard()) << seed << " at " << i;
+    std::normal_distribution<double> standardNormal, ownNormal;
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(ownNormal(own), standardNormal(standard)) << seed << " at " << i;
+  }
+  portio::Mt19937 byDefault(5489);
+  for (int i = 1; i < 10000; ++i) byDefault();
+  EXPECT_EQ(byDefault(), 4123659995u);  // the value the standard itself names
+}
+
+// The vessel's noise, so its runs stay what they were when the standard library drew it.
+TEST(NormalDraws, GivesTheStandardDistributionsValues) {
+  for (std::uint32_t seed : {1997u, 7u, 0u}) {
+    std::mt19937 engine(seed);
+    std::normal_distribution<double> standard;
+    portio::NormalDraws own(seed);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(own.Next(), standard(engine)) << seed << " at " << i;
+  }
 }
 
 TEST(DirectPortIo, RefusalGivesSetcapAdviceOnlyWhenPermissionIsMissing) {
