@@ -100,8 +100,8 @@ std::optional<PlotSegment> GraphPlot::PlotItem(const ItemReader::Item& item, dou
     Clear();
     scale.currentX = 0;
   }
-  if (plot.items == plot.notNumberCount + 1) {
-    scale.currentY = *y;  // the first number only places the pen
+  if (plot.items == plot.notNumberCount + 1) {  // no item before this one was a number
+    scale.currentY = *y;                        // the first number only places the pen
     return std::nullopt;
   }
   shown_ = scale;  // what PlotStep's readout would have shown
