@@ -123,25 +123,91 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the number syntax at the start of `text` (after blanks were skipped), 0 if none.
-std::size_t NumberLength(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The number syntax at the start of `text` (after blanks were skipped), read in one pass.
+struct NumberScan {
+  std::size_t length = 0;  // 0 if the text starts with no number
+  bool negative = false;
+  bool whole = true;         // its digits all fit in `digits`
+  std::uint64_t digits = 0;  // them, as one integer
+  long exponent = 0;         // the power of ten of the last of them
+};
+
+// The exponent's value, held within +-1e9: far beyond any double, and far from overflowing.
+constexpr long kExponentLimit = 1000000000;
+
+// Digits that always fit in 64 bits.
+constexpr std::ptrdiff_t kDigitsRoom = 19;
+
+// The exponent after an 'e' at `at`, added to `exponent`; returns where it ends, or `at` when
+// no digit follows (then the number ends before the 'e').
+const char* TakeExponent(const char* at, const char* last, long& exponent) {
+  const char* end = at + 1;
+  bool negative = false;
+  if (end != last && (*end == '+' || *end == '-')) negative = *end++ == '-';
+  const char* const digits = end;
+  long value = 0;
+  for (; end != last && IsDigit(*end); ++end)
+    value = std::min(kExponentLimit, value * 10 + (*end - '0'));
+  if (end == digits) return at;
+  exponent += negative ? -value : value;
+  return end;
+}
+
+// One pass over the number syntax, its value's digits taken on the way. They are counted in
+// locals: a store into the result could be read back through a character pointer.
+NumberScan ScanNumber(std::string_view text) {
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  const char* at = first;
+  bool negative = false;
+  if (at != last && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  std::uint64_t digits = 0;
+  std::ptrdiff_t room = kDigitsRoom;
+  bool whole = true;
+  // Takes the digits from `at` on while the room lasts; whole no more when more follow.
+  auto takeDigits = [&] {
+    const char* const run = at;
+    const char* const end = at + std::min(last - at, room);
+    for (; at != end; ++at) {
+      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+      if (digit > 9) break;
+      digits = digits * 10 + digit;
+    }
+    room -= at - run;
+    if (at == end)
+      for (; at != last && IsDigit(*at); ++at) whole = false;
+    return at != run;
+  };
+  bool anyDigit = takeDigits();
+  long exponent = 0;
+  if (at != last && *at == '.') {
+    const char* const fraction = ++at;
+    if (takeDigits()) anyDigit = true;
+    exponent = fraction - at;
   }
-  if (digits == 0) return 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    std::size_t exponentDigits = 0;
-    while (j < text.size() && IsDigit(text[j])) ++j, ++exponentDigits;
-    if (exponentDigits > 0) i = j;
-  }
-  return i;
+  if (!anyDigit) return {};
+  if (at != last && (*at == 'e' || *at == 'E')) at = TakeExponent(at, last, exponent);
+  return {static_cast<std::size_t>(at - first), negative, whole, digits, exponent};
+}
+
+// The value when the digits and their power of ten are both exact doubles: one operation, so
+// one rounding, the correct one, as from_chars gives it.
+std::optional<double> ExactValue(const NumberScan& scan) {
+  constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+  constexpr long kExactPowers = 22;
+  if (!scan.whole || scan.digits > kExactIntegers || scan.exponent < -kExactPowers ||
+      scan.exponent > kExactPowers)
+    return std::nullopt;
+  double value = static_cast<double>(scan.digits);
+  if (scan.exponent < 0)
+    value /= kExactPowersOfTen[-scan.exponent];
+  else
+    value *= kExactPowersOfTen[scan.exponent];
+  return scan.negative ? -value : value;
 }
 
 std::string_view SkipBlanks(std::string_view text) {
@@ -149,13 +215,12 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
-// The exponent's value, held within +-1e9: far beyond any double, and far from overflowing.
+// An exponent's text as a value within kExponentLimit.
 long SaturatedExponent(std::string_view exponent) {
-  constexpr long kLimit = 1000000000;
   bool negative = !exponent.empty() && exponent[0] == '-';
   if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
   long value = 0;
-  for (char c : exponent) value = std::min(kLimit, value * 10 + (c - '0'));
+  for (char c : exponent) value = std::min(kExponentLimit, value * 10 + (c - '0'));
   return negative ? -value : value;
 }
 
@@ -197,23 +262,20 @@ std::optional<double> Convert(std::string_view number) {
   return value;
 }
 
-}  // namespace
-
-std::optional<double> ReadNumber(std::string_view text) {
+// The number at the start of `text` after its blanks; with `whole`, only when nothing but
+// blanks follows it.
+std::optional<double> ReadStart(std::string_view text, bool whole) {
   text = SkipBlanks(text);
-  std::size_t length = NumberLength(text);
-  if (length == 0) return std::nullopt;
-  if (!SkipBlanks(text.substr(length)).empty()) return std::nullopt;
-  return Convert(text.substr(0, length));
+  const NumberScan scan = ScanNumber(text);
+  if (scan.length == 0) return std::nullopt;
+  if (whole && !SkipBlanks(text.substr(scan.length)).empty()) return std::nullopt;
+  if (std::optional<double> exact = ExactValue(scan)) return exact;
+  return Convert(text.substr(0, scan.length));
 }
 
-namespace {
-
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 }  // namespace
+
+std::optional<double> ReadNumber(std::string_view text) { return ReadStart(text, true); }
 
 PrecisionOf::PrecisionOf(double magnitude) {
   magnitude = std::fabs(magnitude);
@@ -240,12 +302,7 @@ double PrecisionOf::Round(double value) const {
   return rounded == 0 ? 0.0 : rounded;  // no negative zero
 }
 
-std::optional<double> ReadLeadingNumber(std::string_view text) {
-  text = SkipBlanks(text);
-  std::size_t length = NumberLength(text);
-  if (length == 0) return std::nullopt;
-  return Convert(text.substr(0, length));
-}
+std::optional<double> ReadLeadingNumber(std::string_view text) { return ReadStart(text, false); }
 
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value_or(0); }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/NumberText.h"
-#include "logging/ItemReader.h"
 
 namespace logging {
 
@@ -48,14 +47,15 @@ void GraphPlot::PlotStep(double dx, double y) {
     ShowGraphScale();
   else
     shown_ = scale;
-  Advance(dx, y, onSegment);
+  const PlotSegment segment = Advance(dx, y);
+  if (onSegment) onSegment(segment);
 }
 
-void GraphPlot::Advance(double dx, double y, const SegmentSink& sink) {
+PlotSegment GraphPlot::Advance(double dx, double y) {
   PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
   scale.currentX = segment.toX;
   scale.currentY = segment.toY;
-  if (sink) sink(segment);
+  return segment;
 }
 
 void GraphPlot::Clear() {
@@ -86,32 +86,26 @@ void GraphPlot::LiveTrace(double dx, double y) {
   PlotStep(dx, y);
 }
 
-FilePlot GraphPlot::PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep,
-                             const SegmentSink& sink) {
+std::optional<PlotSegment> GraphPlot::PlotItem(const ItemReader::Item& item, double graphStep,
+                                               FilePlot& plot) {
   constexpr std::size_t kNamedNotNumbers = 5;
-  FilePlot plot;
-  bool placed = false;
-  plot.failure = ReadItems(directory, fileName, [&](std::string_view item, std::int64_t line) {
-    ++plot.items;
-    std::optional<double> y = core::ReadNumber(item);
-    if (!y || !std::isfinite(*y)) {  // a point beyond every scale cannot be drawn
-      if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(line);
-      ++plot.notNumberCount;
-      return;
-    }
-    if (scale.scaleWidth < scale.currentX) {
-      Clear();
-      scale.currentX = 0;
-    }
-    if (!placed) {
-      scale.currentY = *y;  // the first number only places the pen
-      placed = true;
-      return;
-    }
-    shown_ = scale;  // what PlotStep's readout would have shown
-    Advance(graphStep, *y, sink);
-  });
-  return plot;
+  ++plot.items;
+  std::optional<double> y = core::ReadNumber(item.text);
+  if (!y || !std::isfinite(*y)) {  // a point beyond every scale cannot be drawn
+    if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(item.line);
+    ++plot.notNumberCount;
+    return std::nullopt;
+  }
+  if (scale.scaleWidth < scale.currentX) {
+    Clear();
+    scale.currentX = 0;
+  }
+  if (plot.items == plot.notNumberCount + 1) {  // no item before this one was a number
+    scale.currentY = *y;                        // the first number only places the pen
+    return std::nullopt;
+  }
+  shown_ = scale;  // what PlotStep's readout would have shown
+  return Advance(graphStep, *y);
 }
 
 }  // namespace logging

@@ -12,6 +12,7 @@
 
 #include "channels/ChannelTable.h"
 #include "logging/FileReport.h"
+#include "logging/ItemReader.h"
 #include "logging/LogDirectory.h"
 
 namespace logging {
@@ -75,9 +76,18 @@ class GraphPlot {
   void LiveTrace(double dx, double y);
   // A file from its start: item 1 places the pen at the left edge, every later item is one
   // step of `graphStep` further; past the right edge the plot starts again at the left one.
-  // Its segments go to `sink` and it shows no readout (ShowLastReadout does, at the end).
+  // Its segments go to `sink`, a callable called directly for each, and it shows no readout
+  // (ShowLastReadout does, at the end).
+  template <class Sink>
   FilePlot PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep,
-                    const SegmentSink& sink);
+                    Sink&& sink) {
+    FilePlot plot;
+    ItemReader reader(directory, fileName);
+    while (std::optional<ItemReader::Item> item = reader.Next())
+      if (std::optional<PlotSegment> segment = PlotItem(*item, graphStep, plot)) sink(*segment);
+    plot.failure = reader.Failure();
+    return plot;
+  }
 
   SegmentSink onSegment;
   std::function<void()> onClear;
@@ -85,8 +95,11 @@ class GraphPlot {
   std::function<void()> onLoad;
 
  private:
-  // A segment from the pen to (pen x + dx, y), to `sink`; the pen ends there.
-  void Advance(double dx, double y, const SegmentSink& sink);
+  // A segment from the pen to (pen x + dx, y); the pen ends there.
+  PlotSegment Advance(double dx, double y);
+  // An item of a file plot counted in `plot`, and the segment it draws, if any.
+  std::optional<PlotSegment> PlotItem(const ItemReader::Item& item, double graphStep,
+                                      FilePlot& plot);
 
   // The scale as the readouts last showed it, or would have.
   PlotScale shown_;

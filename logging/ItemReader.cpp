@@ -1,8 +1,7 @@
 #include "logging/ItemReader.h"
 
-#include <array>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <cstring>
 
 #include "logging/LogLine.h"
 
@@ -10,61 +9,112 @@ namespace logging {
 
 namespace {
 
+constexpr std::size_t kRead = 1 << 16;
 // What of a line is kept; an item that reads as a number is far shorter.
 constexpr std::size_t kKeptLine = 4096;
 
 }  // namespace
 
+ItemReader::ItemReader(LogDirectory& directory, std::string_view fileName)
+    : path_(directory.PathOf(fileName)) {
+  if (std::error_code error = directory.Files().OpenRead(path_, file_)) {
+    failure_ = FileFailure{FileAction::Open, path_, error};
+    atEnd_ = true;
+    return;
+  }
+  buffer_ = std::make_unique_for_overwrite<char[]>(kRead);
+}
+
+// The steps of every line are inline in Next.
+inline std::size_t ItemReader::Find(char c) const {
+  const void* at = std::memchr(buffer_.get() + pos_, c, count_ - pos_);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.get()) : count_;
+}
+
+inline std::size_t ItemReader::LineEnd() {
+  if (nextCr_ < pos_) nextCr_ = Find('\r');
+  if (nextLf_ < pos_) nextLf_ = Find('\n');
+  return std::min(nextCr_, nextLf_);
+}
+
+void ItemReader::Refill() {
+  pos_ = 0;
+  count_ = 0;
+  if (std::error_code error = file_->ReadAt(offset_, {buffer_.get(), kRead}, count_)) {
+    failure_ = FileFailure{FileAction::Read, path_, error};
+    count_ = 0;
+    atEnd_ = true;
+    return;
+  }
+  if (count_ == 0) {
+    atEnd_ = true;
+    return;
+  }
+  offset_ += static_cast<std::int64_t>(count_);
+  if (afterCr_ && buffer_[0] == '\n') pos_ = 1;  // a CR LF split between two reads
+  afterCr_ = false;
+  nextCr_ = Find('\r');
+  nextLf_ = Find('\n');
+}
+
+void ItemReader::Keep(std::string_view bytes) {
+  const std::size_t room = kKeptLine - line_.size();
+  if (bytes.size() > room) cut_ = true;
+  line_.append(bytes.substr(0, room));
+}
+
+inline ItemReader::Item ItemReader::ItemOf(std::string_view kept, bool cut) {
+  const bool itemCut = cut && kept.find(',') == std::string_view::npos;
+  return {itemCut ? std::string_view() : LineEntry(kept, entry_), ++lineNumber_};
+}
+
+inline ItemReader::Item ItemReader::WholeLineItem(std::string_view line) {
+  return ItemOf(line.substr(0, kKeptLine), line.size() > kKeptLine);
+}
+
+ItemReader::Item ItemReader::KeptItem() {
+  taken_.swap(line_);
+  line_.clear();
+  const bool cut = cut_;
+  cut_ = false;
+  return ItemOf(taken_, cut);
+}
+
+std::optional<ItemReader::Item> ItemReader::Next() {
+  while (!atEnd_) {
+    if (pos_ == count_) {
+      Refill();
+      continue;
+    }
+    const std::size_t end = LineEnd();
+    const std::string_view bytes(buffer_.get() + pos_, end - pos_);
+    pos_ = end;
+    if (end == count_) {  // the line goes on in the next read
+      Keep(bytes);
+      continue;
+    }
+    ++pos_;
+    if (buffer_[end] == '\r') {
+      if (pos_ == count_)
+        afterCr_ = true;
+      else if (buffer_[pos_] == '\n')
+        ++pos_;
+    }
+    if (line_.empty()) return WholeLineItem(bytes);
+    Keep(bytes);
+    return KeptItem();
+  }
+  // A last line without its line end; none after a failed read.
+  if (!failure_ && !line_.empty()) return KeptItem();
+  return std::nullopt;
+}
+
 std::optional<FileFailure> ReadItems(
     LogDirectory& directory, std::string_view fileName,
     const std::function<void(std::string_view item, std::int64_t line)>& item) {
-  const std::string path = directory.PathOf(fileName);
-  std::unique_ptr<ReadFile> file;
-  if (std::error_code error = directory.Files().OpenRead(path, file))
-    return FileFailure{FileAction::Open, path, error};
-  std::array<char, 1 << 16> buffer;
-  std::string line;
-  bool cut = false;      // the line went on beyond what was kept
-  bool afterCr = false;  // the last byte read was a CR: an LF right after it ends no line
-  std::int64_t lineNumber = 0;
-  std::int64_t offset = 0;
-  auto endLine = [&] {
-    const bool itemCut = cut && line.find(',') == std::string::npos;
-    item(itemCut ? std::string() : EntryText(LineItem(line)), ++lineNumber);
-    line.clear();
-    cut = false;
-  };
-  auto keep = [&](std::string_view bytes) {
-    const std::size_t room = kKeptLine - line.size();
-    if (bytes.size() > room) cut = true;
-    line.append(bytes.substr(0, room));
-  };
-  for (;;) {
-    std::size_t count = 0;
-    if (std::error_code error = file->ReadAt(offset, buffer, count))
-      return FileFailure{FileAction::Read, path, error};
-    if (count == 0) break;
-    offset += static_cast<std::int64_t>(count);
-    std::size_t i = 0;
-    if (afterCr && buffer[0] == '\n') i = 1;  // a CR LF split between two reads
-    afterCr = false;
-    while (i < count) {
-      std::size_t end = i;
-      while (end < count && buffer[end] != '\n' && buffer[end] != '\r') ++end;
-      keep({buffer.data() + i, end - i});
-      if (end == count) break;
-      endLine();
-      i = end + 1;
-      if (buffer[end] == '\r') {
-        if (i == count)
-          afterCr = true;
-        else if (buffer[i] == '\n')
-          ++i;
-      }
-    }
-  }
-  if (!line.empty()) endLine();
-  return std::nullopt;
+  ItemReader reader(directory, fileName);
+  while (std::optional<ItemReader::Item> next = reader.Next()) item(next->text, next->line);
+  return reader.Failure();
 }
 
 }  // namespace logging

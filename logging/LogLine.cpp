@@ -1,5 +1,7 @@
 #include "logging/LogLine.h"
 
+#include <array>
+
 #include "core/NumberText.h"
 
 namespace logging {
@@ -23,13 +25,29 @@ std::string ColumnRecord(const std::vector<std::string>& fields) {
   return record;
 }
 
+namespace {
+
+constexpr bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// The bytes that end the plain text of a line's item: its comma, and a control character
+// (which the entry rule drops, or a tab, which the item rule may trim).
+constexpr std::array<bool, 256> kPlainItemStops = [] {
+  std::array<bool, 256> stops{};
+  for (int byte = 0; byte < 256; ++byte)
+    stops[static_cast<std::size_t>(byte)] = byte == ',' || IsControl(static_cast<char>(byte));
+  return stops;
+}();
+
+}  // namespace
+
 std::string EntryText(std::string_view item) {
   std::string text;
   if (item.size() > kMaxEntryLength) return text;
-  for (char c : item) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) text += c;
-  }
+  for (char c : item)
+    if (!IsControl(c)) text += c;
   return text;
 }
 
@@ -38,6 +56,20 @@ std::string_view LineItem(std::string_view line) {
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   return line;
+}
+
+std::string_view LineEntry(std::string_view line, std::string& kept) {
+  std::size_t stop = 0;
+  while (stop < line.size() && !kPlainItemStops[static_cast<unsigned char>(line[stop])]) ++stop;
+  if (stop < line.size() && line[stop] != ',') {
+    kept = EntryText(LineItem(line));
+    return kept;
+  }
+  // Up to its comma the line holds no tab: its blanks are spaces.
+  std::size_t first = 0;
+  while (first < stop && line[first] == ' ') ++first;
+  while (stop > first && line[stop - 1] == ' ') --stop;
+  return stop - first > kMaxEntryLength ? std::string_view() : line.substr(first, stop - first);
 }
 
 }  // namespace logging

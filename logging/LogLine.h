@@ -31,5 +31,8 @@ inline constexpr std::size_t kMaxEntryLength = 255;
 // the item without its control characters (CR, LF, NUL and the rest), so that no entry
 // carries one into another file.
 std::string EntryText(std::string_view item);
+// EntryText(LineItem(line)) as a view: into the line itself when its item holds no control
+// character, else into `kept`, which then holds the item's text without them.
+std::string_view LineEntry(std::string_view line, std::string& kept);
 
 }  // namespace logging

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/NumberText.h"
@@ -122,6 +126,45 @@ TEST(ReadNumber, AcceptsTheNumberSyntaxOnly) {
       {"nan", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// A number reads as from_chars reads it, to the bit: where the digits and their power of ten
+// are exact doubles, near those limits, and far beyond them.
+TEST(ReadNumber, ReadsEveryNumberAsFromChars) {
+  std::vector<std::string> texts = {
+      // zeros, and the largest exact integer and its neighbour
+      "0", "-0", "-0.0e5", "0e-400", "9007199254740992", "9007199254740993", "-9007199254740993",
+      "900719925474099.3", "9007199254740992e22", "9007199254740992e-22",
+      // the largest exact powers of ten and the first ones beyond
+      "1e22", "1e23", "1e-22", "1e-23", "0.1", "0.3", "123.500000",
+      // more digits than 64 bits hold, leading zeros among them
+      "1234567890123456789", "12345678901234567890", "123456789012345678901234567890",
+      "0.000000000000000000000000001", "1.0000000000000000001", "00000000000000000000001.5",
+      "0.30000000000000001665",
+      // the ends of a double
+      "4.9e-324", "2.2250738585072014e-308", "1.7976931348623157e308",
+      // a point at either end
+      "5.", ".5", "-.5e+1"};
+  std::mt19937 random(31);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 20);
+    const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    const std::optional<double> read = ReadNumber(text);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
 }
 
 TEST(PrecisionOf, DropsWhatLiesBelowTheFifteenthDigitOfTheMagnitude) {

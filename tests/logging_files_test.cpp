@@ -897,30 +897,38 @@ TEST(PosixMove, NeverReplacesAndNeverMovesALink) {
 // ---------------------------------------------------------------------------------------------
 // Masterfile entries
 
-// Entry n as reading the text from its start gives it: the naive way the index must match.
-MasterEntry ReadFromStart(const std::string& text, std::int64_t n, int digits) {
-  MasterEntry entry;
-  if (text.empty()) return entry;
-  std::int64_t count = 0;
+// The entry texts of the lines of a text, read from its start: the naive way every reader must
+// match.
+std::vector<std::string> EntriesFromStart(const std::string& text) {
+  std::vector<std::string> entries;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find_first_of("\r\n", at);
     std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (++count == n) {
-      entry.kind = MasterEntry::Kind::Entry;
-      // Too long an item is no entry; control characters never pass.
-      std::string item(logging::LineItem(line));
-      std::string kept;
-      if (item.size() <= logging::kMaxEntryLength)
-        for (char c : item)
-          if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
-      entry.text = kept.substr(0, static_cast<std::size_t>(digits));
-      return entry;
-    }
+    // Too long an item is no entry; control characters never pass.
+    std::string item(logging::LineItem(line));
+    std::string kept;
+    if (item.size() <= logging::kMaxEntryLength)
+      for (char c : item)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+    entries.push_back(kept);
     if (end == std::string::npos) break;
     at = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
   }
-  entry.kind = MasterEntry::Kind::Exhausted;
+  return entries;
+}
+
+// Entry n as reading the text from its start gives it.
+MasterEntry ReadFromStart(const std::string& text, std::int64_t n, int digits) {
+  MasterEntry entry;
+  if (text.empty()) return entry;
+  const std::vector<std::string> entries = EntriesFromStart(text);
+  if (n < 1 || n > static_cast<std::int64_t>(entries.size())) {
+    entry.kind = MasterEntry::Kind::Exhausted;
+    return entry;
+  }
+  entry.kind = MasterEntry::Kind::Entry;
+  entry.text = entries[static_cast<std::size_t>(n - 1)].substr(0, static_cast<std::size_t>(digits));
   return entry;
 }
 
@@ -1107,6 +1115,34 @@ TEST_F(MasterEntries, RandomFilesAndEditsMatchAReadingFromTheStart) {
         break;
     }
     ExpectAllMatch(text, 1 + static_cast<int>(random() % 11));
+  }
+}
+
+// The graph's items are those of a reading from the start wherever its reads of 64 KiB cut the
+// lines: short lines with every line end, commas and control characters, and lines far longer
+// than a read, whose item is too long unless a comma ends it early.
+TEST_F(MasterEntries, TheItemsOfEveryLineWhereverTheReadsCutThem) {
+  std::mt19937 random(31);
+  const std::string alphabet("0123456789 ,.-\t\r\n\rx\0", 20);
+  for (int round = 0; round < 10; ++round) {
+    std::string text;
+    while (text.size() < 300 * 1024) {
+      if (random() % 200 == 0) {
+        if (random() % 2 == 0) text += " 12 ,";
+        text.append(3000 + random() % 140000, '7');
+      } else {
+        for (int i = static_cast<int>(random() % 12); i > 0; --i)
+          text += alphabet[random() % alphabet.size()];
+      }
+    }
+    Put(text);
+    std::vector<std::string> items;
+    EXPECT_FALSE(
+        logging::ReadItems(directory, kMasterFile, [&](std::string_view item, std::int64_t line) {
+          items.emplace_back(item);
+          EXPECT_EQ(line, static_cast<std::int64_t>(items.size()));
+        }));
+    ASSERT_EQ(items, EntriesFromStart(text)) << "round " << round;
   }
 }
 

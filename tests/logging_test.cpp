@@ -104,6 +104,37 @@ TEST(LineItem, TextUpToTheFirstCommaWithoutBlanks) {
   EXPECT_EQ(logging::LineItem(""), "");
 }
 
+// The entry of a line is its item by the entry rule; only an item with a control character in
+// it needs a text of its own, any other lies in the line.
+TEST(LineEntry, TheEntryRuleOnTheItemOfALine) {
+  const std::string lines[] = {
+      " 20 ",
+      "  a b ,c",
+      ",7",
+      "",
+      "   ",
+      "\t8\t",
+      " 8\t,9",
+      "4\t5",
+      "6,\x01",
+      std::string("1\0"
+                  "2\x7f ,3",
+                  7),
+      std::string(255, '7'),
+      std::string(256, '7'),
+      " " + std::string(255, '7') + " ,x",
+      std::string(254, '7') + "\x01\x02",
+  };
+  for (const std::string& line : lines) {
+    std::string kept;
+    const std::string_view entry = logging::LineEntry(line, kept);
+    EXPECT_EQ(entry, logging::EntryText(logging::LineItem(line))) << '"' << line << '"';
+    const bool inLine = entry.empty() || (entry.data() >= line.data() &&
+                                          entry.data() + entry.size() <= line.data() + line.size());
+    EXPECT_EQ(inLine, kept.empty()) << '"' << line << '"';
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Exact schedule times
 
