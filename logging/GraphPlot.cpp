@@ -31,13 +31,13 @@ ScaleReadout ReadoutOf(const PlotScale& scale) {
 ScaleReadout GraphPlot::ShowGraphScale() {
   shown_ = scale;
   ScaleReadout readout = ReadoutOf(scale);
-  if (onScaleShown) onScaleShown(readout);
+  onScaleShown(readout);
   return readout;
 }
 
 ScaleReadout GraphPlot::ShowLastReadout() {
   ScaleReadout readout = ReadoutOf(shown_);
-  if (onScaleShown) onScaleShown(readout);
+  onScaleShown(readout);
   return readout;
 }
 
@@ -48,7 +48,7 @@ void GraphPlot::PlotStep(double dx, double y) {
   else
     shown_ = scale;
   const PlotSegment segment = Advance(dx, y);
-  if (onSegment) onSegment(segment);
+  onSegment(segment);
 }
 
 PlotSegment GraphPlot::Advance(double dx, double y) {
@@ -59,7 +59,7 @@ PlotSegment GraphPlot::Advance(double dx, double y) {
 }
 
 void GraphPlot::Clear() {
-  if (onClear) onClear();
+  onClear();
 }
 
 void GraphPlot::SetupGraphScale(double stepSeconds, int masterStepCount,
@@ -75,7 +75,7 @@ void GraphPlot::EnsureLoaded(double stepSeconds, int masterStepCount,
   if (loaded) return;
   loaded = true;
   SetupGraphScale(stepSeconds, masterStepCount, channel0);
-  if (onLoad) onLoad();
+  onLoad();
 }
 
 void GraphPlot::LiveTrace(double dx, double y) {

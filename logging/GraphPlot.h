@@ -89,10 +89,10 @@ class GraphPlot {
     return plot;
   }
 
-  SegmentSink onSegment;
-  std::function<void()> onClear;
-  std::function<void(const ScaleReadout&)> onScaleShown;
-  std::function<void()> onLoad;
+  core::Event<const PlotSegment&> onSegment;
+  core::Event<> onClear;
+  core::Event<const ScaleReadout&> onScaleShown;
+  core::Event<> onLoad;
 
  private:
   // A segment from the pen to (pen x + dx, y); the pen ends there.

@@ -971,8 +971,9 @@ TEST_F(LoggerRun, TheLogStepTracesChannelZeroOnTheGraph) {
   ElevenEntries();
   std::vector<logging::PlotSegment> segments;
   int clears = 0;
-  world.system.graph.onSegment = [&](const logging::PlotSegment& s) { segments.push_back(s); };
-  world.system.graph.onClear = [&] { ++clears; };
+  const core::Connection traced = world.system.graph.onSegment.Connect(
+      [&](const logging::PlotSegment& s) { segments.push_back(s); });
+  const core::Connection cleared = world.system.graph.onClear.Connect([&] { ++clears; });
   Start();
   RunSeconds(At(10, 0, 0), At(10, 10, 0));
   // Loaded on the first point: 60 s steps across 11 entries.
@@ -1011,7 +1012,7 @@ TEST(GraphPlot, AFileOfThirtyHourlyItemsWrapsBeforeItem27) {
   std::vector<logging::PlotSegment> segments;
   int clears = 0;
   auto sink = [&](const logging::PlotSegment& segment) { segments.push_back(segment); };
-  graph.onClear = [&] { ++clears; };
+  const core::Connection cleared = graph.onClear.Connect([&] { ++clears; });
   logging::FilePlot plot = graph.PlotFile(world.system.directory, "adc0.log", 36, sink);
   EXPECT_EQ(plot.items, 30);
   ASSERT_EQ(segments.size(), 29u);

@@ -99,20 +99,21 @@ GraphWindow::GraphWindow(Diagram1& window, logging::LogSystem& logs,
       dialogs_(dialogs),
       help_(help),
       columns_(window.Picture1) {
-  graph_.onLoad = [this] { Load(); };
+  connections_.push_back(graph_.onLoad.Connect([this] { Load(); }));
   // Like a canvas: what is drawn stays where it was drawn until the plot is cleared, which
   // takes the scale as it stands then.
-  graph_.onClear = [this] {
+  connections_.push_back(graph_.onClear.Connect([this] {
     columns_.Clear();
     window_.Picture1.Clear();
     UpdateColumns();
-  };
+  }));
   // The live trace: one segment a log event, shown at once, reduced to its pixel column.
-  graph_.onSegment = [this](const logging::PlotSegment& segment) {
+  connections_.push_back(graph_.onSegment.Connect([this](const logging::PlotSegment& segment) {
     columns_.Add(ToPicture(segment));
     columns_.Show();
-  };
-  graph_.onScaleShown = [this](const logging::ScaleReadout& readout) { ShowScale(readout); };
+  }));
+  connections_.push_back(graph_.onScaleShown.Connect(
+      [this](const logging::ScaleReadout& readout) { ShowScale(readout); }));
 
   auto zoom = [this](const char* button, double height, double width) {
     connections_.push_back(window_.Get<forms::Button>(button).onClick.Connect(
