@@ -25,6 +25,8 @@ if [ ! -S "$runtime/$socket" ]; then
   skip "Weston does not start headless here with its GL renderer (libegl-mesa0, libgl1-mesa-dri)"
 fi
 # A loaded machine's llvmpipe may take longer than Qt's 100 ms for a frame, and Qt then takes
-# the window for hidden and stops painting it.
+# the window for hidden and stops painting it. Under the leak sanitizer, only the slow unwinder
+# finds Mesa's frames under a driver it has unloaded.
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
-  QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=10000 "$@"
+  QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=10000 \
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0" "$@"
