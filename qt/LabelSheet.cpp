@@ -107,8 +107,8 @@ const LabelSheet::Cell* LabelSheet::CellOf(const CaptionLabel& label) const {
 }
 
 void LabelSheet::CellChanged(const CaptionLabel& label, const QRect& part) {
-  // Each part is asked for as it is: all that is asked for is drawn, so the cells between two
-  // that changed are not.
+  // Each part is asked for on its own: the sheet draws all it is asked for, and one box around
+  // two parts would draw the cells between them too.
   if (Cell* cell = CellOf(label)) update(part.translated(cell->place.topLeft()));
 }
 

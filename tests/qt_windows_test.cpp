@@ -351,8 +351,8 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
   }
 }
 
-// What the screen shows of a window. A platform that grabs no window (Wayland) is handed the
-// window's store after each repaint: that store holds what the compositor shows.
+// What the screen shows of a window. Where the platform grabs no window (Wayland), the window's
+// store: the compositor is handed it after each repaint.
 QImage Shown(QWidget& window) {
   const QPixmap grabbed = window.screen()->grabWindow(window.winId());
   if (!grabbed.isNull()) return grabbed.toImage().convertToFormat(QImage::Format_RGB32);
