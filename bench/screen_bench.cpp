@@ -1,13 +1,15 @@
 // What the screen costs, in the Qt mirror on the offscreen platform: one value-list update as
 // the logger makes it (an entry added; in a full list the first one trimmed, the selection set
 // as the trim sets it), at 10 and at 1,001 entries; one caption painted, with the same text and
-// with a new one each time.
+// with a new one each time; a tick's new readings in the channel grid's column, every one of
+// them or two far apart.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "forms/EventBatch.h"
 #include "forms/ListBox.h"
@@ -58,5 +60,27 @@ void BM_CaptionPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaptionPaint)->ArgName("new_text")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The readings' column is painted by one sheet: what a tick that changes `changed` of its 16
+// readings costs, the first and the last of them when two.
+void BM_ReadingsTick(benchmark::State& state) {
+  windows::Tavlor1 form;
+  qtui::FormView view(form);
+  view.show();
+  QApplication::processEvents();
+  std::vector<forms::Label*> changing(form.voltsLabel.begin(), form.voltsLabel.end());
+  if (state.range(0) == 2) changing = {form.voltsLabel.front(), form.voltsLabel.back()};
+  int step = 0;
+  for (auto _ : state) {
+    {
+      const forms::EventBatch tick;
+      for (forms::Label* reading : changing)
+        reading->SetText(std::to_string(1000 + step % 9000) + "." + std::to_string(step % 7));
+    }
+    ++step;
+    QApplication::processEvents();  // the repaint the tick asked for
+  }
+}
+BENCHMARK(BM_ReadingsTick)->ArgName("changed")->Arg(16)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -170,6 +174,80 @@ void FormView::SizeClientArea() {
     }
   }
   client_->setFixedSize(width, height);
+  FitScreen();
+}
+
+void FormView::FitScreen() {
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  // The window as the form lays it out: the menu bar above the client area.
+  QSize natural = client_->size();
+  if (const auto* bar = qobject_cast<const QMenuBar*>(menuWidget()))
+    natural.rheight() += bar->heightForWidth(natural.width());
+  // Its frame counts once the window system has told it.
+  const QSize frame = frameGeometry().size() - size();
+  const QSize room = screen->availableGeometry().size() - frame;
+  if (natural.width() > room.width() || natural.height() > room.height())
+    Scroll(natural, room, screen->availableGeometry());
+  else
+    Unscroll();
+}
+
+void FormView::Scroll(QSize natural, QSize room, const QRect& area) {
+  const bool starts = !scroller_;
+  if (starts) {
+    MoveClientArea([this] {
+      takeCentralWidget();
+      scroller_ = new QScrollArea(this);
+      scroller_->setFrameShape(QFrame::NoFrame);  // the client area stands where it stood
+      scroller_->setWidget(client_);
+      client_->show();
+      setCentralWidget(scroller_);
+    });
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMinimumSize(0, 0);  // the layout's least: a corner of the client area between the bars
+  }
+  // A side that scrolls takes room for its bar from the other; no larger than all it shows.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+  QSize whole = natural;
+  if (natural.height() > room.height()) whole.rwidth() += bar;
+  if (natural.width() > room.width()) whole.rheight() += bar;
+  setMaximumSize(whole);
+  // Once scrolling, the window keeps the size it is given, but within the screen; and all of it
+  // stands on the screen, so that the scroll bars can be reached.
+  resize((starts ? whole : size()).boundedTo(room));
+  const QSize outer = frameGeometry().size();
+  move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+       std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+}
+
+void FormView::Unscroll() {
+  if (!scroller_) return;
+  MoveClientArea([this] {
+    scroller_->takeWidget();
+    delete takeCentralWidget();
+    scroller_ = nullptr;
+    setCentralWidget(client_);
+    client_->show();
+  });
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (form_.FixedFrame()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void FormView::MoveClientArea(const std::function<void()>& move) {
+  // To the controls this is the window losing its activation and getting it back: the field
+  // with the focus keeps it and is not left.
+  QWidget* focused = focusWidget();
+  const bool inside = focused && client_->isAncestorOf(focused);
+  if (inside) setFocus(Qt::ActiveWindowFocusReason);
+  move();
+  if (inside) focused->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FormView::FollowScreen() {
+  QObject::disconnect(screenArea_);
+  screenArea_ =
+      connect(screen(), &QScreen::availableGeometryChanged, this, [this] { FitScreen(); });
 }
 
 void FormView::UpdateForm(forms::FormProperty property) {
@@ -192,7 +270,7 @@ void FormView::UpdateForm(forms::FormProperty property) {
     case P::Geometry:
       move(Pixels(form_.Geometry().left), Pixels(form_.Geometry().top));
       SizeClientArea();
-      if (form_.FixedFrame()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+      if (form_.FixedFrame() && !scroller_) layout()->setSizeConstraint(QLayout::SetFixedSize);
       break;
     case P::Visible:
       setVisible(form_.Visible());
@@ -256,6 +334,18 @@ QPixmap Render(FormView& view) {
   // A window never shown nor sized yet gets the size showing it would give it.
   if (!view.isVisible() && !view.testAttribute(Qt::WA_Resized)) view.adjustSize();
   return view.grab();
+}
+
+void FormView::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!screenArea_) {
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+      FollowScreen();
+      FitScreen();
+    });
+    FollowScreen();
+  }
+  FitScreen();  // its frame may be known now, and its screen another
 }
 
 void FormView::closeEvent(QCloseEvent* event) {

@@ -2,7 +2,8 @@
 // Mirrors one forms::Form as a real Qt window: every control becomes a widget at its twip
 // geometry (15 twips a pixel) with its colours, border, font and text, kept in step with the
 // form through the controls' observers. Operator input goes back to the form's events; no
-// program logic lives here.
+// program logic lives here. A window larger than its screen's available area shows its client
+// area in a scroll area, laid out as ever, and fits the screen.
 
 #include <QMainWindow>
 #include <functional>
@@ -13,6 +14,8 @@
 
 #include "forms/Form.h"
 #include "qt/CaptionLayout.h"
+
+class QScrollArea;
 
 namespace qtui {
 
@@ -43,6 +46,7 @@ class FormView : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* ParentWidgetOf(const forms::Control& control) const;
@@ -57,6 +61,14 @@ class FormView : public QMainWindow {
   void DissolveSheets();
   void BuildMenus();
   void SizeClientArea();
+  // Scrolls the client area while the window would not fit its screen's available area.
+  void FitScreen();
+  void Scroll(QSize natural, QSize room, const QRect& area);
+  void Unscroll();
+  // Gives the client area another parent, the focus where it was.
+  void MoveClientArea(const std::function<void()>& move);
+  // Fits the window again when it goes to another screen or its screen's area changes.
+  void FollowScreen();
 
   forms::Form& form_;
   QWidget* client_;
@@ -64,6 +76,8 @@ class FormView : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::vector<std::unique_ptr<Mirror>> unseen_;  // mirrors without a widget; Qt owns the others
   std::vector<LabelSheet*> sheets_;              // owned by their containers
+  QScrollArea* scroller_ = nullptr;              // holds the client area while it scrolls
+  QMetaObject::Connection screenArea_;           // the current screen's available area
   // Where the first showing put the client area (the window system may place a first one
   // otherwise than a later move would), and whether the next showing goes there again.
   std::optional<QPoint> firstPlace_;

@@ -1,7 +1,5 @@
 #include "qt/LabelSheet.h"
 
-#include <QBackingStore>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -67,6 +65,15 @@ bool NothingAbove(const QWidget& container, const Column& column) {
 // A sheet paints a label shown with a ground of its own.
 bool Covers(const CaptionLabel& label) { return !label.isHidden() && label.autoFillBackground(); }
 
+// The box around what `region` asks of `place`. A tick's region holds a part of each cell that
+// changed: those above or below `place` cost two comparisons each.
+QRect Asked(const QRegion& region, const QRect& place) {
+  QRect asked;
+  for (const QRect& part : region)
+    if (part.bottom() >= place.top() && part.top() <= place.bottom()) asked |= part & place;
+  return asked;
+}
+
 }  // namespace
 
 LabelSheet::LabelSheet(const std::vector<CaptionLabel*>& labels, QWidget* parent)
@@ -78,7 +85,7 @@ LabelSheet::LabelSheet(const std::vector<CaptionLabel*>& labels, QWidget* parent
   setGeometry(Box(labels));
   raise();
   for (CaptionLabel* label : labels) {
-    cells_.push_back({label, label->geometry().translated(-pos()), false, QRect()});
+    cells_.push_back({label, label->geometry().translated(-pos()), false});
     label->SetSheet(this);
   }
   CoverChanged();
@@ -100,14 +107,9 @@ const LabelSheet::Cell* LabelSheet::CellOf(const CaptionLabel& label) const {
 }
 
 void LabelSheet::CellChanged(const CaptionLabel& label, const QRect& part) {
-  Cell* cell = CellOf(label);
-  if (!cell) return;
-  const QRect placed = part.translated(cell->place.topLeft());
-  cell->changed |= placed;
-  // Each request holds the ones before it, so the region to repaint stays one rectangle: the
-  // raster engine clips glyphs to a rectangle far more cheaply than to a region of many.
-  unpainted_ |= placed;
-  update(unpainted_);
+  // Each part is asked for on its own: the sheet draws all it is asked for, and one box around
+  // two parts would draw the cells between them too.
+  if (Cell* cell = CellOf(label)) update(part.translated(cell->place.topLeft()));
 }
 
 void LabelSheet::CoverChanged() {
@@ -145,42 +147,18 @@ void LabelSheet::Dissolve() {
 
 void LabelSheet::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  // On screen what the sheet drew before stays: a repaint of just what it asked for draws only
-  // the parts that changed. A grab, an exposure or a larger region is drawn whole.
-  QBackingStore* screen = backingStore();
-  const bool onScreen = screen && painter.paintEngine()->paintDevice() == screen->paintDevice();
-  if (onScreen && (screen->paintDevice() != drawnOn_ || screen->size() != drawnOnSize_))
-    drawnWhole_ = false;  // a store made anew holds nothing of the sheet
-  const bool onlyChanges = onScreen && drawnWhole_ && event->region() == QRegion(unpainted_);
-  std::vector<QRect> drawn;
+  // Opaque, the sheet draws every pixel it is asked for: what a window's store holds there is
+  // no longer what it drew (a store with an alpha channel, Wayland's, clears it first).
   // In stacking order, so that a cell overlapping the one above it covers it as its widget does.
   for (const Cell& cell : cells_) {
     if (!cell.covered || !event->rect().intersects(cell.place)) continue;
-    QRect exposed;
-    if (onlyChanges) {
-      exposed = cell.changed;
-      for (const QRect& earlier : drawn) exposed |= earlier & cell.place;
-    } else {
-      for (const QRect& part : event->region()) exposed |= part & cell.place;
-    }
+    QRect exposed = Asked(event->region(), cell.place);
     if (exposed.isEmpty()) continue;
-    drawn.push_back(exposed);
     exposed.translate(-cell.place.topLeft());
     painter.setTransform(QTransform::fromTranslate(cell.place.left(), cell.place.top()));
     painter.setClipRect(exposed);
     cell.label->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
   }
-  if (!onScreen) return;
-  drawnWhole_ = drawnWhole_ || event->region().contains(rect());
-  drawnOn_ = screen->paintDevice();
-  drawnOnSize_ = screen->size();
-  unpainted_ = QRect();
-  for (Cell& cell : cells_) cell.changed = QRect();
-}
-
-void LabelSheet::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  drawnWhole_ = false;  // a window shown anew may not hold what it showed before
 }
 
 std::vector<LabelSheet*> LaySheets(QWidget& container) {

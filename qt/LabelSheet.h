@@ -6,7 +6,6 @@
 // the widgets the mouse reaches (the sheet lets it through), that hold the properties and that
 // a grab of one label draws; the sheet only paints them, each as it paints itself.
 
-#include <QSize>
 #include <QWidget>
 #include <vector>
 
@@ -30,25 +29,17 @@ class LabelSheet : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   struct Cell {
     CaptionLabel* label;
     QRect place;  // in the sheet
     bool covered = false;
-    QRect changed;  // since the sheet was last painted on screen
   };
   Cell* CellOf(const CaptionLabel& label);
   const Cell* CellOf(const CaptionLabel& label) const;
 
   std::vector<Cell> cells_;  // in stacking order
-  QRect unpainted_;          // what changed of all cells, as one rectangle
-  // The window's store holds all the sheet drew on it last: once drawn whole there since the
-  // sheet was shown, on the same store of the same size.
-  bool drawnWhole_ = false;
-  const QPaintDevice* drawnOn_ = nullptr;
-  QSize drawnOnSize_;
 };
 
 // Lays a sheet over every column of labels among `container`'s children that no other child

@@ -18,6 +18,11 @@ if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then
 fi
 # The tests also run dialogs on a real X server (xvfb-run, which needs xauth) and press keys there.
 if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then packages+=(xvfb xauth xdotool); fi
+# The label sheet's pixel test also runs on Wayland: a headless Weston drawing with Mesa's GL on
+# the CPU, and Qt's Wayland platform.
+if [ "${TAVLOR_NEED_DISPLAY:-0}" = 1 ]; then
+  packages+=(weston qt6-wayland libegl-mesa0 libgl1-mesa-dri)
+fi
 # The test command compiles the tree with clang too, as a second compiler's warnings.
 if [ "${TAVLOR_NEED_CLANG:-0}" = 1 ]; then packages+=(clang); fi
 # A screen reader's view of the main window: an accessibility bus of its own (at-spi2-core, on a

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFontInfo>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QWindow>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -359,6 +361,22 @@ TEST_F(WindowsOnScreen, ACaptionChangedInPlaceShowsWhatAWholeRepaintDraws) {
   }
 }
 
+// What the screen shows of a window. Where the platform grabs no window (Wayland), the window's
+// store: the compositor is handed it after each repaint.
+QImage Shown(QWidget& window) {
+  const QPixmap grabbed = window.screen()->grabWindow(window.winId());
+  if (!grabbed.isNull()) return grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+  const auto* store = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+  return store ? store->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Readings change a second apart. On a compositor, the last frame has long been shown by then
+// and its buffer given back: a window's store paints on the buffer it painted last.
+void TickApart() {
+  constexpr int kLongAfterAFrameMs = 100;
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) QTest::qWait(kLongAfterAFrameMs);
+}
+
 // Where a control's widget lies in its window's rendering.
 QRect PlaceIn(qtui::FormView& view, const std::string& control) {
   QWidget* widget = view.WidgetOf(control);
@@ -392,6 +410,10 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
   const std::vector<std::function<void(windows::Tavlor1&)>> changes = {
       [](windows::Tavlor1&) {},
       [](windows::Tavlor1& f) { f.voltsLabel[2]->SetText("-9.99941"); },
+      [](windows::Tavlor1& f) {  // a tick's readings apart, those between them as they were
+        f.voltsLabel[1]->SetText("1.25");
+        f.voltsLabel[5]->SetText("-2.5");
+      },
       [](windows::Tavlor1& f) { f.unitLabel[4]->SetBackColor(0x0080FFFF); },
       [](windows::Tavlor1& f) { f.unitLabel[5]->SetForeColor(0x000000FF); },
       [](windows::Tavlor1& f) { f.unitLabel[6]->SetEnabled(false); },
@@ -412,11 +434,11 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     SCOPED_TRACE("change " + std::to_string(i));
+    TickApart();
     changes[i](form);
     changes[i](plainForm);
     QApplication::processEvents();
-    const QImage shown =
-        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = Shown(view);
     const QImage whole = qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage plain = qtui::Render(plainView).toImage().convertToFormat(QImage::Format_RGB32);
     for (const auto& column : {form.numberLabel, form.voltsLabel, form.unitLabel}) {
@@ -436,12 +458,12 @@ TEST(LabelSheet, PaintsAColumnOfLabelsAsTheyPaintThemselves) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   QApplication::processEvents();
   const QRect readings = PlaceIn(view, "Label27") | PlaceIn(view, "Label42");
-  EXPECT_EQ(view.screen()
-                ->grabWindow(view.winId())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32)
-                .copy(readings),
-            qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32).copy(readings));
+  const auto showsEveryChange = [&view, &readings] {
+    return Shown(view).copy(readings) ==
+           qtui::Render(view).toImage().convertToFormat(QImage::Format_RGB32).copy(readings);
+  };
+  // A compositor maps a window shown again in its own time; it is painted then.
+  EXPECT_TRUE(QTest::qWaitFor(showsEveryChange));
 }
 
 // The mouse goes through a sheet to the label beneath it.
