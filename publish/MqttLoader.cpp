@@ -14,10 +14,10 @@ namespace {
 
 // Whether `path` lies inside `directory`, both taken as the file system resolves them.
 bool Inside(const std::filesystem::path& path, const std::filesystem::path& directory) {
-  std::error_code failed;
-  const std::filesystem::path file = std::filesystem::weakly_canonical(path, failed);
-  const std::filesystem::path tree = std::filesystem::weakly_canonical(directory, failed);
-  if (failed || tree.empty()) return false;
+  std::error_code fileFailed, treeFailed;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, fileFailed);
+  const std::filesystem::path tree = std::filesystem::weakly_canonical(directory, treeFailed);
+  if (fileFailed || treeFailed || tree.empty()) return false;
   const auto [treeEnd, fileAt] = std::mismatch(tree.begin(), tree.end(), file.begin(), file.end());
   return treeEnd == tree.end() && fileAt != file.end();
 }
