@@ -20,7 +20,7 @@
 #include "app/Session.h"
 #include "app/SystemClock.h"
 #include "portio/DirectPortIo.h"
-#include "publish/MosquittoTransport.h"
+#include "publish/MqttAdapter.h"
 #include "publish/Publisher.h"
 
 namespace {
@@ -114,6 +114,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.checkPorts) return ReportPortCheck();
+  // The MQTT library is loaded only for a run that publishes, and with no capability left.
+  const bool screenshots = !options.screenshotDirectory.empty();
+  std::unique_ptr<publish::Transport> transport;
+  if (options.publish && !screenshots) {
+    std::string error;
+    transport = publish::LoadMqttTransport(*options.publish, error);
+    if (!transport) {
+      std::cerr << "tavlor: --publish: " << error << ".\n";
+      return 2;
+    }
+  }
   if (!backend.needsCapability && !openCard()) return 1;
   // A module's exchanges run beside the window, which they must never hold up.
   if (backend.ioModule)
@@ -132,7 +143,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  const bool screenshots = !options.screenshotDirectory.empty();
   if (screenshots) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -149,10 +159,9 @@ int main(int argc, char** argv) {
   if (daTrace)
     traceOutput = [&trace = *daTrace](int channel, double volts) { trace.Append(channel, volts); };
   std::unique_ptr<publish::Publisher> publisher;
-  if (options.publish && !screenshots)
+  if (transport)
     publisher = std::make_unique<publish::Publisher>(
-        std::make_unique<publish::MosquittoTransport>(*options.publish),
-        publish::PublisherSettings{.prefix = options.publish->prefix});
+        std::move(transport), publish::PublisherSettings{.prefix = options.publish->prefix});
   app::Session session(
       {.clock = clock,
        .ports = opened.Handle(),

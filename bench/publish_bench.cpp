@@ -9,7 +9,6 @@
 #include "core/Clock.h"
 #include "logging/LogSystem.h"
 #include "portio/SimulatedCard.h"
-#include "publish/MosquittoTransport.h"
 #include "publish/Publisher.h"
 #include "tests/support/Broker.h"
 #include "tests/support/LoggingWorld.h"
@@ -35,8 +34,7 @@ std::unique_ptr<publish::Publisher> MakePublisher(int kind) {
   target.port = kind == kLive ? LiveBroker().Port() : testsupport::FreePort();
   target.prefix = "bench";
   auto publisher = std::make_unique<publish::Publisher>(
-      std::make_unique<publish::MosquittoTransport>(target),
-      publish::PublisherSettings{.prefix = "bench"});
+      testsupport::MqttTransport(target), publish::PublisherSettings{.prefix = "bench"});
   publisher->Start();
   if (kind == kLive)
     while (!publisher->Snapshot().connected) std::this_thread::sleep_for(std::chrono::milliseconds(5));

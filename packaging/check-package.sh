@@ -14,11 +14,15 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The MQTT library, in the package's private library directory.
+multiarch=$(dpkg-architecture -a "$(dpkg-deb -f "$deb" Architecture)" -qDEB_HOST_MULTIARCH 2>/dev/null)
+mqtt_library=/usr/lib/$multiarch/tavlor/libtavlor-mqtt.so
 
 # Everything the install rules promise.
 expected_files=(
   ./usr/bin/tavlor
   ./usr/bin/tavlor-script
+  ".$mqtt_library"
   "./usr/share/applications/$app_id.desktop"
   ./usr/share/icons/hicolor/scalable/apps/tavlor.svg
   ./usr/share/icons/hicolor/48x48/apps/tavlor.png
@@ -51,14 +55,18 @@ check_contents() {
     symbols=$(readelf -sW --dyn-syms "$root/usr/bin/$binary")
     grep -q "__stack_chk_fail" <<<"$symbols" || fail "$binary has no stack protector"
     grep -q "_chk@" <<<"$symbols" || fail "$binary calls no fortified function"
+    # Publishing's libraries are loaded only for a run that publishes.
+    readelf -d "$root/usr/bin/$binary" | grep -E "NEEDED.*lib(mosquitto|ssl|crypto)" &&
+      fail "$binary links the MQTT or TLS libraries"
   done
+  check_mqtt_library
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
   [ "$("$root/usr/bin/tavlor" --version)" = "tavlor $version" ] || fail "tavlor --version"
   [ "$("$root/usr/bin/tavlor-script" --version)" = "tavlor-script $version" ] ||
     fail "tavlor-script --version"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libqt6core6 libqt6widgets6 fonts-liberation2; do
+  for library in libc6 libqt6core6 libqt6widgets6 libmosquitto1 fonts-liberation2; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
   done
   # The desktop entry starts the binary the package installs.
@@ -73,6 +81,32 @@ check_contents() {
     fail "a maintainer script changes a file's privilege"
   fi
   echo "all ${#expected_files[@]} files, version $version, Depends: $depends"
+}
+
+# The MQTT library is hardened and stripped as the binaries are, and an unpacked binary looks for
+# it where the package puts it: where none is installed, it names that place (without a display
+# tavlor stops before its window).
+check_mqtt_library() {
+  local library=$root$mqtt_library
+  file "$library" | grep -q "shared object.*, stripped" ||
+    fail "$mqtt_library is no stripped shared object: $(file -b "$library")"
+  [ "$(stat -c %a "$library")" = 644 ] || fail "$mqtt_library is not mode 644"
+  readelf -d "$library" | grep -q "BIND_NOW" || fail "$mqtt_library lacks bindnow"
+  readelf -lW "$library" | grep -q "GNU_RELRO" || fail "$mqtt_library lacks relro"
+  readelf -sW --dyn-syms "$library" | grep -q "__stack_chk_fail" ||
+    fail "$mqtt_library has no stack protector"
+  local run said
+  for run in tavlor "tavlor-script /dev/null"; do
+    set -- $run
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/$1" \
+      --publish mqtt://127.0.0.1:1/st "${@:2}" 2>&1 </dev/null || true)
+    if [ ! -e "$mqtt_library" ]; then
+      grep -qF "the MQTT library $mqtt_library cannot be loaded" <<<"$said" ||
+        fail "$1 does not look for $mqtt_library: $said"
+    elif grep -q "cannot be loaded" <<<"$said"; then
+      fail "$1 does not load the installed $mqtt_library: $said"
+    fi
+  done
 }
 
 # A hint (no main category, say) fails too: the entry is to show in its menu section.

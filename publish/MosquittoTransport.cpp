@@ -22,7 +22,8 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
-MosquittoTransport::MosquittoTransport(Target target) : target_(std::move(target)) {
+MosquittoTransport::MosquittoTransport(Target target, Message will)
+    : target_(std::move(target)), will_(std::move(will)) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { mosquitto_lib_init(); });
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -64,9 +65,9 @@ std::optional<std::string> MosquittoTransport::Connect() {
   mosquitto_connect_v5_callback_set(client_, &Callbacks::Connected);
   mosquitto_disconnect_v5_callback_set(client_, &Callbacks::Disconnected);
   mosquitto_publish_callback_set(client_, &Callbacks::Published);
-  const Message will = StatusMessage(target_.prefix, false);
-  int code = mosquitto_will_set(client_, will.topic.c_str(), static_cast<int>(will.payload.size()),
-                                will.payload.data(), will.qos, will.retain);
+  int code =
+      mosquitto_will_set(client_, will_.topic.c_str(), static_cast<int>(will_.payload.size()),
+                         will_.payload.data(), will_.qos, will_.retain);
   if (code == MOSQ_ERR_SUCCESS && !target_.user.empty())
     code = mosquitto_username_pw_set(client_, target_.user.c_str(), target_.password.c_str());
   if (code == MOSQ_ERR_SUCCESS && target_.tls) {

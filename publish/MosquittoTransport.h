@@ -1,8 +1,9 @@
 #pragma once
 // The transport over libmosquitto: MQTT 5 to one broker, TLS for mqtts://, the login of the
-// target, and a retained "offline" status as the last will. Driven by the publishing thread
-// alone; a fresh client for every connection, so that nothing of a lost one is sent twice by
-// the library behind the publisher's back.
+// target, and the last will it is given (the retained "offline" status). Built into the MQTT
+// adapter library alone (MqttAdapter.h). Driven by the publishing thread alone; a fresh client
+// for every connection, so that nothing of a lost one is sent twice by the library behind the
+// publisher's back.
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ namespace publish {
 
 class MosquittoTransport final : public Transport {
  public:
-  explicit MosquittoTransport(Target target);
+  MosquittoTransport(Target target, Message will);
   ~MosquittoTransport() override;
   MosquittoTransport(const MosquittoTransport&) = delete;
   MosquittoTransport& operator=(const MosquittoTransport&) = delete;
@@ -43,6 +44,7 @@ class MosquittoTransport final : public Transport {
   void Dispatch();
 
   Target target_;
+  Message will_;
   TransportEvents events_;
   mosquitto* client_ = nullptr;
   int wakeFd_ = -1;  // an eventfd: Wake() makes Service() return

@@ -18,8 +18,10 @@ namespace {
 
 // What a glyph may reach beyond its advance (overhang, antialiasing), in pixels.
 constexpr int kInkMargin = 3;
-// Shapes kept a label: a noisy reading's last digits waver among a few dozen values.
-constexpr std::size_t kRecentShapes = 32;
+// Shapes kept a label, near a kilobyte each. A steady reading's last digit wavers among a few
+// values; a noisy one's seldom come back: idle on the simulated card 8 spare 23% of the shaping,
+// 32 would spare 32%.
+constexpr std::size_t kRecentShapes = 8;
 static_assert(kRecentShapes >= 2, "the shape used last stays while a new one is made");
 
 Qt::Alignment Horizontal(forms::Alignment alignment) {
@@ -140,7 +142,7 @@ const CaptionLabel::ShapedCaption* CaptionLabel::RecentShapes::Find(const QStrin
   if (current_ == kNone) {
     const std::size_t hash = qHash(text);
     for (std::size_t i = 0; i < hashes_.size() && current_ == kNone; ++i)
-      if (hashes_[i] == hash && shapes_[i].text == text) current_ = i;
+      if (hashes_[i] == hash && shapes_[i]->text == text) current_ = i;
     if (current_ == kNone) return nullptr;
   }
   return &Use(current_);
@@ -149,8 +151,7 @@ const CaptionLabel::ShapedCaption* CaptionLabel::RecentShapes::Find(const QStrin
 const CaptionLabel::ShapedCaption& CaptionLabel::RecentShapes::Keep(ShapedCaption shaped) {
   std::size_t slot = shapes_.size();
   if (slot < kRecentShapes) {
-    shapes_.reserve(kRecentShapes);
-    shapes_.emplace_back();
+    shapes_.push_back(std::make_unique<ShapedCaption>());
     hashes_.emplace_back();
     lastUse_.emplace_back();
   } else {
@@ -158,14 +159,14 @@ const CaptionLabel::ShapedCaption& CaptionLabel::RecentShapes::Keep(ShapedCaptio
                                     lastUse_.begin());
   }
   hashes_[slot] = qHash(shaped.text);
-  shapes_[slot] = std::move(shaped);
+  *shapes_[slot] = std::move(shaped);
   current_ = slot;
   return Use(slot);
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::RecentShapes::Use(std::size_t slot) {
   lastUse_[slot] = ++uses_;
-  return shapes_[slot];
+  return *shapes_[slot];
 }
 
 void CaptionLabel::RecentShapes::Clear() {

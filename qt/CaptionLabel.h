@@ -91,8 +91,8 @@ class CaptionLabel : public Mirrored<QFrame> {
   Qt::Alignment alignment_ = Qt::AlignLeft;
   // The latest shapes: a reading that wavers between a few values is shaped once for each of
   // them. The texts' hashes and last uses lie side by side, so that a look touches little memory;
-  // the shapes never move, so the one used last stays where it is while another replaces the one
-  // used longest ago.
+  // each shape is held on its own, made when first needed, and never moves, so the one used last
+  // stays where it is while another replaces the one used longest ago.
   class RecentShapes {
    public:
     // The shape of `text`, found once and remembered until Forget.
@@ -101,7 +101,7 @@ class CaptionLabel : public Mirrored<QFrame> {
     // The text shown changed.
     void Forget() { current_ = kNone; }
     void Clear();
-    const ShapedCaption* Any() const { return shapes_.empty() ? nullptr : &shapes_.front(); }
+    const ShapedCaption* Any() const { return shapes_.empty() ? nullptr : shapes_.front().get(); }
 
    private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -109,7 +109,7 @@ class CaptionLabel : public Mirrored<QFrame> {
 
     std::vector<std::size_t> hashes_;
     std::vector<unsigned> lastUse_;
-    std::vector<ShapedCaption> shapes_;
+    std::vector<std::unique_ptr<ShapedCaption>> shapes_;
     unsigned uses_ = 0;
     std::size_t current_ = kNone;
   };

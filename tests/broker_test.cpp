@@ -9,7 +9,6 @@
 #include <mutex>
 #include <sstream>
 
-#include "publish/MosquittoTransport.h"
 #include "publish/Publisher.h"
 #include "tests/support/Broker.h"
 #include "tools/ScriptRunner.h"
@@ -82,8 +81,7 @@ struct PublishingRun {
     settings.prefix = target.prefix;
     settings.firstRetry = 50ms;
     settings.longestRetry = 200ms;
-    publisher = std::make_unique<publish::Publisher>(
-        std::make_unique<publish::MosquittoTransport>(std::move(target)), settings);
+    publisher = std::make_unique<publish::Publisher>(testsupport::MqttTransport(target), settings);
     publisher->OnReport([this](const publish::LinkReport& report) {
       std::lock_guard lock(mutex);
       reports.push_back(report);

@@ -11,6 +11,7 @@
 
 #include "core/ChannelCount.h"
 #include "publish/BoundedQueue.h"
+#include "publish/MqttAdapter.h"
 #include "publish/Payloads.h"
 #include "publish/PublishTarget.h"
 #include "publish/Publisher.h"
@@ -238,6 +239,34 @@ TEST(Payloads, TheAlarmAsJsonAndTheAlarmThatStands) {
   ::tzset();
   EXPECT_EQ(publish::AlarmStateMessage("st", {}),
             (publish::Message{"st/state/alarm", "none", 1, true}));
+}
+
+// A program of the build tree loads the build's MQTT library; one that is missing, is no
+// adapter, or is given by a bare name to be searched for is refused with a reason naming it.
+TEST(MqttAdapter, LoadedFromTheBuildOrRefusedByName) {
+  EXPECT_EQ(publish::MqttAdapterPath(), TAVLOR_TEST_MQTT_ADAPTER);
+  publish::Target target;
+  target.host = "127.0.0.1";
+  target.port = 1883;
+  target.prefix = "st";
+  std::string error;
+  EXPECT_NE(publish::LoadMqttTransport(target, error), nullptr) << error;
+  struct Case {
+    const char* library;
+    const char* reason;
+  } refused[] = {
+      {"/nonexistent/libtavlor-mqtt.so", "No such file or directory"},
+      {TAVLOR_TEST_NOT_AN_ADAPTER, "undefined symbol: tavlor_mqtt_transport"},
+      {"libtavlor-mqtt.so", "no absolute path"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.library);
+    EXPECT_EQ(publish::LoadMqttTransport(target, c.library, error), nullptr);
+    EXPECT_TRUE(
+        error.starts_with(std::string("the MQTT library ") + c.library + " cannot be loaded: "))
+        << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
 }
 
 TEST(BoundedQueue, DropsTheOldestBeyondItsBoundAndCountsThem) {

@@ -15,7 +15,7 @@
 
 #include "acquisition/CardBackends.h"
 #include "channels/Limits.h"
-#include "publish/MosquittoTransport.h"
+#include "publish/MqttAdapter.h"
 #include "publish/Publisher.h"
 #include "tools/ScriptRunner.h"
 
@@ -174,9 +174,13 @@ int main(int argc, char** argv) {
       std::cerr << "tavlor-script: --publish: " << error << "\n";
       return 2;
     }
-    publisher =
-        std::make_unique<publish::Publisher>(std::make_unique<publish::MosquittoTransport>(*target),
-                                             publish::PublisherSettings{.prefix = target->prefix});
+    std::unique_ptr<publish::Transport> transport = publish::LoadMqttTransport(*target, error);
+    if (!transport) {
+      std::cerr << "tavlor-script: --publish: " << error << "\n";
+      return 2;
+    }
+    publisher = std::make_unique<publish::Publisher>(
+        std::move(transport), publish::PublisherSettings{.prefix = target->prefix});
     publisher->OnReport(
         [&statuses, where = publish::Describe(*target)](const publish::LinkReport& report) {
           statuses.Post(publish::ReportText(report, where));

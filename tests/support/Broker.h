@@ -12,10 +12,12 @@
 
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "publish/MqttAdapter.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -34,6 +36,15 @@ inline int FreePort() {
     port = ntohs(address.sin_port);
   ::close(fd);
   return port;
+}
+
+// The transport the programs publish with, from the build's adapter library; an exception
+// with the reason when it cannot be loaded.
+inline std::unique_ptr<publish::Transport> MqttTransport(const publish::Target& target) {
+  std::string error;
+  std::unique_ptr<publish::Transport> transport = publish::LoadMqttTransport(target, error);
+  if (!transport) throw std::runtime_error(error);
+  return transport;
 }
 
 inline bool Accepts(int port) {
