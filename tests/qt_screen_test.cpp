@@ -16,22 +16,12 @@
 
 #include "forms/Form.h"
 #include "qt/FormView.h"
-#include "support/ProgramFixture.h"
+#include "tests/support/WindowsOnScreen.h"
 
 namespace {
 
-class SmallScreen : public testsupport::ProgramTest {
+class SmallScreen : public testsupport::ProgramOnWidgets {
  protected:
-  SmallScreen() {
-    program.Start();
-    for (forms::Form* form : program.Windows())
-      views.push_back(std::make_unique<qtui::FormView>(*form));
-  }
-  qtui::FormView& View(const std::string& window) {
-    for (auto& view : views)
-      if (view->Form().Name() == window) return *view;
-    throw std::invalid_argument(window);
-  }
   static QScrollArea* ScrollerOf(qtui::FormView& view) {
     return qobject_cast<QScrollArea*>(view.centralWidget());
   }
@@ -43,8 +33,6 @@ class SmallScreen : public testsupport::ProgramTest {
     return viewport->rect().contains(inViewport) &&
            view.screen()->availableGeometry().contains(view.frameGeometry());
   }
-
-  std::vector<std::unique_ptr<qtui::FormView>> views;
 };
 
 // Of the program's windows only the main one is taller than the screen; the others stay as ever.

@@ -43,6 +43,7 @@
 #include "support/QtEditing.h"
 #include "support/TemporaryDirectory.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/WindowsOnScreen.h"
 #include "windows/Diagram1.h"
 #include "windows/Digi.h"
 #include "windows/Tavlor1.h"
@@ -54,25 +55,13 @@ namespace {
 using testsupport::EditOf;
 using testsupport::TypeOver;
 
-class WindowsOnScreen : public testsupport::ProgramTest {
+class WindowsOnScreen : public testsupport::ProgramOnWidgets {
  protected:
-  WindowsOnScreen() {
-    program.Start();
-    for (forms::Form* form : program.Windows())
-      views.push_back(std::make_unique<qtui::FormView>(*form));
-  }
-  qtui::FormView& View(const std::string& window) {
-    for (auto& view : views)
-      if (view->Form().Name() == window) return *view;
-    throw std::invalid_argument(window);
-  }
   // Where a control's widget lies in its window's rendering.
   QRect RectIn(qtui::FormView& view, const std::string& control) {
     QWidget* widget = view.WidgetOf(control);
     return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
   }
-
-  std::vector<std::unique_ptr<qtui::FormView>> views;
 };
 
 // The captions that do not show whole at their natural width in the control's box, each for a
