@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ScaleEntriesThatOverflowAreRefused) {
 }
 
 TEST_F(MainWindowTest, ChannelZeroIsLockedWhileLogging) {
-  program.SetLoggerRunning(true);
+  StartLogger();
   w.reductionField[0]->SetText("4");
   w.reductionField[0]->Leave();
   EXPECT_EQ(w.reductionField[0]->Text(), "2");
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, ChannelZeroIsLockedWhileLogging) {
   w.reductionField[1]->SetText("4");
   w.reductionField[1]->Leave();
   EXPECT_EQ(program.Channels().channels[1].rangeReduction, 4);
-  program.SetLoggerRunning(false);
+  StopLogger();
   w.reductionField[0]->SetText("3");
   w.reductionField[0]->Leave();
   EXPECT_EQ(w.reductionField[0]->BackColor(), 0x00FFFFFF);
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, LogChannelChoiceColoursTheLabels) {
   EXPECT_EQ(program.Channels().logFlag[0], 0);
   EXPECT_EQ(w.numberLabel[0]->BackColor(), 0x0080FFFFu);
   EXPECT_EQ(w.unitLabel[0]->BackColor(), 0x00C0C0C0u);
-  program.SetLoggerRunning(true);
+  StartLogger();
   w.numberLabel[3]->Click();
   EXPECT_EQ(program.Channels().logFlag[3], 0);
 }

@@ -139,7 +139,12 @@ TEST_F(MainWindowTest, EveryFieldSettlesOnAnyText) {
   for (int round = 0; round < 3000; ++round) {
     forms::TextBox* field = fields[random() % fields.size()];
     if (round % 500 == 250) w.Label44.Click();
-    if (round % 700 == 350) program.SetLoggerRunning(!program.Global().loggerRunning);
+    if (round % 700 == 350) {
+      if (program.Global().loggerRunning)
+        StopLogger();
+      else
+        StartLogger();
+    }
     if (round % 400 == 200) w.Label142.Click();
     field->ResetChangeNesting();
     const std::string text = randomText();

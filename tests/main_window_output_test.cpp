@@ -90,7 +90,7 @@ TEST_F(TwelveBitTest, ControlLawDrivesTheOutputWhileLinked) {
 }
 
 TEST_F(MainWindowTest, LinkIsForcedOnWhileLogging) {
-  program.SetLoggerRunning(true);
+  StartLogger();
   w.Label54.Click();
   w.Label54.Click();
   EXPECT_EQ(w.Label54.Text(), "On");

@@ -29,8 +29,8 @@ class SampleRateTest : public MainWindowTest,
 TEST_P(SampleRateTest, FieldRepairsAndSetsThePeriod) {
   const SampleRateCase& c = GetParam();
   w.Text4.SetText(c.stepTime);
-  if (c.listHasEntries) program.AddMasterListEntry("10");
-  program.SetLoggerRunning(c.loggerRunning);
+  if (c.listHasEntries) StartMasterfile();
+  if (c.loggerRunning) StartLogger();
   w.Text63.SetText(c.typed);
   EXPECT_EQ(w.Text63.Text(), c.shown);
   EXPECT_EQ(w.Timer1.Interval(), c.interval);
@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
   EXPECT_EQ(program.Timing().stepSeconds, 120);
   EXPECT_EQ(w.Label52.Text(), "120");
   EXPECT_EQ(w.Label147.Text(), "240");
-  program.SetLoggerRunning(true);
+  StartLogger();
   w.Text63.SetText("1.5");
   EXPECT_EQ(w.Text63.Text(), "1");  // half of 2, not of 120
   w.Label44.Click();
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, StepUnitComparisonsUseTheBareStepTime) {
   w.Label44.Click();
   EXPECT_EQ(w.Label44.Text(), "min");
   EXPECT_EQ(w.Label44.BackColor(), 0x00C0FFFF);
-  program.AddMasterListEntry("1");
+  TickToTheFirstStep();
   w.Label44.Click();
   EXPECT_EQ(w.Label44.Text(), "min");
   EXPECT_EQ(w.Label44.BackColor(), 0x00C0C0C0);
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, StepTimeSettlesOnAWholeNumberAtLeastTwiceThePeriod) {
   w.Text63.SetText("1");
   w.Text4.SetText("1");
   EXPECT_EQ(w.Text4.Text(), "2");
-  program.AddMasterListEntry("1");
+  StartMasterfile();
   w.Text4.SetText("30");
   EXPECT_EQ(w.Text4.Text(), "2");
   EXPECT_EQ(w.Text4.BackColor(), 0x00C0C0C0);
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, StepsInALogTimeAreWholeAndAtLeastTwo) {
   w.Text64.SetText("5.9");
   EXPECT_EQ(w.Text64.Text(), "5");
   EXPECT_EQ(w.Label147.Text(), "10");
-  program.AddMasterListEntry("1");
+  StartMasterfile();
   w.Text64.SetText("9");
   EXPECT_EQ(program.Timing().stepsPerLogtime, 5);
   EXPECT_EQ(w.Text64.BackColor(), 0x00C0C0C0);
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, StepsInALogTimeAreWholeAndAtLeastTwo) {
 TEST_F(MainWindowTest, StepsInALogTimeThatAreNoNumberGetTheStoredCountBack) {
   w.Text64.SetText("3");
   for (bool locked : {false, true}) {
-    if (locked) program.AddMasterListEntry("1");
+    if (locked) StartMasterfile();
     w.Text64.SetText("abc");
     EXPECT_EQ(w.Text64.Text(), "3") << locked;
     Tick();
