@@ -23,18 +23,14 @@ namespace testsupport {
 inline constexpr std::int64_t kSecond = 1000000;
 
 // The limits of one guard alone, the others off.
-inline channels::LimitSettings HighLimit(double limit) {
-  return {limit, 0, std::nullopt, false};
-}
+inline channels::LimitSettings HighLimit(double limit) { return {limit, 0, std::nullopt, false}; }
 inline channels::LimitSettings LoopBreak(double seconds) {
   return {std::nullopt, seconds, std::nullopt, false};
 }
 inline channels::LimitSettings MaxOutput(std::optional<double> volts) {
   return {std::nullopt, 0, volts, false};
 }
-inline channels::LimitSettings SensorCheck(bool on) {
-  return {std::nullopt, 0, std::nullopt, on};
-}
+inline channels::LimitSettings SensorCheck(bool on) { return {std::nullopt, 0, std::nullopt, on}; }
 
 // The stage with every alarm event it tells kept; each tick a second after the last.
 class Stage : public ::testing::Test {
