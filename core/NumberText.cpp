@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace core {
@@ -306,9 +307,29 @@ std::optional<double> ReadLeadingNumber(std::string_view text) { return ReadStar
 
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value_or(0); }
 
+namespace {
+
+// floor(scaled) through a 64-bit integer: exact, since every double at or above 2^52 is whole.
+double FloorWhole(double scaled) {
+  constexpr double kIntegerRoom = 0x1p63;
+  if (!(std::fabs(scaled) < kIntegerRoom)) return std::floor(scaled);  // also nan and inf
+  auto whole = static_cast<std::int64_t>(scaled);  // towards zero
+  if (static_cast<double>(whole) > scaled) --whole;
+  // floor keeps the sign of a zero: -0 stays -0.
+  return whole == 0 ? std::copysign(0.0, scaled) : static_cast<double>(whole);
+}
+
+}  // namespace
+
 double FloorToDecimals(double value, int decimals) {
-  double scale = std::pow(10.0, decimals);
-  return std::floor(value * scale) / scale;
+  constexpr int kExactPowers = static_cast<int>(std::size(kExactPowersOfTen));
+  if (decimals < 0 || decimals >= kExactPowers) {
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(value * scale) / scale;
+  }
+  // The table holds exactly what pow gives for these powers.
+  const double scale = kExactPowersOfTen[decimals];
+  return FloorWhole(value * scale) / scale;
 }
 
 }  // namespace core

@@ -58,14 +58,16 @@ Control::Design Control::Shown() const {
 }
 
 void Control::Remember() {
-  if (!Holding() || shownBefore_) return;
+  if (!observer_ || !Holding() || shownBefore_) return;
   shownBefore_ = Shown();
   RememberOwn();
 }
 
 void Control::Notify(Property property) {
+  // Nothing mirrors the control: a mirror made later reads all it shows.
+  if (!observer_) return;
   if (!Holding()) {
-    if (observer_) observer_(*this, property);
+    observer_(*this, property);
     return;
   }
   if (!shownBefore_) {

@@ -103,12 +103,16 @@ void ChannelGrid::ComputeUnitValues() {
   table_.ComputeUnitValues(da_.countsPerVolt, valueDigits_.digits);
 }
 
+const acquisition::InputVoltsTexts& ChannelGrid::VoltsTexts() {
+  for (const acquisition::InputVoltsTexts& texts : voltsTexts_)
+    if (texts.CountsPerVolt() == da_.countsPerVolt) return texts;
+  return voltsTexts_.emplace_back(da_.countsPerVolt, da_.Profile().numbers.topCount);
+}
+
 void ChannelGrid::RefreshChannelDisplay() {
-  for (int i = 0; i < kChannelCount; ++i) {
-    const channels::Channel& channel = table_.channels[i];
-    window_.voltsLabel[i]->SetText(
-        NumberText(acquisition::ShownInputVolts(channel.rawCount, da_.countsPerVolt)));
-  }
+  const acquisition::InputVoltsTexts& volts = VoltsTexts();
+  for (int i = 0; i < kChannelCount; ++i)
+    window_.voltsLabel[i]->SetText(volts.Text(table_.channels[i].rawCount));
   for (int i = 0; i < kChannelCount; ++i)
     window_.unitLabel[i]->SetText(table_.channels[i].unitText.Display());
 }
