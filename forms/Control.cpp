@@ -1,6 +1,7 @@
 #include "forms/Control.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 struct HeldBack {
   int depth = 0;
   std::vector<Control*> controls;
+  std::uint64_t flushes = 0;  // a change held back before the last of them has been sent
 };
 HeldBack& Held() {
   static HeldBack held;
@@ -35,6 +37,7 @@ void EventBatch::Flush() {
     const std::vector<Control*> controls = std::exchange(Held().controls, {});
     for (Control* control : controls) control->SendHeldBack();
   }
+  ++Held().flushes;
 }
 
 EventBatch::Pause::Pause() : depth_(Held().depth) {
@@ -63,9 +66,30 @@ void Control::Remember() {
   RememberOwn();
 }
 
-void Control::Notify(Property property) {
-  // Nothing mirrors the control: a mirror made later reads all it shows.
+void Control::SetObserver(Observer observer) {
+  observer_ = std::move(observer);
   if (!observer_) return;
+  // What changed unobserved earlier in the open batch is sent when it ends, as if observed.
+  const unsigned unobserved = std::exchange(unobserved_, 0u);
+  if (unobserved == 0 || !Holding() || unobservedSince_ != Held().flushes) return;
+  heldBack_ |= unobserved;
+  unknownBefore_ |= unobserved;
+  if (EventBatch::Open()) Queue();
+}
+
+void Control::KeepUnobserved(Property property) {
+  if (!Holding()) return;
+  if (unobservedSince_ != Held().flushes) unobserved_ = 0;
+  unobserved_ |= Bit(property);
+  unobservedSince_ = Held().flushes;
+}
+
+void Control::Notify(Property property) {
+  // Nothing mirrors the control: nothing to keep, but for an observer that comes in the batch.
+  if (!observer_) {
+    KeepUnobserved(property);
+    return;
+  }
   if (!Holding()) {
     observer_(*this, property);
     return;
@@ -96,6 +120,7 @@ void Control::SendHeldBack() {
   queued_ = false;
   // A control's own batch sends when it ends.
   if (batchDepth_ > 0) return;
+  unobserved_ = 0;
   const unsigned changed = std::exchange(heldBack_, 0u);
   const unsigned unknown = std::exchange(unknownBefore_, 0u);
   for (unsigned bit = 0; bit <= static_cast<unsigned>(Property::Timer); ++bit) {
