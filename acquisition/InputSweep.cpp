@@ -22,23 +22,22 @@ double ShownInputVolts(int rawCount, double countsPerVolt) {
 
 InputVoltsTexts::InputVoltsTexts(double countsPerVolt, int topCount)
     : countsPerVolt_(countsPerVolt) {
-  if (countsPerVolt <= 0 || topCount < 0) return;
-  entries_.resize(static_cast<std::size_t>(topCount) + 1);
-  for (int count = 0; count <= topCount; ++count) {
-    const std::string text = core::NumberText(ShownInputVolts(count, countsPerVolt));
-    if (text.size() > kRoom) continue;
-    Entry& entry = entries_[static_cast<std::size_t>(count)];
+  if (countsPerVolt > 0 && topCount >= 0) entries_.resize(static_cast<std::size_t>(topCount) + 1);
+}
+
+std::string InputVoltsTexts::Text(int rawCount) {
+  const bool inRange = rawCount >= 0 && static_cast<std::size_t>(rawCount) < entries_.size();
+  if (inRange) {
+    const Entry& known = entries_[static_cast<std::size_t>(rawCount)];
+    if (known.length > 0) return std::string(known.text.data(), known.length);
+  }
+  std::string text = core::NumberText(ShownInputVolts(rawCount, countsPerVolt_));
+  if (inRange && !text.empty() && text.size() <= kRoom) {
+    Entry& entry = entries_[static_cast<std::size_t>(rawCount)];
     entry.length = static_cast<std::uint8_t>(text.size());
     text.copy(entry.text.data(), text.size());
   }
-}
-
-std::string InputVoltsTexts::Text(int rawCount) const {
-  if (rawCount >= 0 && static_cast<std::size_t>(rawCount) < entries_.size()) {
-    const Entry& entry = entries_[static_cast<std::size_t>(rawCount)];
-    if (entry.length > 0) return std::string(entry.text.data(), entry.length);
-  }
-  return core::NumberText(ShownInputVolts(rawCount, countsPerVolt_));
+  return text;
 }
 
 }  // namespace acquisition

@@ -22,21 +22,21 @@ RawCounts ScanInputs(portio::PortIo& ports, CardModel& card);
 // The input voltage as the volts labels show it: truncated to 5 decimals.
 double ShownInputVolts(int rawCount, double countsPerVolt);
 
-// The volts labels' texts, NumberText(ShownInputVolts(count, countsPerVolt)), of every count
-// of a card type's range, worked out once: a tick shows sixteen of them.
+// The volts labels' texts, NumberText(ShownInputVolts(count, countsPerVolt)), by count of a card
+// type's range: each is worked out the first time it is shown and then read from the table.
 class InputVoltsTexts {
  public:
   InputVoltsTexts(double countsPerVolt, int topCount);
 
   double CountsPerVolt() const { return countsPerVolt_; }
-  // A count outside 0..topCount is worked out on the spot.
-  std::string Text(int rawCount) const;
+  // A count outside 0..topCount is worked out every time.
+  std::string Text(int rawCount);
 
  private:
   // "d.ddddd" at the most: every count of the range reads below 10 V.
   static constexpr std::size_t kRoom = 7;
   struct Entry {
-    std::uint8_t length = 0;  // 0 for a text that did not fit
+    std::uint8_t length = 0;  // 0 until worked out
     std::array<char, kRoom> text{};
   };
   double countsPerVolt_;

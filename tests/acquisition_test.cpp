@@ -12,6 +12,7 @@
 #include "acquisition/SamplingTick.h"
 #include "core/ChannelCount.h"
 #include "core/Event.h"
+#include "core/NumberText.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 
@@ -239,6 +240,22 @@ TEST(InputVolts, TruncatedToFiveDecimals) {
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(ShownInputVolts(c.count, std::ldexp(1.0, c.resolution) / 10), c.volts)
         << c.count;
+}
+
+TEST(InputVolts, TextsFromTheTableAreThoseOfTheVoltsOfEveryCount) {
+  for (const char* type : kCardTypes) {
+    const CardProfile& profile = *FindCardProfile(type);
+    const double countsPerVolt = profile.numbers.countsPerVolt;
+    const int top = profile.numbers.topCount;
+    InputVoltsTexts texts(countsPerVolt, top);
+    // Each count twice: worked out, then read from the table; beyond the range on the spot.
+    for (int round = 0; round < 2; ++round)
+      for (int count = -2; count <= top + 2; ++count)
+        ASSERT_EQ(texts.Text(count), core::NumberText(ShownInputVolts(count, countsPerVolt)))
+            << type << " " << count;
+  }
+  InputVoltsTexts noCard(0, -1);
+  EXPECT_EQ(noCard.Text(5), "0");
 }
 
 TEST(DaBytes, PairsForTheVoltage) {

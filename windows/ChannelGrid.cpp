@@ -103,14 +103,14 @@ void ChannelGrid::ComputeUnitValues() {
   table_.ComputeUnitValues(da_.countsPerVolt, valueDigits_.digits);
 }
 
-const acquisition::InputVoltsTexts& ChannelGrid::VoltsTexts() {
-  for (const acquisition::InputVoltsTexts& texts : voltsTexts_)
+acquisition::InputVoltsTexts& ChannelGrid::VoltsTexts() {
+  for (acquisition::InputVoltsTexts& texts : voltsTexts_)
     if (texts.CountsPerVolt() == da_.countsPerVolt) return texts;
   return voltsTexts_.emplace_back(da_.countsPerVolt, da_.Profile().numbers.topCount);
 }
 
 void ChannelGrid::RefreshChannelDisplay() {
-  const acquisition::InputVoltsTexts& volts = VoltsTexts();
+  acquisition::InputVoltsTexts& volts = VoltsTexts();
   for (int i = 0; i < kChannelCount; ++i)
     window_.voltsLabel[i]->SetText(volts.Text(table_.channels[i].rawCount));
   for (int i = 0; i < kChannelCount; ++i)

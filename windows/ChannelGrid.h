@@ -34,8 +34,8 @@ class ChannelGrid {
   void BindSettingField(int channel, forms::TextBox& field, Setting setting);
   void CheckSetting(int channel, forms::TextBox& field, Setting setting);
   void ShowLogChoice();
-  // The volts texts of the card type the counts are converted at, built on its first tick.
-  const acquisition::InputVoltsTexts& VoltsTexts();
+  // The volts texts of the card type the counts are converted at, made on its first tick.
+  acquisition::InputVoltsTexts& VoltsTexts();
 
   Tavlor1& window_;
   channels::ChannelTable& table_;
