@@ -175,6 +175,48 @@ TEST(PrecisionOf, DropsWhatLiesBelowTheFifteenthDigitOfTheMagnitude) {
   EXPECT_EQ(core::PrecisionOf(0).Round(7), 7);
 }
 
+TEST(FloorToDecimals, GivesWhatFloorOverAPowerOfTenGives) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,
+                           -0.0,
+                           1e-300,
+                           -1e-300,
+                           std::numeric_limits<double>::denorm_min(),
+                           0.000009999999,
+                           0.00001,
+                           -0.00001,
+                           2.0 / 3.0,
+                           -2.0 / 3.0,
+                           0.1 + 0.2,
+                           4095 / 409.6,
+                           16383 / 1638.4,
+                           9.99999999999,
+                           -9.99999999999,
+                           123456.789012345,
+                           -0.999999,
+                           -1.0,
+                           1e13 + 0.5,
+                           92233720368547.75,   // x 1e5 just below 2^63
+                           92233720368547.77,   // x 1e5 at 2^63
+                           -92233720368547.77,  // x 1e5 at -2^63
+                           4503599627370495.5,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::max(),
+                           inf,
+                           -inf,
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double value : values)
+    for (int decimals : {-3, 0, 1, 5, 9, 15, 22, 23, 30}) {
+      const double scale = std::pow(10.0, decimals);
+      const double expected = std::floor(value * scale) / scale;
+      const double floored = FloorToDecimals(value, decimals);
+      // Bit for bit: the sign of a zero and a nan count too.
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(floored), std::bit_cast<std::uint64_t>(expected))
+          << value << " to " << decimals;
+    }
+}
+
 TEST(LeadingNumber, TakesTheNumberAtTheStart) {
   EXPECT_EQ(LeadingNumber("12abc"), 12);
   EXPECT_EQ(LeadingNumber(" 0.25V"), 0.25);
