@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace core {
 
@@ -36,11 +37,78 @@ Significant FromScientific(const char* first, const char* last) {
   return s;
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^k for k = 0..27, the powers that fit 64 bits.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
+constexpr std::uint64_t kLeast15Digits = 100000000000000;    // 10^14
+constexpr std::uint64_t kBeyond15Digits = 1000000000000000;  // 10^15
+
+// The 15 significant digits of a normal, positive value from 1e-13 up to 1e15, worked out in
+// integers: value x 10^(14 - exponent) = mantissa x 5^k x 2^(binary exponent + k), rounded half
+// to even on the exact product, as the 15-digit text of to_chars rounds it. None outside.
+std::optional<Significant> SignificantByIntegers(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return std::nullopt;  // subnormal
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = biased - 1075;  // value = mantissa x 2^binaryExponent
+  // floor(log10 of 2^(binaryExponent + 52)): the leading digit's power, or one below it.
+  int exponent = ((binaryExponent + 52) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = 14 - exponent;
+    if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) return std::nullopt;
+    const Wide product = static_cast<Wide>(mantissa) * kPowersOfFive[static_cast<std::size_t>(k)];
+    const int shift = binaryExponent + k;
+    if (shift < -126 || shift > 10) return std::nullopt;
+    Wide whole = shift >= 0 ? product << shift : product >> -shift;
+    if (whole >= kBeyond15Digits) {
+      ++exponent;
+      continue;
+    }
+    if (whole < kLeast15Digits) {
+      --exponent;
+      continue;
+    }
+    if (shift < 0) {
+      const Wide rest = product & ((Wide{1} << -shift) - 1);
+      const Wide half = Wide{1} << (-shift - 1);
+      if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    }
+    auto digits = static_cast<std::uint64_t>(whole);
+    if (digits == kBeyond15Digits) {  // rounded up to the next power of ten
+      digits = kLeast15Digits;
+      ++exponent;
+    }
+    Significant s;
+    s.exponent = exponent;
+    while (digits % 10 == 0) digits /= 10;
+    char reversed[15];
+    while (digits != 0) {
+      reversed[s.count++] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    std::reverse_copy(reversed, reversed + s.count, s.digits);
+    return s;
+  }
+  return std::nullopt;
+}
+
 // 15 significant digits of a finite, positive value. For a normal double the shortest text that
 // reads back as the value is those digits whenever it has no more than 15: the value lies within
 // half a unit of its last bit of that text, far inside half a unit of the 15th digit. A
 // subnormal one has fewer bits than that.
 Significant SignificantDigits(double value) {
+  if (std::optional<Significant> exact = SignificantByIntegers(value)) return *exact;
   char buffer[40];
   if (value >= std::numeric_limits<double>::min()) {
     auto shortest =
@@ -60,9 +128,11 @@ class RecentTexts {
     const Slot& slot = slots_[Index(bits)];
     return slot.used && slot.bits == bits ? &slot.text : nullptr;
   }
-  void Keep(std::uint64_t bits, const std::string& text) {
+  void Keep(std::uint64_t bits, std::string_view text) {
     Slot& slot = slots_[Index(bits)];
-    slot = {bits, text, true};
+    slot.bits = bits;
+    slot.text.assign(text);  // in the room the slot's last text left
+    slot.used = true;
   }
 
  private:
@@ -78,41 +148,77 @@ class RecentTexts {
   std::array<Slot, std::size_t{1} << kSlotBits> slots_;
 };
 
-std::string Compose(double value) {
-  const Significant s = SignificantDigits(std::fabs(value));
-  const std::string_view digits(s.digits, static_cast<std::size_t>(s.count));
-  const int integerDigits = s.exponent + 1;  // digits before the decimal point
-  std::string text;
-  text.reserve(static_cast<std::size_t>(s.count + std::abs(integerDigits) + 3));
-  if (value < 0) text += '-';
-  if (integerDigits <= 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-integerDigits), '0');
-    text += digits;
-  } else if (integerDigits >= s.count) {
-    text += digits;
-    text.append(static_cast<std::size_t>(integerDigits - s.count), '0');
-  } else {
-    text += digits.substr(0, static_cast<std::size_t>(integerDigits));
-    text += '.';
-    text += digits.substr(static_cast<std::size_t>(integerDigits));
+// The text of a finite, nonzero value; room for the longest, "-0." with 323 zeros and digits.
+class Composed {
+ public:
+  explicit Composed(double value) {
+    const Significant s = SignificantDigits(std::fabs(value));
+    const int integerDigits = s.exponent + 1;  // digits before the decimal point
+    if (value < 0) Put('-');
+    if (integerDigits <= 0) {
+      Put("0.", 2);
+      Zeros(-integerDigits);
+      Put(s.digits, s.count);
+    } else if (integerDigits >= s.count) {
+      Put(s.digits, s.count);
+      Zeros(integerDigits - s.count);
+    } else {
+      Put(s.digits, integerDigits);
+      Put('.');
+      Put(s.digits + integerDigits, s.count - integerDigits);
+    }
   }
-  return text;
+  std::string_view Text() const { return {text_, length_}; }
+
+ private:
+  void Put(char c) { text_[length_++] = c; }
+  void Put(const char* chars, int count) {
+    std::copy_n(chars, count, text_ + length_);
+    length_ += static_cast<std::size_t>(count);
+  }
+  void Zeros(int count) {
+    std::fill_n(text_ + length_, count, '0');
+    length_ += static_cast<std::size_t>(count);
+  }
+  char text_[352];
+  std::size_t length_ = 0;
+};
+
+// The texts of no number and of zero, which the cache never holds.
+std::optional<std::string_view> SpecialText(double value) {
+  // Never "0" for a value that is no number: it would pass for a real reading.
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0) return "0";
+  return std::nullopt;
+}
+
+RecentTexts& Recent() {
+  thread_local RecentTexts recent;
+  return recent;
 }
 
 }  // namespace
 
 std::string NumberText(double value) {
-  // Never "0" for a value that is no number: it would pass for a real reading.
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  if (value == 0) return "0";
-  thread_local RecentTexts recent;
+  if (std::optional<std::string_view> special = SpecialText(value)) return std::string(*special);
+  RecentTexts& recent = Recent();
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if (const std::string* known = recent.Find(bits)) return *known;
-  std::string text = Compose(value);
-  recent.Keep(bits, text);
-  return text;
+  const Composed text(value);
+  recent.Keep(bits, text.Text());
+  return std::string(text.Text());
+}
+
+std::string ValueText(double value, int count) {
+  if (count <= 0) return {};
+  if (std::optional<std::string_view> special = SpecialText(value)) return Cut(*special, count);
+  RecentTexts& recent = Recent();
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (const std::string* known = recent.Find(bits)) return Cut(*known, count);
+  const Composed text(value);
+  recent.Keep(bits, text.Text());
+  return Cut(text.Text(), count);
 }
 
 std::string Cut(std::string_view text, int count) {

@@ -16,7 +16,7 @@ std::string NumberText(double value);
 std::string Cut(std::string_view text, int count);
 
 // NumberText cut to `count` characters.
-inline std::string ValueText(double value, int count) { return Cut(NumberText(value), count); }
+std::string ValueText(double value, int count);
 
 // A text reads as a number when it is: optional blanks, an optional sign, digits with at most
 // one ".", an optional exponent (e or E, optional sign, digits), optional blanks, and nothing

@@ -82,6 +82,26 @@ TEST(NumberText, AgreesWithThePrintfRuleOverEveryMagnitude) {
     EXPECT_EQ(NumberText(again), ReferenceNumberText(again)) << again;
 }
 
+TEST(NumberText, AHalfAtTheSixteenthDigitRoundsToEven) {
+  // Exact halves: the 15 digits are rounded from the exact binary value, not from a shorter text.
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {123456789012345.5, "123456789012346"},
+      {123456789012344.5, "123456789012344"},
+      {-123456789012344.5, "-123456789012344"},
+      {100000000000000.5, "100000000000000"},
+      {999999999999999.5, "1000000000000000"},
+      {12345678901234.25, "12345678901234.2"},
+      {12345678901234.75, "12345678901234.8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberText(c.value), c.text) << c.text;
+    EXPECT_EQ(NumberText(c.value), ReferenceNumberText(c.value)) << c.text;
+  }
+}
+
 TEST(NumberText, CutKeepsTheFirstCharacters) {
   EXPECT_EQ(ValueText(123.456789, 6), "123.45");
   EXPECT_EQ(ValueText(1234567.8, 6), "123456");
