@@ -40,6 +40,7 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
         window_.unitLabel[i]->ConnectAction([this, i] { digits_.FollowInput(i); }));
     const bool showsUnitText = channels::ShowsUnitText(i);
     connections_.push_back(window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {
+      if (!digits_.FollowsInput(i)) return;
       const channels::Channel& channel = table_.channels[i];
       digits_.InputChanged(i, showsUnitText
                                   ? channel.unitText.Display()
