@@ -419,7 +419,8 @@ namespace {
 double FloorWhole(double scaled) {
   constexpr double kIntegerRoom = 0x1p63;
   if (!(std::fabs(scaled) < kIntegerRoom)) return std::floor(scaled);  // also nan and inf
-  auto whole = static_cast<std::int64_t>(scaled);  // towards zero
+  // Cut towards zero, then one down for a negative value with a fraction.
+  auto whole = static_cast<std::int64_t>(scaled);
   if (static_cast<double>(whole) > scaled) --whole;
   // floor keeps the sign of a zero: -0 stays -0.
   return whole == 0 ? std::copysign(0.0, scaled) : static_cast<double>(whole);
