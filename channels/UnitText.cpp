@@ -4,9 +4,11 @@
 
 namespace channels {
 
-std::string UnitText::Display() const {
-  if (IsZeroNumber()) return "0";
-  if (IsEmpty()) return {};
+const std::string& UnitText::Display() const {
+  static const std::string kZero = "0";
+  static const std::string kNothing;
+  if (IsZeroNumber()) return kZero;
+  if (IsEmpty()) return kNothing;
   return std::get<std::string>(value_);
 }
 

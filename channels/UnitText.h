@@ -19,7 +19,7 @@ class UnitText {
   bool IsZeroNumber() const { return std::holds_alternative<Zero>(value_); }
 
   // As the unit label shows it.
-  std::string Display() const;
+  const std::string& Display() const;
   // As a log file writes it: the text, or " 0 " for the number 0.
   std::string LogForm() const;
   // Its numeric value: the number the text starts with, 0 for the number 0 or nothing.
