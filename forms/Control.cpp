@@ -15,10 +15,9 @@ struct HeldBack {
   std::vector<Control*> controls;
   std::uint64_t flushes = 0;  // a change held back before the last of them has been sent
 };
-HeldBack& Held() {
-  static HeldBack held;
-  return held;
-}
+// Constant-initialized: nothing to construct on first use, however early.
+constinit HeldBack held;
+HeldBack& Held() { return held; }
 
 }  // namespace
 
