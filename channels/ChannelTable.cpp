@@ -31,12 +31,13 @@ std::array<std::uint64_t, 5> NumbersOf(const Channel& channel, double countsPerV
 
 }  // namespace
 
-ChannelTable::Computed::Computed(const Channel& channel, double countsPerVolt, int digits)
-    : valid(true),
-      rawCount(channel.rawCount),
-      digits(digits),
-      numbers(NumbersOf(channel, countsPerVolt)),
-      text(channel.unitText) {}
+void ChannelTable::Computed::Keep(const Channel& channel, double countsPerVolt, int digits) {
+  valid = true;
+  rawCount = channel.rawCount;
+  this->digits = digits;
+  numbers = NumbersOf(channel, countsPerVolt);
+  text = channel.unitText;
+}
 
 bool ChannelTable::Computed::StandsFor(const Channel& channel, double countsPerVolt,
                                        int digits) const {
@@ -57,9 +58,9 @@ void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
       channel.unitValue = channel.rawCount == 0
                               ? channel.unitOffset
                               : channel.unitOffset + x * channel.scaleMultiplicator;
-      channel.unitText = UnitText::Text(core::ValueText(channel.unitValue, digits));
+      channel.unitText.SetText(core::ValueText(channel.unitValue, digits));
     }
-    computed_[i] = Computed(channel, countsPerVolt, digits);
+    computed_[i].Keep(channel, countsPerVolt, digits);
   }
 }
 

@@ -64,8 +64,7 @@ class ChannelTable {
     std::array<std::uint64_t, 5> numbers{};  // the settings, the counts a volt and the value
     UnitText text;
 
-    Computed() = default;
-    Computed(const Channel& channel, double countsPerVolt, int digits);
+    void Keep(const Channel& channel, double countsPerVolt, int digits);
     bool StandsFor(const Channel& channel, double countsPerVolt, int digits) const;
   };
   std::array<Computed, core::kChannelCount> computed_{};

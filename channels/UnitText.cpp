@@ -12,6 +12,13 @@ const std::string& UnitText::Display() const {
   return std::get<std::string>(value_);
 }
 
+void UnitText::SetText(std::string_view text) {
+  if (std::string* held = std::get_if<std::string>(&value_))
+    held->assign(text);
+  else
+    value_.emplace<std::string>(text);
+}
+
 std::string UnitText::LogForm() const {
   if (IsZeroNumber()) return " 0 ";
   return Display();

@@ -5,6 +5,7 @@
 // form " 0 ".
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace channels {
@@ -14,6 +15,8 @@ class UnitText {
   UnitText() = default;  // nothing computed yet
   static UnitText Text(std::string text) { return UnitText(std::move(text)); }
   static UnitText ZeroNumber() { return UnitText(Zero{}); }
+  // Becomes Text(text), written into the room a text held before left.
+  void SetText(std::string_view text);
 
   bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
   bool IsZeroNumber() const { return std::holds_alternative<Zero>(value_); }

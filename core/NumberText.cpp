@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -17,7 +18,7 @@ namespace {
 
 // The significant digits (no trailing zeros) and the decimal exponent of the leading one.
 struct Significant {
-  char digits[20];
+  char digits[32];  // room to copy 16 from any of the first 16
   int count = 0;
   int exponent = 0;
 };
@@ -52,6 +53,27 @@ constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
 
 constexpr std::uint64_t kLeast15Digits = 100000000000000;    // 10^14
 constexpr std::uint64_t kBeyond15Digits = 1000000000000000;  // 10^15
+
+// The "00" to "99" of the two-digit numbers.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// The 15 digits of a number from 10^14 to 10^15 - 1, two at a time from the last.
+void PutFifteenDigits(std::uint64_t number, char* digits) {
+  for (int at = 13; at > 0; at -= 2) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(number % 100);
+    number /= 100;
+    digits[at] = kDigitPairs[pair];
+    digits[at + 1] = kDigitPairs[pair + 1];
+  }
+  digits[0] = static_cast<char>('0' + number);
+}
 
 // The 15 significant digits of a normal, positive value from 1e-13 up to 1e15, worked out in
 // integers: value x 10^(14 - exponent) = mantissa x 5^k x 2^(binary exponent + k), rounded half
@@ -91,13 +113,9 @@ std::optional<Significant> SignificantByIntegers(double value) {
     }
     Significant s;
     s.exponent = exponent;
-    while (digits % 10 == 0) digits /= 10;
-    char reversed[15];
-    while (digits != 0) {
-      reversed[s.count++] = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-    }
-    std::reverse_copy(reversed, reversed + s.count, s.digits);
+    PutFifteenDigits(digits, s.digits);
+    s.count = 15;
+    while (s.digits[s.count - 1] == '0') --s.count;  // the leading digit is no zero
     return s;
   }
   return std::nullopt;
@@ -156,7 +174,8 @@ class Composed {
     const int integerDigits = s.exponent + 1;  // digits before the decimal point
     if (value < 0) Put('-');
     if (integerDigits <= 0) {
-      Put("0.", 2);
+      Put('0');
+      Put('.');
       Zeros(-integerDigits);
       Put(s.digits, s.count);
     } else if (integerDigits >= s.count) {
@@ -172,15 +191,17 @@ class Composed {
 
  private:
   void Put(char c) { text_[length_++] = c; }
+  // Up to 16 of the digits: a whole 16 are copied, in one move, and those beyond overwritten
+  // or left unused.
   void Put(const char* chars, int count) {
-    std::copy_n(chars, count, text_ + length_);
+    std::memcpy(text_ + length_, chars, 16);
     length_ += static_cast<std::size_t>(count);
   }
   void Zeros(int count) {
     std::fill_n(text_ + length_, count, '0');
     length_ += static_cast<std::size_t>(count);
   }
-  char text_[352];
+  char text_[368];  // the longest text and 16 to copy beyond it
   std::size_t length_ = 0;
 };
 
