@@ -41,8 +41,8 @@ RawCounts PortCard::Sweep(const CardProfile& p) {
     ports_.agOutp(p.initAdress, channel);
     ports_.agOutp(p.clearAdRegister, 0);
     // The conversion time is covered by these reads; their bytes mean nothing.
-    for (int i = 0; i < p.lowByteConversionCount; ++i) ports_.Aginp(p.lowByteAdConversion);
-    for (int i = 0; i < p.highByteConversionCount; ++i) ports_.Aginp(p.highByteAdConversion);
+    ports_.DiscardReads(p.lowByteAdConversion, p.lowByteConversionCount);
+    ports_.DiscardReads(p.highByteAdConversion, p.highByteConversionCount);
     int high = ports_.Aginp(p.inputAdHighByteData) % p.numbers.highByteModulus;
     int low = ports_.Aginp(p.inputAdLowByteData);
     counts[channel] = high * 256 + low;

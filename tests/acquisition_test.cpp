@@ -230,6 +230,23 @@ TEST(ScanInputs, HighByteBitsAboveTheResolutionAreDropped) {
   }
 }
 
+TEST(ScanInputs, ReadsWhoseBytesAreNotWantedCountAsMadeOnTheSimulatedCard) {
+  // Through the recorder every read is made one by one; the card counts them at once.
+  for (const char* physical : kCardTypes)
+    for (const char* swept : kCardTypes) {
+      std::int64_t now = 0;
+      portio::SimulatedCard direct(physical, [&now] { return now; });
+      portio::SimulatedCard readOneByOne(physical, [&now] { return now; });
+      direct.AttachVessel();
+      readOneByOne.AttachVessel();
+      portio::RecordingPortIo recorder(readOneByOne);
+      CardModel card;
+      card.cardType = swept;
+      for (int sweep = 0; sweep < 3; ++sweep, now += 1000000)
+        ASSERT_EQ(ScanInputs(direct, card), ScanInputs(recorder, card)) << physical << swept;
+    }
+}
+
 TEST(InputVolts, TruncatedToFiveDecimals) {
   struct Case {
     int count;
