@@ -64,35 +64,53 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// The 15 digits of a number from 10^14 to 10^15 - 1, two at a time from the last.
-void PutFifteenDigits(std::uint64_t number, char* digits) {
-  for (int at = 13; at > 0; at -= 2) {
+// The digits of a number below 10^(2 x pairs), two at a time from the last, into `digits`.
+void PutPairs(std::uint32_t number, int pairs, char* digits) {
+  for (int at = 2 * (pairs - 1); at >= 0; at -= 2) {
     const std::size_t pair = 2 * static_cast<std::size_t>(number % 100);
     number /= 100;
     digits[at] = kDigitPairs[pair];
     digits[at + 1] = kDigitPairs[pair + 1];
   }
-  digits[0] = static_cast<char>('0' + number);
 }
+
+// The 15 digits of a number from 10^14 to 10^15 - 1: its first 7 and last 8 apart, so that
+// the two runs of divisions do not wait for each other.
+void PutFifteenDigits(std::uint64_t number, char* digits) {
+  constexpr std::uint64_t kLastEight = 100000000;
+  const auto first = static_cast<std::uint32_t>(number / kLastEight);
+  const auto last = static_cast<std::uint32_t>(number % kLastEight);
+  digits[0] = static_cast<char>('0' + first / 1000000);
+  PutPairs(first % 1000000, 3, digits + 1);
+  PutPairs(last, 4, digits + 7);
+}
+
+// 10^-13 to 10^14 as doubles: near enough to tell the power of ten of the leading digit but
+// at its very border, where the integers below decide.
+constexpr std::array<double, 28> kPowersOfTen = {
+    1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+    1e1,   1e2,   1e3,   1e4,   1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+constexpr int kLeastExponent = -13;
 
 // The 15 significant digits of a normal, positive value from 1e-13 up to 1e15, worked out in
 // integers: value x 10^(14 - exponent) = mantissa x 5^k x 2^(binary exponent + k), rounded half
-// to even on the exact product, as the 15-digit text of to_chars rounds it. None outside.
-std::optional<Significant> SignificantByIntegers(double value) {
+// to even on the exact product, as the 15-digit text of to_chars rounds it. False outside.
+bool SignificantByIntegers(double value, Significant& s) {
+  if (!(value >= kPowersOfTen.front() && value < 1e15)) return false;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0) return std::nullopt;  // subnormal
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int binaryExponent = biased - 1075;  // value = mantissa x 2^binaryExponent
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1075;  // value = mantissa x 2^it
   // floor(log10 of 2^(binaryExponent + 52)): the leading digit's power, or one below it.
   int exponent = ((binaryExponent + 52) * 78913) >> 18;
+  const auto power = static_cast<std::size_t>(exponent + 1 - kLeastExponent);
+  if (power < kPowersOfTen.size() && value >= kPowersOfTen[power]) ++exponent;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = 14 - exponent;
-    if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) return std::nullopt;
+    if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) return false;
     const Wide product = static_cast<Wide>(mantissa) * kPowersOfFive[static_cast<std::size_t>(k)];
-    const int shift = binaryExponent + k;
-    if (shift < -126 || shift > 10) return std::nullopt;
-    Wide whole = shift >= 0 ? product << shift : product >> -shift;
+    const int shift = -(binaryExponent + k);  // a right shift: the value is below 2^53
+    if (shift <= 0 || shift > 126) return false;
+    Wide whole = product >> shift;
     if (whole >= kBeyond15Digits) {
       ++exponent;
       continue;
@@ -101,42 +119,39 @@ std::optional<Significant> SignificantByIntegers(double value) {
       --exponent;
       continue;
     }
-    if (shift < 0) {
-      const Wide rest = product & ((Wide{1} << -shift) - 1);
-      const Wide half = Wide{1} << (-shift - 1);
-      if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-    }
+    const Wide rest = product & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
     auto digits = static_cast<std::uint64_t>(whole);
     if (digits == kBeyond15Digits) {  // rounded up to the next power of ten
       digits = kLeast15Digits;
       ++exponent;
     }
-    Significant s;
     s.exponent = exponent;
     PutFifteenDigits(digits, s.digits);
     s.count = 15;
     while (s.digits[s.count - 1] == '0') --s.count;  // the leading digit is no zero
-    return s;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 // 15 significant digits of a finite, positive value. For a normal double the shortest text that
 // reads back as the value is those digits whenever it has no more than 15: the value lies within
 // half a unit of its last bit of that text, far inside half a unit of the 15th digit. A
 // subnormal one has fewer bits than that.
-Significant SignificantDigits(double value) {
-  if (std::optional<Significant> exact = SignificantByIntegers(value)) return *exact;
+void SignificantDigits(double value, Significant& s) {
+  if (SignificantByIntegers(value, s)) return;
   char buffer[40];
   if (value >= std::numeric_limits<double>::min()) {
     auto shortest =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    Significant s = FromScientific(buffer, shortest.ptr);
-    if (s.count <= 15) return s;
+    s = FromScientific(buffer, shortest.ptr);
+    if (s.count <= 15) return;
   }
   auto rounded =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  return FromScientific(buffer, rounded.ptr);
+  s = FromScientific(buffer, rounded.ptr);
 }
 
 // The texts of the values written lately: a tick writes the same readings again and again.
@@ -170,7 +185,8 @@ class RecentTexts {
 class Composed {
  public:
   explicit Composed(double value) {
-    const Significant s = SignificantDigits(std::fabs(value));
+    Significant s;
+    SignificantDigits(std::fabs(value), s);
     const int integerDigits = s.exponent + 1;  // digits before the decimal point
     if (value < 0) Put('-');
     if (integerDigits <= 0) {
