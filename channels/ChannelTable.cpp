@@ -41,8 +41,11 @@ void ChannelTable::Computed::Keep(const Channel& channel, double countsPerVolt, 
 
 bool ChannelTable::Computed::StandsFor(const Channel& channel, double countsPerVolt,
                                        int digits) const {
-  return valid && rawCount == channel.rawCount && this->digits == digits &&
-         numbers == NumbersOf(channel, countsPerVolt) && text == channel.unitText;
+  if (!valid || rawCount != channel.rawCount || this->digits != digits) return false;
+  const std::array<std::uint64_t, 5> now = NumbersOf(channel, countsPerVolt);
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (numbers[i] != now[i]) return false;
+  return text == channel.unitText;
 }
 
 void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
