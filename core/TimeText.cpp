@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -13,22 +15,33 @@ namespace {
 // A date or time text written in place: its parts are small numbers, far inside the room.
 class TextBuffer {
  public:
-  void Number(std::int64_t value) { end_ = std::to_chars(end_, text_ + sizeof text_, value).ptr; }
+  void Number(std::int64_t value) {
+    length_ =
+        static_cast<std::size_t>(std::to_chars(End(), text_ + sizeof text_, value).ptr - text_);
+  }
   // Below 10 with a leading zero.
   void TwoDigits(std::int64_t value) {
     if (value < 10) Put('0');
     Number(value);
   }
-  void Put(char c) { *end_++ = c; }
-  void Put(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
-  std::string Text() const { return std::string(text_, static_cast<std::size_t>(end_ - text_)); }
+  void Put(char c) {
+    if (length_ < sizeof text_) text_[length_++] = c;
+  }
+  void Put(std::string_view text) {
+    std::copy(text.begin(), text.end(), End());
+    length_ += text.size();
+  }
+  void Clear() { length_ = 0; }
+  std::string_view View() const { return {text_, length_}; }
+  std::string Text() const { return std::string(View()); }
 
  private:
+  char* End() { return text_ + length_; }
   char text_[128];
-  char* end_ = text_;
+  std::size_t length_ = 0;
 };
 
-void PutDate(TextBuffer& text, std::int64_t day) {
+void PutCivilDate(TextBuffer& text, std::int64_t day) {
   const LocalDateTime date = CivilFromSeconds(day * kSecondsPerDay);
   const int yy = ((date.year % 100) + 100) % 100;
   text.Number(date.month);
@@ -36,6 +49,22 @@ void PutDate(TextBuffer& text, std::int64_t day) {
   text.Number(date.day);
   text.Put('/');
   text.TwoDigits(yy);
+}
+
+// The date of the day asked for last: every clock text of a day has it.
+struct LastDate {
+  std::optional<std::int64_t> day;
+  TextBuffer text;
+};
+
+void PutDate(TextBuffer& text, std::int64_t day) {
+  thread_local LastDate last;
+  if (last.day != day) {
+    last.text.Clear();
+    PutCivilDate(last.text, day);
+    last.day = day;
+  }
+  text.Put(last.text.View());
 }
 
 void PutTimeOfDay(TextBuffer& text, std::int64_t secondOfDay) {
