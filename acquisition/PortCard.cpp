@@ -10,10 +10,7 @@ namespace {
 
 // A computed byte value goes through its decimal text first, so that arithmetic noise such
 // as 255.49999999999997 is read as the 255.5 it stands for; halves round to even.
-int ByteValue(double value) {
-  double settled = core::ReadNumber(core::NumberText(value)).value_or(value);
-  return static_cast<int>(std::nearbyint(settled));
-}
+int ByteValue(double value) { return static_cast<int>(std::nearbyint(core::SettledNumber(value))); }
 
 }  // namespace
 

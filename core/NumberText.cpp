@@ -450,6 +450,21 @@ std::optional<double> ReadLeadingNumber(std::string_view text) { return ReadStar
 
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value_or(0); }
 
+double SettledNumber(double value) {
+  Significant s;
+  if (!SignificantByIntegers(std::fabs(value), s) || s.exponent < 14 - 22)
+    return ReadNumber(NumberText(value)).value_or(value);
+  // The digits and their power of ten are exact doubles: one operation rounds them as reading
+  // their text does.
+  std::uint64_t digits = 0;
+  for (int i = 0; i < s.count; ++i)
+    digits = digits * 10 + static_cast<std::uint64_t>(s.digits[i] - '0');
+  const int power = s.exponent - (s.count - 1);  // of the last digit
+  const double settled = power < 0 ? static_cast<double>(digits) / kExactPowersOfTen[-power]
+                                   : static_cast<double>(digits) * kExactPowersOfTen[power];
+  return value < 0 ? -settled : settled;
+}
+
 namespace {
 
 // floor(scaled) through a 64-bit integer: exact, since every double at or above 2^52 is whole.

@@ -43,6 +43,10 @@ double LeadingNumber(std::string_view text);
 // The same, but none when the text does not start with a number.
 std::optional<double> ReadLeadingNumber(std::string_view text);
 
+// What ReadNumber makes of NumberText(value), and the value itself when that is no number: the
+// value settled to its 15 digits, with no text written and read.
+double SettledNumber(double value);
+
 // Truncation towards minus infinity to the given number of decimals.
 double FloorToDecimals(double value, int decimals);
 

@@ -234,6 +234,35 @@ TEST(FloorToDecimals, GivesWhatFloorOverAPowerOfTenGives) {
     }
 }
 
+TEST(SettledNumber, IsTheNumberTheTextReadsBackAs) {
+  const auto throughText = [](double value) {
+    return ReadNumber(NumberText(value)).value_or(value);
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                255.49999999999997,
+                                159.49999999999997,
+                                2.0 / 3.0,
+                                1e-8,
+                                1.2345678901234567e-9,
+                                999999999999999.5,
+                                1e15,
+                                1e300,
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> power(-12, 16);
+  for (int i = 0; i < 100000; ++i) {
+    const double mantissa = std::ldexp(static_cast<double>(random() >> 11), -53);
+    values.push_back((i % 2 ? 1 : -1) * mantissa * std::pow(10.0, power(random)));
+  }
+  for (double value : values)
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(SettledNumber(value)),
+              std::bit_cast<std::uint64_t>(throughText(value)))
+        << value;
+}
+
 TEST(LeadingNumber, TakesTheNumberAtTheStart) {
   EXPECT_EQ(LeadingNumber("12abc"), 12);
   EXPECT_EQ(LeadingNumber(" 0.25V"), 0.25);
