@@ -451,6 +451,8 @@ std::optional<double> ReadLeadingNumber(std::string_view text) { return ReadStar
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value_or(0); }
 
 double SettledNumber(double value) {
+  if (value == 0) return 0.0;               // "0", also for -0
+  if (!std::isfinite(value)) return value;  // "nan" and "inf" read as no number
   Significant s;
   if (!SignificantByIntegers(std::fabs(value), s) || s.exponent < 14 - 22)
     return ReadNumber(NumberText(value)).value_or(value);
