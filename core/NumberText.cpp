@@ -453,15 +453,16 @@ double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).val
 double SettledNumber(double value) {
   if (value == 0) return 0.0;               // "0", also for -0
   if (!std::isfinite(value)) return value;  // "nan" and "inf" read as no number
+  const auto throughText = [value] { return ReadNumber(NumberText(value)).value_or(value); };
   Significant s;
-  if (!SignificantByIntegers(std::fabs(value), s) || s.exponent < 14 - 22)
-    return ReadNumber(NumberText(value)).value_or(value);
+  if (!SignificantByIntegers(std::fabs(value), s)) return throughText();
+  const int power = s.exponent - (s.count - 1);  // of the last digit
+  if (-power >= static_cast<int>(std::size(kExactPowersOfTen))) return throughText();
   // The digits and their power of ten are exact doubles: one operation rounds them as reading
   // their text does.
   std::uint64_t digits = 0;
   for (int i = 0; i < s.count; ++i)
     digits = digits * 10 + static_cast<std::uint64_t>(s.digits[i] - '0');
-  const int power = s.exponent - (s.count - 1);  // of the last digit
   const double settled = power < 0 ? static_cast<double>(digits) / kExactPowersOfTen[-power]
                                    : static_cast<double>(digits) * kExactPowersOfTen[power];
   return value < 0 ? -settled : settled;
