@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Clock.h"
@@ -181,6 +183,85 @@ TEST(ReadNumber, ReadsEveryNumberAsFromChars) {
     const std::optional<double> read = ReadNumber(text);
     ASSERT_TRUE(read) << text;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
+}
+
+namespace {
+
+// The number at the start of a text by the plain rule, a byte at a time, read by from_chars;
+// `length` is where it ends after the leading spaces, 0 without one.
+std::optional<double> PlainLeadingNumber(std::string_view text, std::size_t& length) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  const auto isDigit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t digits = 0;
+  for (; isDigit(at); ++at) ++digits;
+  if (at < text.size() && text[at] == '.')
+    for (++at; isDigit(at); ++at) ++digits;
+  length = 0;
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (isDigit(exponent)) {
+      for (at = exponent; isDigit(at); ++at) {
+      }
+    }
+  }
+  length = at;
+  std::string_view number = text.substr(0, at);
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0;
+  const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
+  return read.ec == std::errc() ? value : std::nan("");  // nan: beyond the range of a double
+}
+
+}  // namespace
+
+// Leading and whole reading agree with the plain rule for runs of every length up to 40
+// digits, with and without a point, sign and exponent, and any bytes after them.
+TEST(ReadNumber, AgreesWithAPlainByteByByteReading) {
+  std::mt19937 random(47);
+  const auto pick = [&](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  const std::string junk(
+      " x.,:/eE+-0\t\0\xB0"
+      "9",
+      15);
+  const char* const kSigns[] = {"", "+", "-"};
+  const auto digitRun = [&](int count) {
+    std::string run;
+    const bool zeros = pick(4) == 0;
+    for (int d = 0; d < count; ++d)
+      run += static_cast<char>('0' + (zeros && pick(2) ? 0 : pick(10)));
+    return run;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(static_cast<std::size_t>(pick(3)), ' ');
+    text += kSigns[pick(3)];
+    text += digitRun(pick(41));
+    if (pick(2)) text += '.' + digitRun(pick(41));
+    if (pick(3) == 0) {
+      text += pick(2) ? 'e' : 'E';
+      if (pick(2)) text += pick(2) ? '-' : '+';
+      text += digitRun(pick(3));  // within the range of a double
+    }
+    for (int j = pick(4); j > 0; --j)
+      text += junk[static_cast<std::size_t>(pick(static_cast<int>(junk.size())))];
+    std::size_t length = 0;
+    const std::optional<double> expected = PlainLeadingNumber(text, length);
+    const std::optional<double> leading = ReadLeadingNumber(text);
+    ASSERT_EQ(leading.has_value(), expected.has_value()) << text;
+    if (!expected || std::isnan(*expected)) continue;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*leading), std::bit_cast<std::uint64_t>(*expected))
+        << text;
+    const std::size_t start = text.find_first_not_of(' ');
+    const bool onlyBlanksAfter = text.find_first_not_of(' ', start + length) == std::string::npos;
+    ASSERT_EQ(ReadNumber(text).has_value(), onlyBlanksAfter) << text;
   }
 }
 
