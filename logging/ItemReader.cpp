@@ -72,6 +72,28 @@ inline ItemReader::Item ItemReader::WholeLineItem(std::string_view line) {
   return ItemOf(line.substr(0, kKeptLine), line.size() > kKeptLine);
 }
 
+inline void ItemReader::PassLineEnd(std::size_t end) {
+  pos_ = end + 1;
+  if (buffer_[end] == '\r') {
+    if (pos_ == count_)
+      afterCr_ = true;
+    else if (buffer_[pos_] == '\n')
+      ++pos_;
+  }
+}
+
+// The first stop of a plain item is found in one pass; when it is the line's end, what lies
+// before it is the whole line, with no comma and no control character in it.
+inline std::optional<ItemReader::Item> ItemReader::PlainLineItem() {
+  const char* const start = buffer_.get() + pos_;
+  const char* const stop = PlainItemEnd(start, buffer_.get() + count_);
+  const auto length = static_cast<std::size_t>(stop - start);
+  if (pos_ + length == count_ || (*stop != '\r' && *stop != '\n') || length > kKeptLine)
+    return std::nullopt;
+  PassLineEnd(pos_ + length);
+  return Item{PlainEntry({start, length}), ++lineNumber_};
+}
+
 ItemReader::Item ItemReader::KeptItem() {
   taken_.swap(line_);
   line_.clear();
@@ -86,6 +108,8 @@ std::optional<ItemReader::Item> ItemReader::Next() {
       Refill();
       continue;
     }
+    if (line_.empty())
+      if (std::optional<Item> plain = PlainLineItem()) return plain;
     const std::size_t end = LineEnd();
     const std::string_view bytes(buffer_.get() + pos_, end - pos_);
     pos_ = end;
@@ -93,13 +117,7 @@ std::optional<ItemReader::Item> ItemReader::Next() {
       Keep(bytes);
       continue;
     }
-    ++pos_;
-    if (buffer_[end] == '\r') {
-      if (pos_ == count_)
-        afterCr_ = true;
-      else if (buffer_[pos_] == '\n')
-        ++pos_;
-    }
+    PassLineEnd(end);
     if (line_.empty()) return WholeLineItem(bytes);
     Keep(bytes);
     return KeptItem();

@@ -40,6 +40,11 @@ class ItemReader {
   std::size_t Find(char c) const;
   // Where the line from pos_ on ends in the buffer: its CR or LF, or count_ when it goes on.
   std::size_t LineEnd();
+  // Goes past the CR or LF at `end` that ends a line, and the LF of a CR LF.
+  void PassLineEnd(std::size_t end);
+  // The item of the line from pos_ on when it ends within the buffer and holds no comma and no
+  // control character; none, with nothing taken, otherwise.
+  std::optional<Item> PlainLineItem();
   // Takes a piece of a line that goes on beyond the buffer, as far as a line is kept.
   void Keep(std::string_view bytes);
   // The item of a line read whole within the buffer.

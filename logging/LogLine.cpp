@@ -1,7 +1,5 @@
 #include "logging/LogLine.h"
 
-#include <array>
-
 #include "core/NumberText.h"
 
 namespace logging {
@@ -25,24 +23,6 @@ std::string ColumnRecord(const std::vector<std::string>& fields) {
   return record;
 }
 
-namespace {
-
-constexpr bool IsControl(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
-}
-
-// The bytes that end the plain text of a line's item: its comma, and a control character
-// (which the entry rule drops, or a tab, which the item rule may trim).
-constexpr std::array<bool, 256> kPlainItemStops = [] {
-  std::array<bool, 256> stops{};
-  for (int byte = 0; byte < 256; ++byte)
-    stops[static_cast<std::size_t>(byte)] = byte == ',' || IsControl(static_cast<char>(byte));
-  return stops;
-}();
-
-}  // namespace
-
 std::string EntryText(std::string_view item) {
   std::string text;
   if (item.size() > kMaxEntryLength) return text;
@@ -59,17 +39,14 @@ std::string_view LineItem(std::string_view line) {
 }
 
 std::string_view LineEntry(std::string_view line, std::string& kept) {
-  std::size_t stop = 0;
-  while (stop < line.size() && !kPlainItemStops[static_cast<unsigned char>(line[stop])]) ++stop;
-  if (stop < line.size() && line[stop] != ',') {
+  const char* const stop = PlainItemEnd(line.data(), line.data() + line.size());
+  const std::string_view item(line.data(), static_cast<std::size_t>(stop - line.data()));
+  if (item.size() < line.size() && *stop != ',') {
     kept = EntryText(LineItem(line));
     return kept;
   }
   // Up to its comma the line holds no tab: its blanks are spaces.
-  std::size_t first = 0;
-  while (first < stop && line[first] == ' ') ++first;
-  while (stop > first && line[stop - 1] == ' ') --stop;
-  return stop - first > kMaxEntryLength ? std::string_view() : line.substr(first, stop - first);
+  return PlainEntry(item);
 }
 
 }  // namespace logging

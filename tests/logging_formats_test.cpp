@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +101,32 @@ TEST(LineEntry, TheEntryRuleOnTheItemOfALine) {
     const bool inLine = entry.empty() || (entry.data() >= line.data() &&
                                           entry.data() + entry.size() <= line.data() + line.size());
     EXPECT_EQ(inLine, kept.empty()) << '"' << line << '"';
+  }
+}
+
+// Every byte value at every place of a line, among bytes that are no stop, is found as a
+// stop exactly when it is a comma or a control character, and only the first stop counts.
+TEST(PlainItemEnd, TheFirstCommaOrControlCharacterOfEveryByteAnywhere) {
+  constexpr std::size_t kLength = 19;  // two loads of 8 and a rest
+  for (int stopByte = 0; stopByte < 256; ++stopByte) {
+    for (std::size_t at = 0; at < kLength; ++at) {
+      std::string line(kLength, ' ');
+      for (std::size_t i = 0; i < kLength; ++i) {
+        const auto filler =
+            static_cast<char>(0x20 + (i * 37 + static_cast<std::size_t>(stopByte)) % 0xE0);
+        line[i] = logging::IsPlainItemStop(filler) ? 'a' : filler;
+      }
+      line[at] = static_cast<char>(stopByte);
+      line[kLength - 1] = ',';
+      std::size_t expected = 0;
+      while (!logging::IsPlainItemStop(line[expected])) ++expected;
+      const char* const first = line.data();
+      EXPECT_EQ(logging::PlainItemEnd(first, first + line.size()) - first,
+                static_cast<std::ptrdiff_t>(expected))
+          << stopByte << " at " << at;
+      const char* const end = logging::PlainItemEnd(first, first + kLength - 1);
+      EXPECT_EQ(end - first, static_cast<std::ptrdiff_t>(std::min(expected, kLength - 1)));
+    }
   }
 }
 
