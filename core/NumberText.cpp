@@ -301,50 +301,6 @@ const char* TakeExponent(const char* at, const char* last, long& exponent) {
   return end;
 }
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
-
-// 10^0 to 10^8, the scales of one to eight digits taken at once.
-constexpr std::uint64_t kDigitScales[] = {1,      10,      100,      1000,     10000,
-                                          100000, 1000000, 10000000, 100000000};
-
-// The bytes of a little-endian load less '0': a digit's value where the byte is a digit.
-constexpr std::uint64_t DigitOffsets(std::uint64_t bytes) { return bytes ^ (kEachByte * '0'); }
-
-// How many of the 8 offsets, from the first, are those of digits: high nibble 0, low one
-// below 10. Each byte is worked on alone, so no carry crosses into the next.
-int LeadingDigits(std::uint64_t offsets) {
-  const std::uint64_t highNibbles = offsets & (kEachByte * 0xF0);
-  const std::uint64_t beyondNine =
-      ((offsets & (kEachByte * 0x0F)) + kEachByte * 6) & (kEachByte * 0x10);
-  const std::uint64_t notDigits = highNibbles | beyondNine;
-  return notDigits == 0 ? 8 : std::countr_zero(notDigits) / 8;
-}
-
-// The value of the first `count` (1 to 8) digit offsets: moved to the top, zeros before them,
-// then pairs, fours and eights joined by multiplications.
-std::uint64_t DigitsValue(std::uint64_t offsets, int count) {
-  std::uint64_t value = offsets << (8 * (8 - count));
-  value = (value * 2561) >> 8;
-  value = ((value & 0x00FF00FF00FF00FF) * 6553601) >> 16;
-  return ((value & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
-}
-
-// The 8 bytes that start at `at`, or, with fewer before `last`, the load that ends at `last`
-// moved down so that they come first and zeros (no digits) after them. False when the text
-// from `first` holds fewer than 8 bytes.
-bool LoadEight(const char* first, const char* at, const char* last, std::uint64_t& bytes) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  const std::ptrdiff_t left = last - at;
-  if (left >= 8) {
-    std::memcpy(&bytes, at, 8);
-    return true;
-  }
-  if (last - first < 8) return false;
-  std::memcpy(&bytes, last - 8, 8);
-  bytes >>= 8 * (8 - left);
-  return true;
-}
-
 // One pass over the number syntax, its value's digits taken on the way. They are counted in
 // locals: a store into the result could be read back through a character pointer.
 NumberScan ScanNumber(std::string_view text) {
@@ -356,29 +312,15 @@ NumberScan ScanNumber(std::string_view text) {
   std::uint64_t digits = 0;
   std::ptrdiff_t room = kDigitsRoom;
   bool whole = true;
-  // Takes the digits from `at` up to `end`, eight at a time where eight bytes can be loaded.
-  auto takeUpTo = [&](const char* const end) {
-    std::uint64_t bytes = 0;
-    while (at != end && LoadEight(first, at, last, bytes)) {
-      const std::uint64_t offsets = DigitOffsets(bytes);
-      const int count =
-          static_cast<int>(std::min<std::ptrdiff_t>(LeadingDigits(offsets), end - at));
-      if (count == 0) return;
-      digits = digits * kDigitScales[count] + DigitsValue(offsets, count);
-      at += count;
-      if (count < 8) return;
-    }
+  // Takes the digits from `at` on while the room lasts; whole no more when more follow.
+  auto takeDigits = [&] {
+    const char* const run = at;
+    const char* const end = at + std::min(last - at, room);
     for (; at != end; ++at) {
       const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
       if (digit > 9) break;
       digits = digits * 10 + digit;
     }
-  };
-  // Takes the digits from `at` on while the room lasts; whole no more when more follow.
-  auto takeDigits = [&] {
-    const char* const run = at;
-    const char* const end = at + std::min(last - at, room);
-    takeUpTo(end);
     room -= at - run;
     if (at == end)
       for (; at != last && IsDigit(*at); ++at) whole = false;
