@@ -84,7 +84,7 @@ inline void ItemReader::PassLineEnd(std::size_t end) {
 
 // The first stop of a plain item is found in one pass; when it is the line's end, what lies
 // before it is the whole line, with no comma and no control character in it.
-inline std::optional<ItemReader::Item> ItemReader::PlainLineItem() {
+[[gnu::always_inline]] inline std::optional<ItemReader::Item> ItemReader::PlainLineItem() {
   const char* const start = buffer_.get() + pos_;
   const char* const stop = PlainItemEnd(start, buffer_.get() + count_);
   const auto length = static_cast<std::size_t>(stop - start);
