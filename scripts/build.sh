@@ -21,7 +21,10 @@ elif [ "${1:-}" = --thread ]; then
 elif [ "${1:-}" = --clang ]; then
   shift
   tree=build-clang
-  options=(-DCMAKE_CXX_COMPILER=clang++ -DTAVLOR_WERROR=ON -DTAVLOR_BUILD_BENCH=OFF)
+  # Only compiled, never run: no optimisation and no debug information, which take most of
+  # a compile's time.
+  options=(-DCMAKE_CXX_COMPILER=clang++ -DTAVLOR_WERROR=ON -DTAVLOR_BUILD_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0)
 fi
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 if [ $# -gt 0 ]; then
