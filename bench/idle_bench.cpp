@@ -1,0 +1,497 @@
+// The idle program on screen as an operator leaves it running: `tavlor` on the simulated card
+// under Xvfb, the link on with a setpoint above the vessel's temperature, so that the output, its
+// label and its field change on every tick, at a sampling period of 0.2 s and of 1 s. Reports the
+// CPU time of all the process's threads (the first field of each /proc/PID/task/*/schedstat) in
+// per cent of one core: the median of one-minute windows, after a minute's warm-up.
+//
+// --tavlor PATH runs a second build beside this one, at the same time, each on a display of its
+// own, so that both see the same load; then the ratio of the medians (this build over PATH).
+// --windows N, --window-s S and --warmup-s S (or TAVLOR_IDLE_WINDOWS, TAVLOR_IDLE_WINDOW_S,
+// TAVLOR_IDLE_WARMUP_S) set the windows and the warm-up: 3, 60 and 60 unless given.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "windows/Tavlor1.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+struct Settings {
+  int windows = 3;
+  double windowSeconds = 60;
+  double warmupSeconds = 60;
+  std::string other;  // a second tavlor, run beside this build's
+};
+
+Settings& TheSettings() {
+  static Settings settings;
+  return settings;
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The file descriptor a child finds the write end of its report pipe on (Xvfb's -displayfd).
+constexpr int kReportFd = 9;
+
+// Starts `arguments` (found on the PATH) with `environment` added to ours; its id, or -1.
+pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
+            const posix_spawn_file_actions_t& actions) {
+  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  std::vector<char*> argv, envp;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
+}
+
+// A process started with `environment` added to ours, its output into `logPath`; ended and
+// waited for when the object goes.
+class Child {
+ public:
+  Child(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+        const std::string& logPath, int reportFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (reportFd >= 0) posix_spawn_file_actions_adddup2(&actions, reportFd, kReportFd);
+    pid_ = Spawn(std::move(arguments), environment, actions);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (!Running()) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 50 && Running(); ++i) Sleep(0.1);
+    if (Running()) ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Running() {
+    if (pid_ <= 0 || ended_) return false;
+    ended_ = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+    return !ended_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// Runs `arguments` to its end; its standard output, or nothing when it failed.
+std::optional<std::string> Output(std::vector<std::string> arguments,
+                                  const std::vector<std::string>& environment) {
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = Spawn(std::move(arguments), environment, actions);
+  const bool spawned = pid > 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; spawned && (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = -1;
+  if (spawned) ::waitpid(pid, &status, 0);
+  if (!spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Twips to pixels at 96 dpi, as the windows are laid out.
+int Pixels(int twips) { return (twips + forms::kTwipsPerPixel / 2) / forms::kTwipsPerPixel; }
+
+// Xvfb on a display it chooses itself, its screen kept in a file (XWD) that is read back here.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::string& directory) : frameFile_(directory + "/Xvfb_screen0") {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(kReportFd), "-screen", "0",
+                                 "1920x1080x24", "-nolisten", "tcp", "-fbdir", directory},
+        std::vector<std::string>{}, directory + "/xvfb.log", pipe[1]);
+    ::close(pipe[1]);
+    pollfd ready{pipe[0], POLLIN, 0};
+    char number[16] = {};
+    if (::poll(&ready, 1, 10000) == 1 && ::read(pipe[0], number, sizeof number - 1) > 0)
+      name_ = ":" + std::to_string(std::atoi(number));
+    ::close(pipe[0]);
+  }
+
+  const std::string& Name() const { return name_; }  // empty when Xvfb did not start
+  std::vector<std::string> Environment() const { return {"DISPLAY=" + name_}; }
+
+  // The pixels of `box` on the screen as it is now.
+  std::vector<std::uint32_t> Pixels(const Box& box) const {
+    std::ifstream file(frameFile_, std::ios::binary);
+    std::array<unsigned char, 100> header{};
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) return {};
+    auto field = [&header](int index) {
+      const unsigned char* p = header.data() + 4 * index;
+      return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+             p[3];
+    };
+    const std::uint32_t headerSize = field(0), bitsPerPixel = field(11), bytesPerLine = field(12),
+                        colours = field(19);
+    if (bitsPerPixel != 32) return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(box.width) * box.height);
+    for (int row = 0; row < box.height; ++row) {
+      file.seekg(headerSize + colours * 12 + (box.y + row) * std::streamoff{bytesPerLine} +
+                 box.x * 4);
+      file.read(reinterpret_cast<char*>(pixels.data() + row * box.width), box.width * 4);
+    }
+    return file ? pixels : std::vector<std::uint32_t>{};
+  }
+
+ private:
+  std::string frameFile_;
+  std::unique_ptr<Child> server_;
+  std::string name_;
+};
+
+// The CPU time of every thread of a process so far, and how often they were run.
+struct CpuSample {
+  double seconds = 0;
+  double runs = 0;
+  int threads = 0;
+};
+
+CpuSample SampleCpu(pid_t pid) {
+  CpuSample sample;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double nanoseconds = 0, waited = 0, runs = 0;
+    if (!(schedstat >> nanoseconds >> waited >> runs)) continue;
+    sample.seconds += nanoseconds / 1e9;
+    sample.runs += runs;
+    ++sample.threads;
+  }
+  return sample;
+}
+
+// tavlor on screen, started and set up as an operator would: the start-up notice answered, the
+// period typed in, the link switched on and a setpoint above the vessel's temperature typed in;
+// checked on the screen's pixels.
+class ProgramOnScreen {
+ public:
+  ProgramOnScreen(const std::string& binary, int periodMilliseconds)
+      : directory_(MakeDirectory()), display_(directory_) {
+    if (display_.Name().empty()) {
+      error_ = "Xvfb did not start (TAVLOR_NEED_DISPLAY=1 scripts/deps.sh installs it)";
+      return;
+    }
+    std::filesystem::create_directories(directory_ + "/base");
+    program_ = std::make_unique<Child>(
+        std::vector<std::string>{binary, "--log-base", directory_ + "/base"},
+        display_.Environment(), directory_ + "/tavlor.log");
+    error_ = SetUp(periodMilliseconds);
+    if (!error_.empty()) error_ = binary + ": " + error_;
+  }
+  ~ProgramOnScreen() {
+    program_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  const std::string& Error() const { return error_; }
+  bool Running() { return program_ && program_->Running(); }
+  CpuSample Cpu() const { return SampleCpu(program_->Pid()); }
+
+ private:
+  static std::string MakeDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-idle-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+
+  std::optional<std::string> X(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "xdotool");
+    return Output(std::move(arguments), display_.Environment());
+  }
+
+  // The first visible window whose name matches `pattern`, once it shows.
+  std::string WaitForWindow(const std::string& pattern) const {
+    for (const auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+      if (const auto found = X({"search", "--onlyvisible", "--name", pattern}); found) {
+        std::istringstream ids(*found);
+        std::string id;
+        if (ids >> id) return id;
+      }
+      Sleep(0.1);
+    }
+    return {};
+  }
+
+  std::optional<Box> WindowBox(const std::string& window) const {
+    const auto shell = X({"getwindowgeometry", "--shell", window});
+    if (!shell) return std::nullopt;
+    Box box;
+    std::istringstream lines(*shell);
+    for (std::string line; std::getline(lines, line);) {
+      const auto value = [&line](const char* key) {
+        return line.rfind(key, 0) == 0 ? std::atoi(line.c_str() + std::strlen(key)) : -1;
+      };
+      if (int v = value("X="); v >= 0) box.x = v;
+      if (int v = value("Y="); v >= 0) box.y = v;
+      if (int v = value("WIDTH="); v >= 0) box.width = v;
+      if (int v = value("HEIGHT="); v >= 0) box.height = v;
+    }
+    return box;
+  }
+
+  // A control's box on the screen, from the form's layout (twips) and where the window stands:
+  // the menu bar lies above the form's client area.
+  Box ScreenBox(const forms::Control& control) const {
+    const forms::Geometry& place = control.Geometry();
+    return {window_.x + Pixels(place.left), window_.y + menuBar_ + Pixels(place.top),
+            Pixels(place.width), Pixels(place.height)};
+  }
+
+  bool Click(const forms::Control& control) const {
+    const Box box = ScreenBox(control);
+    return X({"mousemove", std::to_string(box.x + box.width / 2),
+              std::to_string(box.y + box.height / 2), "click", "1"})
+        .has_value();
+  }
+
+  // Types `text` over a field's whole text and leaves the field with Tab.
+  bool Type(const forms::Control& field, const std::string& text) const {
+    if (!Click(field)) return false;
+    Sleep(0.2);
+    return X({"key", "ctrl+a"}) && X({"type", text}) && X({"key", "Tab"});
+  }
+
+  // How often `control`'s pixels changed within `seconds`, looked at every 20 ms.
+  int Changes(const forms::Control& control, double seconds) const {
+    const Box box = ScreenBox(control);
+    std::vector<std::uint32_t> last = display_.Pixels(box);
+    int changes = 0;
+    for (const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+         Clock::now() < until;) {
+      Sleep(0.02);
+      std::vector<std::uint32_t> now = display_.Pixels(box);
+      if (now != last) ++changes;
+      last = std::move(now);
+    }
+    return changes;
+  }
+
+  std::string SetUp(int periodMilliseconds) {
+    // The start-up notice, answered with Enter.
+    if (WaitForWindow("^Tavlor$").empty()) return "the start-up notice did not show";
+    Sleep(0.5);
+    if (!X({"key", "Return"})) return "xdotool failed (TAVLOR_NEED_DISPLAY=1 scripts/deps.sh)";
+    const std::string main = WaitForWindow("^Morlund Service");
+    if (main.empty()) return "the main window did not show";
+    Sleep(1);
+    const std::optional<Box> window = WindowBox(main);
+    if (!window) return "the main window has no geometry";
+    window_ = *window;
+    menuBar_ = window_.height - Pixels(form_.Geometry().height);
+    // A period below the shortest is taken as the shortest, 0.2 s.
+    if (periodMilliseconds != 1000 && !Type(form_.Text63, "0")) return "typing the period failed";
+    const std::vector<std::uint32_t> linkOff = display_.Pixels(ScreenBox(form_.Label54));
+    if (!Click(form_.Label54)) return "clicking the link failed";
+    Sleep(0.5);
+    if (display_.Pixels(ScreenBox(form_.Label54)) == linkOff) return "the link did not switch on";
+    if (!Type(form_.Text8, "30")) return "typing the setpoint failed";
+    // The pointer off the window, where it asks for no help text.
+    X({"mousemove", std::to_string(window_.x + window_.width + 50),
+       std::to_string(window_.y + window_.height + 50)});
+    // The output label changes on (nearly) every tick: about 15 times in 3 s at 0.2 s, 3 at 1 s.
+    const int changes = Changes(form_.Label46, 3);
+    const bool fast = periodMilliseconds < 1000;
+    if (fast ? changes < 8 : changes < 1 || changes > 5)
+      return "the output label changed " + std::to_string(changes) + " times in 3 s";
+    return {};
+  }
+
+  std::string directory_;
+  VirtualDisplay display_;
+  std::unique_ptr<Child> program_;
+  std::string error_;
+  windows::Tavlor1 form_;  // where the controls stand
+  Box window_;
+  int menuBar_ = 0;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double LoadAverage() {
+  std::ifstream loadavg("/proc/loadavg");
+  double load = 0;
+  loadavg >> load;
+  return load;
+}
+
+// Per cent of one core in each window, for each program, measured over the same windows.
+std::vector<std::vector<double>> MeasureWindows(std::vector<ProgramOnScreen*> programs,
+                                                double& wakeupsPerSecond, int& threads) {
+  const Settings& settings = TheSettings();
+  std::vector<std::vector<double>> percents(programs.size());
+  double runs = 0;
+  for (int window = 0; window < settings.windows; ++window) {
+    std::vector<CpuSample> before;
+    for (ProgramOnScreen* program : programs) before.push_back(program->Cpu());
+    const auto start = Clock::now();
+    Sleep(settings.windowSeconds);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      const CpuSample after = programs[i]->Cpu();
+      percents[i].push_back(100 * (after.seconds - before[i].seconds) / elapsed);
+      if (i == 0) {
+        runs += (after.runs - before[i].runs) / elapsed;
+        threads = after.threads;
+      }
+    }
+  }
+  wakeupsPerSecond = runs / std::max(1, settings.windows);
+  return percents;
+}
+
+void BM_IdleOnScreen(benchmark::State& state) {
+  const Settings& settings = TheSettings();
+  const int period = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const double loadBefore = LoadAverage();
+    // Both set up before either is measured, so that their windows are the same minutes.
+    std::vector<std::unique_ptr<ProgramOnScreen>> programs;
+    programs.push_back(std::make_unique<ProgramOnScreen>(TAVLOR_IDLE_BINARY, period));
+    if (!settings.other.empty())
+      programs.push_back(std::make_unique<ProgramOnScreen>(settings.other, period));
+    for (const auto& program : programs)
+      if (!program->Error().empty()) {
+        state.SkipWithError(program->Error().c_str());
+        return;
+      }
+    Sleep(settings.warmupSeconds);
+    std::vector<ProgramOnScreen*> measured;
+    for (const auto& program : programs) measured.push_back(program.get());
+    double wakeups = 0;
+    int threads = 0;
+    const std::vector<std::vector<double>> percents = MeasureWindows(measured, wakeups, threads);
+    for (const auto& program : programs)
+      if (!program->Running()) {
+        state.SkipWithError("tavlor ended while it was measured");
+        return;
+      }
+    const double median = Median(percents[0]);
+    state.counters["cpu_pct"] = median;
+    state.counters["cpu_pct_min"] = *std::min_element(percents[0].begin(), percents[0].end());
+    state.counters["cpu_pct_max"] = *std::max_element(percents[0].begin(), percents[0].end());
+    state.counters["wakeups_per_s"] = wakeups;
+    state.counters["threads"] = threads;
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = LoadAverage();
+    char label[160];
+    std::snprintf(label, sizeof label, "%d x %.0f s: %.3f %%", settings.windows,
+                  settings.windowSeconds, median);
+    std::string text = label;
+    if (programs.size() > 1) {
+      const double other = Median(percents[1]);
+      state.counters["other_cpu_pct"] = other;
+      state.counters["ratio"] = other > 0 ? median / other : 0;
+      std::snprintf(label, sizeof label, ", other %.3f %%, ratio %.2f", other,
+                    other > 0 ? median / other : 0);
+      text += label;
+    }
+    state.SetLabel(text);
+  }
+}
+BENCHMARK(BM_IdleOnScreen)
+    ->ArgName("period_ms")
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// Takes this benchmark's own options out of the command line; false on a bad one.
+bool TakeOptions(int& argc, char** argv) {
+  Settings& settings = TheSettings();
+  if (const char* value = std::getenv("TAVLOR_IDLE_WINDOWS")) settings.windows = std::atoi(value);
+  if (const char* value = std::getenv("TAVLOR_IDLE_WINDOW_S"))
+    settings.windowSeconds = std::atof(value);
+  if (const char* value = std::getenv("TAVLOR_IDLE_WARMUP_S"))
+    settings.warmupSeconds = std::atof(value);
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool takesValue = option == "--tavlor" || option == "--windows" ||
+                            option == "--window-s" || option == "--warmup-s";
+    if (!takesValue) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const char* value = argv[++i];
+    if (option == "--tavlor") settings.other = value;
+    if (option == "--windows") settings.windows = std::atoi(value);
+    if (option == "--window-s") settings.windowSeconds = std::atof(value);
+    if (option == "--warmup-s") settings.warmupSeconds = std::atof(value);
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return settings.windows >= 1 && settings.windowSeconds > 0 && settings.warmupSeconds >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!TakeOptions(argc, argv)) {
+    std::fprintf(stderr,
+                 "usage: idle_bench [--tavlor PATH] [--windows N] [--window-s S] [--warmup-s S] "
+                 "[benchmark options]\n");
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
