@@ -303,6 +303,15 @@ class ProgramOnScreen {
     return X({"key", "ctrl+a"}) && X({"type", text}) && X({"key", "Tab"});
   }
 
+  // Whether `control` shows other pixels than `before` within `seconds`.
+  bool ChangesWithin(const forms::Control& control, const std::vector<std::uint32_t>& before,
+                     double seconds) const {
+    for (const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+         Clock::now() < until; Sleep(0.05))
+      if (display_.Pixels(ScreenBox(control)) != before) return true;
+    return false;
+  }
+
   // How often `control`'s pixels changed within `seconds`, looked at every 20 ms.
   int Changes(const forms::Control& control, double seconds) const {
     const Box box = ScreenBox(control);
@@ -334,8 +343,7 @@ class ProgramOnScreen {
     if (periodMilliseconds != 1000 && !Type(form_.Text63, "0")) return "typing the period failed";
     const std::vector<std::uint32_t> linkOff = display_.Pixels(ScreenBox(form_.Label54));
     if (!Click(form_.Label54)) return "clicking the link failed";
-    Sleep(0.5);
-    if (display_.Pixels(ScreenBox(form_.Label54)) == linkOff) return "the link did not switch on";
+    if (!ChangesWithin(form_.Label54, linkOff, 5)) return "the link did not switch on";
     if (!Type(form_.Text8, "30")) return "typing the setpoint failed";
     // The pointer off the window, where it asks for no help text.
     X({"mousemove", std::to_string(window_.x + window_.width + 50),
