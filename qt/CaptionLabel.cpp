@@ -123,17 +123,37 @@ void CaptionLabel::resizeEvent(QResizeEvent* event) {
   Mirrored::resizeEvent(event);
 }
 
-CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont& font,
-                                                QSizeF box) {
-  const QFontMetricsF metrics(font);
+const CaptionLabel::LineBox& CaptionLabel::Lines() const {
+  if (!lineBox_) {
+    const QFontMetricsF metrics(font());
+    lineBox_ = LineBox{HeldLines(metrics, TextBox().height()), metrics.lineSpacing(),
+                       ShapedLine::FaceOf(font())};
+  }
+  return *lineBox_;
+}
+
+CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text) const {
+  const QFont& font = this->font();
+  const QSizeF box = TextBox().size();
+  const LineBox& lines = Lines();
+  // Most captions are one paragraph in a box of one line: only that line is measured.
+  if (lines.held == 1 && IsOneParagraph(text)) {
+    std::shared_ptr<const ShapedLine> shape;
+    CaptionLayout layout = OneLineLayout(text, box.width(), [&](const QString& line) {
+      shape = std::make_shared<const ShapedLine>(line, font, lines.face);
+      return shape->Width();
+    });
+    return {text, font, box, std::move(layout), {std::move(shape)}, lines.lineSpacing};
+  }
   std::map<QString, std::shared_ptr<const ShapedLine>> shapes;
   auto measure = [&](const QString& line) {
     std::shared_ptr<const ShapedLine>& shape = shapes[line];
-    if (!shape) shape = std::make_shared<const ShapedLine>(line, font);
+    if (!shape) shape = std::make_shared<const ShapedLine>(line, font, lines.face);
     return shape->Width();
   };
-  ShapedCaption shaped{text, font, box, LayOutCaption(text, metrics, box, measure), {},
-                       metrics.lineSpacing()};
+  ShapedCaption shaped{text, font,
+                       box,  LayOutCaption(text, QFontMetricsF(font), box, measure),
+                       {},   lines.lineSpacing};
   for (const QString& line : shaped.layout.lines) shaped.lines.push_back(shapes[line]);
   return shaped;
 }
@@ -180,12 +200,13 @@ const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const { return recent_.F
 
 void CaptionLabel::BoxOrFontChanged() {
   contentsBox_.reset();
+  lineBox_.reset();
   recent_.Clear();  // shapes for another font or box
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
   if (const ShapedCaption* kept = Kept()) return *kept;
-  return recent_.Keep(Shape(text_, font(), TextBox().size()));
+  return recent_.Keep(Shape(text_));
 }
 
 double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
