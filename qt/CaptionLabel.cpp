@@ -233,14 +233,13 @@ void CaptionLabel::ShowText() {
   recent_.Forget();
   AnnounceText();
   const ShapedCaption& now = Shaped();
-  if (!before || !StandsInPlace(*before, now))
-    Repaint(rect());
-  else if (PaintedBySheet())
-    Repaint(ContentsBox());  // drawn whole, no need to find the changed characters
+  // A caption is drawn inside the border, which a new text leaves as it stands.
+  if (!before || !StandsInPlace(*before, now) || PaintedBySheet())
+    Repaint(ContentsBox());  // a sheet draws a caption whole anyway
   else if (const QRect part = ChangedPart(*before, now); !part.isEmpty())
     Repaint(part);
   else
-    Repaint(rect());
+    Repaint(ContentsBox());
 }
 
 void CaptionLabel::AnnounceText() {
