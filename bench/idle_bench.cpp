@@ -4,10 +4,16 @@
 // CPU time of all the process's threads (the first field of each /proc/PID/task/*/schedstat) in
 // per cent of one core: the median of one-minute windows, after a minute's warm-up.
 //
+// Beside it, in the same windows, idle_floor: one Qt label whose number changes at the same
+// period, the least a window showing a reading costs on this machine as it is loaded now. The
+// machine's load moves both: with every core busy the figures fall by a fifth or more.
+//
 // --tavlor PATH runs a second build beside this one, at the same time, each on a display of its
 // own, so that both see the same load; then the ratio of the medians (this build over PATH).
-// --windows N, --window-s S and --warmup-s S (or TAVLOR_IDLE_WINDOWS, TAVLOR_IDLE_WINDOW_S,
-// TAVLOR_IDLE_WARMUP_S) set the windows and the warm-up: 3, 60 and 60 unless given.
+// --windows N, --window-s S, --warmup-s S and --setpoint VALUE|start (or TAVLOR_IDLE_WINDOWS,
+// TAVLOR_IDLE_WINDOW_S, TAVLOR_IDLE_WARMUP_S, TAVLOR_IDLE_SETPOINT) set the windows, the warm-up
+// and the setpoint: 3, 60, 60 and 30 unless given; "start" keeps the start setpoint, below the
+// vessel's temperature, where the law holds the output at 0 V and its label stays as it is.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -47,6 +53,9 @@ struct Settings {
   double windowSeconds = 60;
   double warmupSeconds = 60;
   std::string other;  // a second tavlor, run beside this build's
+  // What is typed into the setpoint field: above the vessel's temperature the law moves the
+  // output on every tick; "start" leaves the start value, below it, where the output stays at 0 V.
+  std::string setpoint = "30";
 };
 
 Settings& TheSettings() {
@@ -212,38 +221,29 @@ CpuSample SampleCpu(pid_t pid) {
   return sample;
 }
 
-// tavlor on screen, started and set up as an operator would: the start-up notice answered, the
-// period typed in, the link switched on and a setpoint above the vessel's temperature typed in;
-// checked on the screen's pixels.
-class ProgramOnScreen {
+// A program on a display of its own, in a directory of its own that goes with it.
+class OnScreen {
  public:
-  ProgramOnScreen(const std::string& binary, int periodMilliseconds)
-      : directory_(MakeDirectory()), display_(directory_) {
-    if (display_.Name().empty()) {
+  OnScreen() : directory_(MakeDirectory()), display_(directory_) {
+    if (display_.Name().empty())
       error_ = "Xvfb did not start (TAVLOR_NEED_DISPLAY=1 scripts/deps.sh installs it)";
-      return;
-    }
-    std::filesystem::create_directories(directory_ + "/base");
-    program_ = std::make_unique<Child>(
-        std::vector<std::string>{binary, "--log-base", directory_ + "/base"},
-        display_.Environment(), directory_ + "/tavlor.log");
-    error_ = SetUp(periodMilliseconds);
-    if (!error_.empty()) error_ = binary + ": " + error_;
   }
-  ~ProgramOnScreen() {
+  virtual ~OnScreen() {
     program_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }
+  OnScreen(const OnScreen&) = delete;
+  OnScreen& operator=(const OnScreen&) = delete;
 
   const std::string& Error() const { return error_; }
   bool Running() { return program_ && program_->Running(); }
   CpuSample Cpu() const { return SampleCpu(program_->Pid()); }
 
- private:
-  static std::string MakeDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-idle-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
+ protected:
+  void Start(std::vector<std::string> arguments) {
+    program_ = std::make_unique<Child>(std::move(arguments), display_.Environment(),
+                                       directory_ + "/program.log");
   }
 
   std::optional<std::string> X(std::vector<std::string> arguments) const {
@@ -253,7 +253,7 @@ class ProgramOnScreen {
 
   // The first visible window whose name matches `pattern`, once it shows.
   std::string WaitForWindow(const std::string& pattern) const {
-    for (const auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until;) {
+    for (const auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until;) {
       if (const auto found = X({"search", "--onlyvisible", "--name", pattern}); found) {
         std::istringstream ids(*found);
         std::string id;
@@ -264,6 +264,44 @@ class ProgramOnScreen {
     return {};
   }
 
+  std::string directory_;
+  VirtualDisplay display_;
+  std::string error_;
+
+ private:
+  static std::string MakeDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlor-idle-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+
+  std::unique_ptr<Child> program_;
+};
+
+// The least a Qt window showing a changing reading costs on this machine: idle_floor.
+class FloorOnScreen : public OnScreen {
+ public:
+  explicit FloorOnScreen(int periodMilliseconds) {
+    if (!error_.empty()) return;
+    Start({TAVLOR_IDLE_FLOOR, std::to_string(periodMilliseconds)});
+    if (WaitForWindow("^Idle floor$").empty()) error_ = "idle_floor did not show its window";
+  }
+};
+
+// tavlor on screen, started and set up as an operator would: the start-up notice answered, the
+// period typed in, the link switched on and the setpoint typed in; checked on the screen's pixels.
+class ProgramOnScreen : public OnScreen {
+ public:
+  ProgramOnScreen(const std::string& binary, int periodMilliseconds) {
+    if (!error_.empty()) return;
+    std::filesystem::create_directories(directory_ + "/base");
+    Start({binary, "--log-base", directory_ + "/base"});
+    error_ = SetUp(periodMilliseconds);
+    if (!error_.empty()) error_ = binary + ": " + error_;
+  }
+  // Whether the output's label changed while the program was checked.
+  bool OutputMoves() const { return outputMoves_; }
+
+ private:
   std::optional<Box> WindowBox(const std::string& window) const {
     const auto shell = X({"getwindowgeometry", "--shell", window});
     if (!shell) return std::nullopt;
@@ -312,17 +350,21 @@ class ProgramOnScreen {
     return false;
   }
 
-  // How often `control`'s pixels changed within `seconds`, looked at every 20 ms.
-  int Changes(const forms::Control& control, double seconds) const {
-    const Box box = ScreenBox(control);
-    std::vector<std::uint32_t> last = display_.Pixels(box);
-    int changes = 0;
+  // How often each of `controls` changed its pixels within `seconds`, looked at every 20 ms.
+  std::vector<int> Changes(const std::vector<const forms::Control*>& controls,
+                           double seconds) const {
+    std::vector<std::vector<std::uint32_t>> last;
+    for (const forms::Control* control : controls)
+      last.push_back(display_.Pixels(ScreenBox(*control)));
+    std::vector<int> changes(controls.size());
     for (const auto until = Clock::now() + std::chrono::duration<double>(seconds);
          Clock::now() < until;) {
       Sleep(0.02);
-      std::vector<std::uint32_t> now = display_.Pixels(box);
-      if (now != last) ++changes;
-      last = std::move(now);
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        std::vector<std::uint32_t> now = display_.Pixels(ScreenBox(*controls[i]));
+        if (now != last[i]) ++changes[i];
+        last[i] = std::move(now);
+      }
     }
     return changes;
   }
@@ -344,25 +386,25 @@ class ProgramOnScreen {
     const std::vector<std::uint32_t> linkOff = display_.Pixels(ScreenBox(form_.Label54));
     if (!Click(form_.Label54)) return "clicking the link failed";
     if (!ChangesWithin(form_.Label54, linkOff, 5)) return "the link did not switch on";
-    if (!Type(form_.Text8, "30")) return "typing the setpoint failed";
+    const std::string& setpoint = TheSettings().setpoint;
+    if (setpoint != "start" && !Type(form_.Text8, setpoint)) return "typing the setpoint failed";
     // The pointer off the window, where it asks for no help text.
     X({"mousemove", std::to_string(window_.x + window_.width + 50),
        std::to_string(window_.y + window_.height + 50)});
-    // The output label changes on (nearly) every tick: about 15 times in 3 s at 0.2 s, 3 at 1 s.
-    const int changes = Changes(form_.Label46, 3);
+    // Channel 0's reading changes on (nearly) every tick: about 15 times in 3 s at 0.2 s, 3 at
+    // 1 s; the output's label with it unless the law holds the output at a limit.
+    const std::vector<int> changes = Changes({form_.voltsLabel[0], &form_.Label46}, 3);
     const bool fast = periodMilliseconds < 1000;
-    if (fast ? changes < 8 : changes < 1 || changes > 5)
-      return "the output label changed " + std::to_string(changes) + " times in 3 s";
+    if (fast ? changes[0] < 8 : changes[0] < 1 || changes[0] > 5)
+      return "channel 0's reading changed " + std::to_string(changes[0]) + " times in 3 s";
+    outputMoves_ = changes[1] > 0;
     return {};
   }
 
-  std::string directory_;
-  VirtualDisplay display_;
-  std::unique_ptr<Child> program_;
-  std::string error_;
   windows::Tavlor1 form_;  // where the controls stand
   Box window_;
   int menuBar_ = 0;
+  bool outputMoves_ = false;
 };
 
 double Median(std::vector<double> values) {
@@ -378,15 +420,16 @@ double LoadAverage() {
   return load;
 }
 
-// Per cent of one core in each window, for each program, measured over the same windows.
-std::vector<std::vector<double>> MeasureWindows(std::vector<ProgramOnScreen*> programs,
-                                                double& wakeupsPerSecond, int& threads) {
+// Per cent of one core in each window, for each program, measured over the same windows; the
+// first program's runs per second and threads.
+std::vector<std::vector<double>> MeasureWindows(const std::vector<OnScreen*>& programs,
+                                                double& runsPerSecond, int& threads) {
   const Settings& settings = TheSettings();
   std::vector<std::vector<double>> percents(programs.size());
   double runs = 0;
   for (int window = 0; window < settings.windows; ++window) {
     std::vector<CpuSample> before;
-    for (ProgramOnScreen* program : programs) before.push_back(program->Cpu());
+    for (OnScreen* program : programs) before.push_back(program->Cpu());
     const auto start = Clock::now();
     Sleep(settings.windowSeconds);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -399,8 +442,14 @@ std::vector<std::vector<double>> MeasureWindows(std::vector<ProgramOnScreen*> pr
       }
     }
   }
-  wakeupsPerSecond = runs / std::max(1, settings.windows);
+  runsPerSecond = runs / std::max(1, settings.windows);
   return percents;
+}
+
+std::string Percent(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f %%", value);
+  return text;
 }
 
 void BM_IdleOnScreen(benchmark::State& state) {
@@ -408,48 +457,52 @@ void BM_IdleOnScreen(benchmark::State& state) {
   const int period = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const double loadBefore = LoadAverage();
-    // Both set up before either is measured, so that their windows are the same minutes.
-    std::vector<std::unique_ptr<ProgramOnScreen>> programs;
-    programs.push_back(std::make_unique<ProgramOnScreen>(TAVLOR_IDLE_BINARY, period));
-    if (!settings.other.empty())
-      programs.push_back(std::make_unique<ProgramOnScreen>(settings.other, period));
-    for (const auto& program : programs)
+    // All set up before any is measured, so that their windows are the same minutes: this
+    // build's tavlor, the floor, and the other tavlor if asked for.
+    auto ours = std::make_unique<ProgramOnScreen>(TAVLOR_IDLE_BINARY, period);
+    auto floor = std::make_unique<FloorOnScreen>(period);
+    std::unique_ptr<ProgramOnScreen> other;
+    if (!settings.other.empty()) other = std::make_unique<ProgramOnScreen>(settings.other, period);
+    std::vector<OnScreen*> programs{ours.get(), floor.get()};
+    if (other) programs.push_back(other.get());
+    for (OnScreen* program : programs)
       if (!program->Error().empty()) {
         state.SkipWithError(program->Error().c_str());
         return;
       }
     Sleep(settings.warmupSeconds);
-    std::vector<ProgramOnScreen*> measured;
-    for (const auto& program : programs) measured.push_back(program.get());
-    double wakeups = 0;
+    double runs = 0;
     int threads = 0;
-    const std::vector<std::vector<double>> percents = MeasureWindows(measured, wakeups, threads);
-    for (const auto& program : programs)
+    const std::vector<std::vector<double>> percents = MeasureWindows(programs, runs, threads);
+    for (OnScreen* program : programs)
       if (!program->Running()) {
-        state.SkipWithError("tavlor ended while it was measured");
+        state.SkipWithError("a program ended while it was measured");
         return;
       }
     const double median = Median(percents[0]);
+    const double floorMedian = Median(percents[1]);
     state.counters["cpu_pct"] = median;
     state.counters["cpu_pct_min"] = *std::min_element(percents[0].begin(), percents[0].end());
     state.counters["cpu_pct_max"] = *std::max_element(percents[0].begin(), percents[0].end());
-    state.counters["wakeups_per_s"] = wakeups;
+    state.counters["floor_cpu_pct"] = floorMedian;
+    state.counters["output_moves"] = ours->OutputMoves();
+    state.counters["runs_per_s"] = runs;
     state.counters["threads"] = threads;
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = LoadAverage();
-    char label[160];
-    std::snprintf(label, sizeof label, "%d x %.0f s: %.3f %%", settings.windows,
-                  settings.windowSeconds, median);
-    std::string text = label;
-    if (programs.size() > 1) {
-      const double other = Median(percents[1]);
-      state.counters["other_cpu_pct"] = other;
-      state.counters["ratio"] = other > 0 ? median / other : 0;
-      std::snprintf(label, sizeof label, ", other %.3f %%, ratio %.2f", other,
-                    other > 0 ? median / other : 0);
-      text += label;
+    std::string label = std::to_string(settings.windows) + " x " +
+                        std::to_string(static_cast<int>(settings.windowSeconds)) +
+                        " s: " + Percent(median) + ", floor " + Percent(floorMedian);
+    if (other) {
+      const double theirs = Median(percents[2]);
+      const double ratio = theirs > 0 ? median / theirs : 0;
+      state.counters["other_cpu_pct"] = theirs;
+      state.counters["ratio"] = ratio;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", ratio);
+      label += ", other " + Percent(theirs) + ", ratio " + text;
     }
-    state.SetLabel(text);
+    state.SetLabel(label);
   }
 }
 BENCHMARK(BM_IdleOnScreen)
@@ -467,11 +520,13 @@ bool TakeOptions(int& argc, char** argv) {
     settings.windowSeconds = std::atof(value);
   if (const char* value = std::getenv("TAVLOR_IDLE_WARMUP_S"))
     settings.warmupSeconds = std::atof(value);
+  if (const char* value = std::getenv("TAVLOR_IDLE_SETPOINT")) settings.setpoint = value;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool takesValue = option == "--tavlor" || option == "--windows" ||
-                            option == "--window-s" || option == "--warmup-s";
+                            option == "--window-s" || option == "--warmup-s" ||
+                            option == "--setpoint";
     if (!takesValue) {
       argv[kept++] = argv[i];
       continue;
@@ -482,6 +537,7 @@ bool TakeOptions(int& argc, char** argv) {
     if (option == "--windows") settings.windows = std::atoi(value);
     if (option == "--window-s") settings.windowSeconds = std::atof(value);
     if (option == "--warmup-s") settings.warmupSeconds = std::atof(value);
+    if (option == "--setpoint") settings.setpoint = value;
   }
   argc = kept;
   argv[argc] = nullptr;
@@ -494,7 +550,7 @@ int main(int argc, char** argv) {
   if (!TakeOptions(argc, argv)) {
     std::fprintf(stderr,
                  "usage: idle_bench [--tavlor PATH] [--windows N] [--window-s S] [--warmup-s S] "
-                 "[benchmark options]\n");
+                 "[--setpoint VALUE|start] [benchmark options]\n");
     return 2;
   }
   benchmark::Initialize(&argc, argv);
