@@ -191,6 +191,7 @@ ModeLocks Logger::ApplyModeColours(bool running) {
   const int count = global_.masterStepCount;
   const ModeRow& row = kModeRows[running ? 0 : count <= 0 ? 1 : count == 1 ? 2 : 3];
   ModeLocks locks;
+  locks.fields.reserve(kStartFields.size() + kLockedFields.size() + kNextFields.size());
   for (Field field : kStartFields) locks.fields.push_back({field, row.start});
   for (Field field : kLockedFields) {
     // The next "Activate Initial " starts a new Masterfile from the start value typed now.

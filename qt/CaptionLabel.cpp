@@ -114,8 +114,11 @@ QRect CaptionLabel::ContentsBox() const {
 }
 
 QRectF CaptionLabel::TextBox() const {
-  const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-  return QRectF(ContentsBox()).adjusted(pad, 0, -pad, 0);
+  if (!textBox_) {
+    const double pad = frameWidth() > 0 ? 1.0 : 0.0;
+    textBox_ = QRectF(ContentsBox()).adjusted(pad, 0, -pad, 0);
+  }
+  return *textBox_;
 }
 
 void CaptionLabel::resizeEvent(QResizeEvent* event) {
@@ -200,6 +203,7 @@ const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const { return recent_.F
 
 void CaptionLabel::BoxOrFontChanged() {
   contentsBox_.reset();
+  textBox_.reset();
   lineBox_.reset();
   recent_.Clear();  // shapes for another font or box
 }
@@ -308,7 +312,8 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
   Paint(painter, event->rect(), Ground::Filled);
 }
 
-void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground) {
+void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground,
+                         PainterHolds* holds) {
   if (ground == Ground::ToFill && autoFillBackground())
     painter.fillRect(exposed, palette().brush(QPalette::Window));
   // A repaint of changed characters lies inside the border, which then needs no drawing, and
@@ -317,8 +322,12 @@ void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground)
     DrawBorder(painter);
     painter.setClipRect(ContentsBox(), Qt::IntersectClip);
   }
-  // A sheet's painter often has them already, from the cell before.
-  if (painter.font() != font()) painter.setFont(font());
+  // A sheet's painter often has them already, from the cell before; fonts of one face are equal.
+  const ShapedLine::Face* face = Lines().face;
+  if (!holds || !face || holds->fontFace != face) {
+    if (painter.font() != font()) painter.setFont(font());
+    if (holds) holds->fontFace = face;
+  }
   const QColor& ink =
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
   if (painter.pen().color() != ink || painter.pen().style() != Qt::SolidLine) painter.setPen(ink);

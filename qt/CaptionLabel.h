@@ -36,7 +36,11 @@ class CaptionLabel : public Mirrored<QFrame> {
   // Draws the label's `exposed` part, in its own coordinates, with `painter` standing at its top
   // left; its ground too unless the toolkit filled it already.
   enum class Ground { ToFill, Filled };
-  void Paint(QPainter& painter, const QRect& exposed, Ground ground);
+  // What a painter that draws several labels in turn holds from the one drawn before.
+  struct PainterHolds {
+    const ShapedLine::Face* fontFace = nullptr;  // the face of the font it was given last
+  };
+  void Paint(QPainter& painter, const QRect& exposed, Ground ground, PainterHolds* holds = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -95,6 +99,7 @@ class CaptionLabel : public Mirrored<QFrame> {
   // The box inside the frame, found again after a resize, a new border, font or style: the
   // widget's margins are dear to ask for on every change of a reading.
   mutable std::optional<QRect> contentsBox_;
+  mutable std::optional<QRectF> textBox_;
   mutable std::optional<LineBox> lineBox_;  // found again with the box
   Qt::Alignment alignment_ = Qt::AlignLeft;
   // The latest shapes: a reading that wavers between a few values is shaped once for each of
