@@ -10,10 +10,7 @@ namespace {
 
 // A computed byte value goes through its decimal text first, so that arithmetic noise such
 // as 255.49999999999997 is read as the 255.5 it stands for; halves round to even.
-int ByteValue(double value) {
-  double settled = core::ReadNumber(core::NumberText(value)).value_or(value);
-  return static_cast<int>(std::nearbyint(settled));
-}
+int ByteValue(double value) { return static_cast<int>(std::nearbyint(core::SettledNumber(value))); }
 
 }  // namespace
 
@@ -41,8 +38,8 @@ RawCounts PortCard::Sweep(const CardProfile& p) {
     ports_.agOutp(p.initAdress, channel);
     ports_.agOutp(p.clearAdRegister, 0);
     // The conversion time is covered by these reads; their bytes mean nothing.
-    for (int i = 0; i < p.lowByteConversionCount; ++i) ports_.Aginp(p.lowByteAdConversion);
-    for (int i = 0; i < p.highByteConversionCount; ++i) ports_.Aginp(p.highByteAdConversion);
+    ports_.DiscardReads(p.lowByteAdConversion, p.lowByteConversionCount);
+    ports_.DiscardReads(p.highByteAdConversion, p.highByteConversionCount);
     int high = ports_.Aginp(p.inputAdHighByteData) % p.numbers.highByteModulus;
     int low = ports_.Aginp(p.inputAdLowByteData);
     counts[channel] = high * 256 + low;

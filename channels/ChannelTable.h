@@ -4,6 +4,7 @@
 // for logging: channel 0 alone, or channels 0 to N.
 
 #include <array>
+#include <cstdint>
 
 #include "acquisition/InputSweep.h"
 #include "channels/UnitText.h"
@@ -52,6 +53,21 @@ class ChannelTable {
   // Whether a channel's values are chosen for logging, as its labels show it.
   bool IsChosen(int channel) const;
   void ClearLogFlags() { logFlag.fill(0); }
+
+ private:
+  // What a channel's unit value and text were last computed from and came to: inputs and
+  // results that stand as they were then give the same again.
+  struct Computed {
+    bool valid = false;
+    int rawCount = 0;
+    int digits = 0;
+    std::array<std::uint64_t, 5> numbers{};  // the settings, the counts a volt and the value
+    UnitText text;
+
+    void Keep(const Channel& channel, double countsPerVolt, int digits);
+    bool StandsFor(const Channel& channel, double countsPerVolt, int digits) const;
+  };
+  std::array<Computed, core::kChannelCount> computed_{};
 };
 
 }  // namespace channels

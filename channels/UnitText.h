@@ -5,6 +5,7 @@
 // form " 0 ".
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace channels {
@@ -14,12 +15,14 @@ class UnitText {
   UnitText() = default;  // nothing computed yet
   static UnitText Text(std::string text) { return UnitText(std::move(text)); }
   static UnitText ZeroNumber() { return UnitText(Zero{}); }
+  // Becomes Text(text), written into the room a text held before left.
+  void SetText(std::string_view text);
 
   bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
   bool IsZeroNumber() const { return std::holds_alternative<Zero>(value_); }
 
   // As the unit label shows it.
-  std::string Display() const;
+  const std::string& Display() const;
   // As a log file writes it: the text, or " 0 " for the number 0.
   std::string LogForm() const;
   // Its numeric value: the number the text starts with, 0 for the number 0 or nothing.

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace core {
 
@@ -15,7 +18,7 @@ namespace {
 
 // The significant digits (no trailing zeros) and the decimal exponent of the leading one.
 struct Significant {
-  char digits[20];
+  char digits[32];  // room to copy 16 from any of the first 16
   int count = 0;
   int exponent = 0;
 };
@@ -35,21 +38,120 @@ Significant FromScientific(const char* first, const char* last) {
   return s;
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^k for k = 0..27, the powers that fit 64 bits.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
+constexpr std::uint64_t kLeast15Digits = 100000000000000;    // 10^14
+constexpr std::uint64_t kBeyond15Digits = 1000000000000000;  // 10^15
+
+// The "00" to "99" of the two-digit numbers.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// The digits of a number below 10^(2 x pairs), two at a time from the last, into `digits`.
+void PutPairs(std::uint32_t number, int pairs, char* digits) {
+  for (int at = 2 * (pairs - 1); at >= 0; at -= 2) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(number % 100);
+    number /= 100;
+    digits[at] = kDigitPairs[pair];
+    digits[at + 1] = kDigitPairs[pair + 1];
+  }
+}
+
+// The 15 digits of a number from 10^14 to 10^15 - 1: its first 7 and last 8 apart, so that
+// the two runs of divisions do not wait for each other.
+void PutFifteenDigits(std::uint64_t number, char* digits) {
+  constexpr std::uint64_t kLastEight = 100000000;
+  const auto first = static_cast<std::uint32_t>(number / kLastEight);
+  const auto last = static_cast<std::uint32_t>(number % kLastEight);
+  digits[0] = static_cast<char>('0' + first / 1000000);
+  PutPairs(first % 1000000, 3, digits + 1);
+  PutPairs(last, 4, digits + 7);
+}
+
+// 10^-13 to 10^14 as doubles: near enough to tell the power of ten of the leading digit but
+// at its very border, where the integers below decide.
+constexpr std::array<double, 28> kPowersOfTen = {
+    1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+    1e1,   1e2,   1e3,   1e4,   1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+constexpr int kLeastExponent = -13;
+
+// The 15 significant digits of a normal, positive value from 1e-13 up to 1e15, worked out in
+// integers: value x 10^(14 - exponent) = mantissa x 5^k x 2^(binary exponent + k), rounded half
+// to even on the exact product, as the 15-digit text of to_chars rounds it. False outside.
+bool SignificantByIntegers(double value, Significant& s) {
+  if (!(value >= kPowersOfTen.front() && value < 1e15)) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1075;  // value = mantissa x 2^it
+  // floor(log10 of 2^(binaryExponent + 52)): the leading digit's power, or one below it.
+  int exponent = ((binaryExponent + 52) * 78913) >> 18;
+  const auto power = static_cast<std::size_t>(exponent + 1 - kLeastExponent);
+  if (power < kPowersOfTen.size() && value >= kPowersOfTen[power]) ++exponent;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = 14 - exponent;
+    if (k < 0 || k >= static_cast<int>(kPowersOfFive.size())) return false;
+    const Wide product = static_cast<Wide>(mantissa) * kPowersOfFive[static_cast<std::size_t>(k)];
+    const int shift = -(binaryExponent + k);  // a right shift: the value is below 2^53
+    if (shift <= 0 || shift > 126) return false;
+    Wide whole = product >> shift;
+    if (whole >= kBeyond15Digits) {
+      ++exponent;
+      continue;
+    }
+    if (whole < kLeast15Digits) {
+      --exponent;
+      continue;
+    }
+    const Wide rest = product & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    auto digits = static_cast<std::uint64_t>(whole);
+    if (digits == kBeyond15Digits) {  // rounded up to the next power of ten
+      digits = kLeast15Digits;
+      ++exponent;
+    }
+    s.exponent = exponent;
+    PutFifteenDigits(digits, s.digits);
+    s.count = 15;
+    while (s.digits[s.count - 1] == '0') --s.count;  // the leading digit is no zero
+    return true;
+  }
+  return false;
+}
+
 // 15 significant digits of a finite, positive value. For a normal double the shortest text that
 // reads back as the value is those digits whenever it has no more than 15: the value lies within
 // half a unit of its last bit of that text, far inside half a unit of the 15th digit. A
 // subnormal one has fewer bits than that.
-Significant SignificantDigits(double value) {
+void SignificantDigits(double value, Significant& s) {
+  if (SignificantByIntegers(value, s)) return;
   char buffer[40];
   if (value >= std::numeric_limits<double>::min()) {
     auto shortest =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    Significant s = FromScientific(buffer, shortest.ptr);
-    if (s.count <= 15) return s;
+    s = FromScientific(buffer, shortest.ptr);
+    if (s.count <= 15) return;
   }
   auto rounded =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  return FromScientific(buffer, rounded.ptr);
+  s = FromScientific(buffer, rounded.ptr);
 }
 
 // The texts of the values written lately: a tick writes the same readings again and again.
@@ -59,9 +161,11 @@ class RecentTexts {
     const Slot& slot = slots_[Index(bits)];
     return slot.used && slot.bits == bits ? &slot.text : nullptr;
   }
-  void Keep(std::uint64_t bits, const std::string& text) {
+  void Keep(std::uint64_t bits, std::string_view text) {
     Slot& slot = slots_[Index(bits)];
-    slot = {bits, text, true};
+    slot.bits = bits;
+    slot.text.assign(text);  // in the room the slot's last text left
+    slot.used = true;
   }
 
  private:
@@ -77,41 +181,81 @@ class RecentTexts {
   std::array<Slot, std::size_t{1} << kSlotBits> slots_;
 };
 
-std::string Compose(double value) {
-  const Significant s = SignificantDigits(std::fabs(value));
-  const std::string_view digits(s.digits, static_cast<std::size_t>(s.count));
-  const int integerDigits = s.exponent + 1;  // digits before the decimal point
-  std::string text;
-  text.reserve(static_cast<std::size_t>(s.count + std::abs(integerDigits) + 3));
-  if (value < 0) text += '-';
-  if (integerDigits <= 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-integerDigits), '0');
-    text += digits;
-  } else if (integerDigits >= s.count) {
-    text += digits;
-    text.append(static_cast<std::size_t>(integerDigits - s.count), '0');
-  } else {
-    text += digits.substr(0, static_cast<std::size_t>(integerDigits));
-    text += '.';
-    text += digits.substr(static_cast<std::size_t>(integerDigits));
+// The text of a finite, nonzero value; room for the longest, "-0." with 323 zeros and digits.
+class Composed {
+ public:
+  explicit Composed(double value) {
+    Significant s;
+    SignificantDigits(std::fabs(value), s);
+    const int integerDigits = s.exponent + 1;  // digits before the decimal point
+    if (value < 0) Put('-');
+    if (integerDigits <= 0) {
+      Put('0');
+      Put('.');
+      Zeros(-integerDigits);
+      Put(s.digits, s.count);
+    } else if (integerDigits >= s.count) {
+      Put(s.digits, s.count);
+      Zeros(integerDigits - s.count);
+    } else {
+      Put(s.digits, integerDigits);
+      Put('.');
+      Put(s.digits + integerDigits, s.count - integerDigits);
+    }
   }
-  return text;
+  std::string_view Text() const { return {text_, length_}; }
+
+ private:
+  void Put(char c) { text_[length_++] = c; }
+  // Up to 16 of the digits: a whole 16 are copied, in one move, and those beyond overwritten
+  // or left unused.
+  void Put(const char* chars, int count) {
+    std::memcpy(text_ + length_, chars, 16);
+    length_ += static_cast<std::size_t>(count);
+  }
+  void Zeros(int count) {
+    std::fill_n(text_ + length_, count, '0');
+    length_ += static_cast<std::size_t>(count);
+  }
+  char text_[368];  // the longest text and 16 to copy beyond it
+  std::size_t length_ = 0;
+};
+
+// The texts of no number and of zero, which the cache never holds.
+std::optional<std::string_view> SpecialText(double value) {
+  // Never "0" for a value that is no number: it would pass for a real reading.
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0) return "0";
+  return std::nullopt;
+}
+
+RecentTexts& Recent() {
+  thread_local RecentTexts recent;
+  return recent;
 }
 
 }  // namespace
 
 std::string NumberText(double value) {
-  // Never "0" for a value that is no number: it would pass for a real reading.
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  if (value == 0) return "0";
-  thread_local RecentTexts recent;
+  if (std::optional<std::string_view> special = SpecialText(value)) return std::string(*special);
+  RecentTexts& recent = Recent();
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if (const std::string* known = recent.Find(bits)) return *known;
-  std::string text = Compose(value);
-  recent.Keep(bits, text);
-  return text;
+  const Composed text(value);
+  recent.Keep(bits, text.Text());
+  return std::string(text.Text());
+}
+
+std::string ValueText(double value, int count) {
+  if (count <= 0) return {};
+  if (std::optional<std::string_view> special = SpecialText(value)) return Cut(*special, count);
+  RecentTexts& recent = Recent();
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (const std::string* known = recent.Find(bits)) return Cut(*known, count);
+  const Composed text(value);
+  recent.Keep(bits, text.Text());
+  return Cut(text.Text(), count);
 }
 
 std::string Cut(std::string_view text, int count) {
@@ -306,9 +450,48 @@ std::optional<double> ReadLeadingNumber(std::string_view text) { return ReadStar
 
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value_or(0); }
 
+double SettledNumber(double value) {
+  if (value == 0) return 0.0;               // "0", also for -0
+  if (!std::isfinite(value)) return value;  // "nan" and "inf" read as no number
+  const auto throughText = [value] { return ReadNumber(NumberText(value)).value_or(value); };
+  Significant s;
+  if (!SignificantByIntegers(std::fabs(value), s)) return throughText();
+  const int power = s.exponent - (s.count - 1);  // of the last digit
+  if (-power >= static_cast<int>(std::size(kExactPowersOfTen))) return throughText();
+  // The digits and their power of ten are exact doubles: one operation rounds them as reading
+  // their text does.
+  std::uint64_t digits = 0;
+  for (int i = 0; i < s.count; ++i)
+    digits = digits * 10 + static_cast<std::uint64_t>(s.digits[i] - '0');
+  const double settled = power < 0 ? static_cast<double>(digits) / kExactPowersOfTen[-power]
+                                   : static_cast<double>(digits) * kExactPowersOfTen[power];
+  return value < 0 ? -settled : settled;
+}
+
+namespace {
+
+// floor(scaled) through a 64-bit integer: exact, since every double at or above 2^52 is whole.
+double FloorWhole(double scaled) {
+  constexpr double kIntegerRoom = 0x1p63;
+  if (!(std::fabs(scaled) < kIntegerRoom)) return std::floor(scaled);  // also nan and inf
+  // Cut towards zero, then one down for a negative value with a fraction.
+  auto whole = static_cast<std::int64_t>(scaled);
+  if (static_cast<double>(whole) > scaled) --whole;
+  // floor keeps the sign of a zero: -0 stays -0.
+  return whole == 0 ? std::copysign(0.0, scaled) : static_cast<double>(whole);
+}
+
+}  // namespace
+
 double FloorToDecimals(double value, int decimals) {
-  double scale = std::pow(10.0, decimals);
-  return std::floor(value * scale) / scale;
+  constexpr int kExactPowers = static_cast<int>(std::size(kExactPowersOfTen));
+  if (decimals < 0 || decimals >= kExactPowers) {
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(value * scale) / scale;
+  }
+  // The table holds exactly what pow gives for these powers.
+  const double scale = kExactPowersOfTen[decimals];
+  return FloorWhole(value * scale) / scale;
 }
 
 }  // namespace core

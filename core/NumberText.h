@@ -16,7 +16,7 @@ std::string NumberText(double value);
 std::string Cut(std::string_view text, int count);
 
 // NumberText cut to `count` characters.
-inline std::string ValueText(double value, int count) { return Cut(NumberText(value), count); }
+std::string ValueText(double value, int count);
 
 // A text reads as a number when it is: optional blanks, an optional sign, digits with at most
 // one ".", an optional exponent (e or E, optional sign, digits), optional blanks, and nothing
@@ -42,6 +42,10 @@ class PrecisionOf {
 double LeadingNumber(std::string_view text);
 // The same, but none when the text does not start with a number.
 std::optional<double> ReadLeadingNumber(std::string_view text);
+
+// What ReadNumber makes of NumberText(value), and the value itself when that is no number: the
+// value settled to its 15 digits, with no text written and read.
+double SettledNumber(double value);
 
 // Truncation towards minus infinity to the given number of decimals.
 double FloorToDecimals(double value, int decimals);

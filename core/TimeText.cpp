@@ -1,15 +1,81 @@
 #include "core/TimeText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace core {
 
 namespace {
 
-std::string TwoDigits(std::int64_t value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
+// A date or time text written in place: its parts are small numbers, far inside the room.
+class TextBuffer {
+ public:
+  void Number(std::int64_t value) {
+    length_ =
+        static_cast<std::size_t>(std::to_chars(End(), text_ + sizeof text_, value).ptr - text_);
+  }
+  // Below 10 with a leading zero.
+  void TwoDigits(std::int64_t value) {
+    if (value < 10) Put('0');
+    Number(value);
+  }
+  void Put(char c) {
+    if (length_ < sizeof text_) text_[length_++] = c;
+  }
+  void Put(std::string_view text) {
+    std::copy(text.begin(), text.end(), End());
+    length_ += text.size();
+  }
+  void Clear() { length_ = 0; }
+  std::string_view View() const { return {text_, length_}; }
+  std::string Text() const { return std::string(View()); }
+
+ private:
+  char* End() { return text_ + length_; }
+  char text_[128];
+  std::size_t length_ = 0;
+};
+
+void PutCivilDate(TextBuffer& text, std::int64_t day) {
+  const LocalDateTime date = CivilFromSeconds(day * kSecondsPerDay);
+  const int yy = ((date.year % 100) + 100) % 100;
+  text.Number(date.month);
+  text.Put('/');
+  text.Number(date.day);
+  text.Put('/');
+  text.TwoDigits(yy);
+}
+
+// The date of the day asked for last: every clock text of a day has it.
+struct LastDate {
+  std::optional<std::int64_t> day;
+  TextBuffer text;
+};
+
+void PutDate(TextBuffer& text, std::int64_t day) {
+  thread_local LastDate last;
+  if (last.day != day) {
+    last.text.Clear();
+    PutCivilDate(last.text, day);
+    last.day = day;
+  }
+  text.Put(last.text.View());
+}
+
+void PutTimeOfDay(TextBuffer& text, std::int64_t secondOfDay) {
+  secondOfDay = ((secondOfDay % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+  const std::int64_t hour = secondOfDay / 3600;
+  text.Number(hour % 12 == 0 ? 12 : hour % 12);
+  text.Put(':');
+  text.TwoDigits(secondOfDay / 60 % 60);
+  text.Put(':');
+  text.TwoDigits(secondOfDay % 60);
+  text.Put(hour < 12 ? " AM" : " PM");
 }
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
@@ -108,25 +174,28 @@ bool NumericSeparator(const std::string& separator) {
 }  // namespace
 
 std::string DateText(std::int64_t day) {
-  LocalDateTime date = CivilFromSeconds(day * kSecondsPerDay);
-  int yy = ((date.year % 100) + 100) % 100;
-  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" + TwoDigits(yy);
+  TextBuffer text;
+  PutDate(text, day);
+  return text.Text();
 }
 
 std::string TimeOfDayText(std::int64_t secondOfDay) {
-  secondOfDay = ((secondOfDay % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
-  std::int64_t hour = secondOfDay / 3600;
-  std::int64_t hour12 = hour % 12 == 0 ? 12 : hour % 12;
-  return std::to_string(hour12) + ":" + TwoDigits(secondOfDay / 60 % 60) + ":" +
-         TwoDigits(secondOfDay % 60) + (hour < 12 ? " AM" : " PM");
+  TextBuffer text;
+  PutTimeOfDay(text, secondOfDay);
+  return text.Text();
 }
 
 std::string TimeText(TimePoint time) {
   std::int64_t seconds = time.WholeSeconds();
   std::int64_t day = FloorDiv(seconds, kSecondsPerDay);
   bool midnight = time.micros == day * kSecondsPerDay * TimePoint::kMicrosPerSecond;
-  if (midnight) return DateText(day);
-  return DateText(day) + " " + TimeOfDayText(seconds - day * kSecondsPerDay);
+  TextBuffer text;
+  PutDate(text, day);
+  if (!midnight) {
+    text.Put(' ');
+    PutTimeOfDay(text, seconds - day * kSecondsPerDay);
+  }
+  return text.Text();
 }
 
 std::optional<std::int64_t> ReadDate(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "forms/Control.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,11 +13,11 @@ namespace {
 struct HeldBack {
   int depth = 0;
   std::vector<Control*> controls;
+  std::uint64_t flushes = 0;  // a change held back before the last of them has been sent
 };
-HeldBack& Held() {
-  static HeldBack held;
-  return held;
-}
+// Constant-initialized: nothing to construct on first use, however early.
+constinit HeldBack held;
+HeldBack& Held() { return held; }
 
 }  // namespace
 
@@ -35,6 +36,7 @@ void EventBatch::Flush() {
     const std::vector<Control*> controls = std::exchange(Held().controls, {});
     for (Control* control : controls) control->SendHeldBack();
   }
+  ++Held().flushes;
 }
 
 EventBatch::Pause::Pause() : depth_(Held().depth) {
@@ -58,14 +60,37 @@ Control::Design Control::Shown() const {
 }
 
 void Control::Remember() {
-  if (!Holding() || shownBefore_) return;
+  if (!observer_ || !Holding() || shownBefore_) return;
   shownBefore_ = Shown();
   RememberOwn();
 }
 
+void Control::SetObserver(Observer observer) {
+  observer_ = std::move(observer);
+  if (!observer_) return;
+  // What changed unobserved earlier in the open batch is sent when it ends, as if observed.
+  const unsigned unobserved = std::exchange(unobserved_, 0u);
+  if (unobserved == 0 || !Holding() || unobservedSince_ != Held().flushes) return;
+  heldBack_ |= unobserved;
+  unknownBefore_ |= unobserved;
+  if (EventBatch::Open()) Queue();
+}
+
+void Control::KeepUnobserved(Property property) {
+  if (!Holding()) return;
+  if (unobservedSince_ != Held().flushes) unobserved_ = 0;
+  unobserved_ |= Bit(property);
+  unobservedSince_ = Held().flushes;
+}
+
 void Control::Notify(Property property) {
+  // Nothing mirrors the control: nothing to keep, but for an observer that comes in the batch.
+  if (!observer_) {
+    KeepUnobserved(property);
+    return;
+  }
   if (!Holding()) {
-    if (observer_) observer_(*this, property);
+    observer_(*this, property);
     return;
   }
   if (!shownBefore_) {
@@ -94,6 +119,7 @@ void Control::SendHeldBack() {
   queued_ = false;
   // A control's own batch sends when it ends.
   if (batchDepth_ > 0) return;
+  unobserved_ = 0;
   const unsigned changed = std::exchange(heldBack_, 0u);
   const unsigned unknown = std::exchange(unknownBefore_, 0u);
   for (unsigned bit = 0; bit <= static_cast<unsigned>(Property::Timer); ++bit) {

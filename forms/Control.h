@@ -122,7 +122,8 @@ class Control {
   core::Event<> onDoubleClick;
   core::Event<double, double> onMouseMove;  // x, y
 
-  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+  // An observer set inside a batch is also sent what changed in it before.
+  void SetObserver(Observer observer);
 
   // The properties as they are now become the control's design: what it shows when its window
   // is loaded, before any code has run.
@@ -195,6 +196,8 @@ class Control {
   // Sends what the batches held back, each property only when it shows otherwise than before.
   void SendHeldBack();
   bool ShowsAsBefore(Property property, unsigned held) const;
+  // Notes a change held back while there is no observer.
+  void KeepUnobserved(Property property);
 
   ControlKind kind_;
   std::string name_;
@@ -218,6 +221,9 @@ class Control {
   // changed before it was kept and is always sent.
   std::optional<Design> shownBefore_;
   unsigned unknownBefore_ = 0;
+  // Properties changed while held back with no observer, since the flush counted here.
+  unsigned unobserved_ = 0;
+  std::uint64_t unobservedSince_ = 0;
   Observer observer_;
   std::optional<Design> design_;  // none until KeepDesign
 };

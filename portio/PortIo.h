@@ -14,6 +14,11 @@ class PortIo {
   // Callers pass channel numbers 0..15, the value 0 and DA bytes 0..256; a byte port keeps
   // 0..255, so an implementation writes a value above 255 as 255.
   virtual void agOutp(std::int16_t port, int value) = 0;
+  // `count` reads of the port whose bytes are not wanted, only the time they take: those Aginp
+  // calls, unless a bus knows what they come to without making them.
+  virtual void DiscardReads(std::int16_t port, int count) {
+    for (int i = 0; i < count; ++i) Aginp(port);
+  }
 };
 
 // What a byte port keeps of a value passed to agOutp.
@@ -26,6 +31,7 @@ class NullPortIo : public PortIo {
  public:
   int Aginp(std::int16_t) override { return 0xFF; }
   void agOutp(std::int16_t, int) override {}
+  void DiscardReads(std::int16_t, int) override {}
 };
 
 }  // namespace portio

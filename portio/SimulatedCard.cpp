@@ -224,6 +224,23 @@ int SimulatedCard::Aginp(std::int16_t port) {
   return kEmptyBus;
 }
 
+void SimulatedCard::DiscardReads(std::int16_t port, int count) {
+  if (count <= 0) return;
+  switch (RolesOf(port).input) {
+    case InputRole::LowWait:
+      if (converting_) lowWaits_ += count;
+      break;
+    case InputRole::HighWait:
+      // The low waits stay as they are meanwhile: each read finds them as the first did.
+      if (converting_ && lowWaits_ >= registers_.lowWaitsNeeded) highWaits_ += count;
+      break;
+    case InputRole::HighData:
+    case InputRole::LowData:
+    case InputRole::None:
+      break;
+  }
+}
+
 void SimulatedCard::agOutp(std::int16_t port, int value) {
   OutputRole role = RolesOf(port).output;
   // The select and clear registers may share one port: it clears when a clear is expected.

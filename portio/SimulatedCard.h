@@ -43,6 +43,8 @@ class SimulatedCard : public PortIo {
 
   int Aginp(std::int16_t port) override;
   void agOutp(std::int16_t port, int value) override;
+  // The status reads counted at once: they change nothing but the counts of waits.
+  void DiscardReads(std::int16_t port, int count) override;
 
   std::string Type() const;
   int Resolution() const;

@@ -12,6 +12,7 @@
 #include "acquisition/SamplingTick.h"
 #include "core/ChannelCount.h"
 #include "core/Event.h"
+#include "core/NumberText.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 
@@ -229,6 +230,23 @@ TEST(ScanInputs, HighByteBitsAboveTheResolutionAreDropped) {
   }
 }
 
+TEST(ScanInputs, ReadsWhoseBytesAreNotWantedCountAsMadeOnTheSimulatedCard) {
+  // Through the recorder every read is made one by one; the card counts them at once.
+  for (const char* physical : kCardTypes)
+    for (const char* swept : kCardTypes) {
+      std::int64_t now = 0;
+      portio::SimulatedCard direct(physical, [&now] { return now; });
+      portio::SimulatedCard readOneByOne(physical, [&now] { return now; });
+      direct.AttachVessel();
+      readOneByOne.AttachVessel();
+      portio::RecordingPortIo recorder(readOneByOne);
+      CardModel card;
+      card.cardType = swept;
+      for (int sweep = 0; sweep < 3; ++sweep, now += 1000000)
+        ASSERT_EQ(ScanInputs(direct, card), ScanInputs(recorder, card)) << physical << swept;
+    }
+}
+
 TEST(InputVolts, TruncatedToFiveDecimals) {
   struct Case {
     int count;
@@ -239,6 +257,22 @@ TEST(InputVolts, TruncatedToFiveDecimals) {
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(ShownInputVolts(c.count, std::ldexp(1.0, c.resolution) / 10), c.volts)
         << c.count;
+}
+
+TEST(InputVolts, TextsFromTheTableAreThoseOfTheVoltsOfEveryCount) {
+  for (const char* type : kCardTypes) {
+    const CardProfile& profile = *FindCardProfile(type);
+    const double countsPerVolt = profile.numbers.countsPerVolt;
+    const int top = profile.numbers.topCount;
+    InputVoltsTexts texts(countsPerVolt, top);
+    // Each count twice: worked out, then read from the table; beyond the range on the spot.
+    for (int round = 0; round < 2; ++round)
+      for (int count = -2; count <= top + 2; ++count)
+        ASSERT_EQ(texts.Text(count), core::NumberText(ShownInputVolts(count, countsPerVolt)))
+            << type << " " << count;
+  }
+  InputVoltsTexts noCard(0, -1);
+  EXPECT_EQ(noCard.Text(5), "0");
 }
 
 TEST(DaBytes, PairsForTheVoltage) {

@@ -85,6 +85,28 @@ TEST(ComputeUnitValues, BelowRangeKeepsTheLastValueAndZeroCountGivesTheOffset) {
   EXPECT_TRUE(table.channels[1].unitText.IsZeroNumber());
 }
 
+TEST(ComputeUnitValues, AnythingChangedSinceTheLastTimeIsComputedAgain) {
+  ChannelTable table;
+  channels::Channel& channel = table.channels[1];
+  channel.rawCount = 2048;  // 5 V
+  const auto computed = [&](double countsPerVolt, int digits) {
+    table.ComputeUnitValues(countsPerVolt, digits);
+    return channel.unitText.Display();
+  };
+  EXPECT_EQ(computed(k12Bit, 6), "5");
+  channel.scaleMultiplicator = 2.5;
+  EXPECT_EQ(computed(k12Bit, 6), "12.5");
+  EXPECT_EQ(computed(k12Bit, 2), "12");
+  EXPECT_EQ(computed(k12Bit * 2, 2), "6.");
+  channel.unitText = UnitText::Text("written elsewhere");
+  EXPECT_EQ(computed(k12Bit * 2, 2), "6.");
+  channel.rawCount = 4096;
+  EXPECT_EQ(computed(k12Bit * 2, 6), "12.5");
+  channel.rangeReduction = 6;
+  EXPECT_EQ(computed(k12Bit * 2, 6), "0");  // the number 0
+  EXPECT_EQ(channel.unitValue, 12.5);       // kept below the range
+}
+
 TEST(SelectLogChannel, ChannelZeroAloneOrChannelsZeroToN) {
   struct Case {
     std::vector<int> clicks;

@@ -82,6 +82,23 @@ TEST(NumberText, AgreesWithThePrintfRuleOverEveryMagnitude) {
     EXPECT_EQ(NumberText(again), ReferenceNumberText(again)) << again;
 }
 
+TEST(NumberText, AHalfAtTheSixteenthDigitRoundsToEven) {
+  // Exact halves: the 15 digits are rounded from the exact binary value, not from a shorter text.
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {123456789012345.5, "123456789012346"},   {123456789012344.5, "123456789012344"},
+      {-123456789012344.5, "-123456789012344"}, {100000000000000.5, "100000000000000"},
+      {999999999999999.5, "1000000000000000"},  {12345678901234.25, "12345678901234.2"},
+      {12345678901234.75, "12345678901234.8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberText(c.value), c.text) << c.text;
+    EXPECT_EQ(NumberText(c.value), ReferenceNumberText(c.value)) << c.text;
+  }
+}
+
 TEST(NumberText, CutKeepsTheFirstCharacters) {
   EXPECT_EQ(ValueText(123.456789, 6), "123.45");
   EXPECT_EQ(ValueText(1234567.8, 6), "123456");
@@ -173,6 +190,77 @@ TEST(PrecisionOf, DropsWhatLiesBelowTheFifteenthDigitOfTheMagnitude) {
   EXPECT_EQ(core::PrecisionOf(1).Round(1.0 / 3), 0.33333333333333);  // 15 digits of 1.0...
   EXPECT_EQ(core::PrecisionOf(5e20).Round(5e20 + 1), 5e20 + 1);      // nothing below a unit to drop
   EXPECT_EQ(core::PrecisionOf(0).Round(7), 7);
+}
+
+TEST(FloorToDecimals, GivesWhatFloorOverAPowerOfTenGives) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,
+                           -0.0,
+                           1e-300,
+                           -1e-300,
+                           std::numeric_limits<double>::denorm_min(),
+                           0.000009999999,
+                           0.00001,
+                           -0.00001,
+                           2.0 / 3.0,
+                           -2.0 / 3.0,
+                           0.1 + 0.2,
+                           4095 / 409.6,
+                           16383 / 1638.4,
+                           9.99999999999,
+                           -9.99999999999,
+                           123456.789012345,
+                           -0.999999,
+                           -1.0,
+                           1e13 + 0.5,
+                           92233720368547.75,   // x 1e5 just below 2^63
+                           92233720368547.77,   // x 1e5 at 2^63
+                           -92233720368547.77,  // x 1e5 at -2^63
+                           4503599627370495.5,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::max(),
+                           inf,
+                           -inf,
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double value : values)
+    for (int decimals : {-3, 0, 1, 5, 9, 15, 22, 23, 30}) {
+      const double scale = std::pow(10.0, decimals);
+      const double expected = std::floor(value * scale) / scale;
+      const double floored = FloorToDecimals(value, decimals);
+      // Bit for bit: the sign of a zero and a nan count too.
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(floored), std::bit_cast<std::uint64_t>(expected))
+          << value << " to " << decimals;
+    }
+}
+
+TEST(SettledNumber, IsTheNumberTheTextReadsBackAs) {
+  const auto throughText = [](double value) {
+    return ReadNumber(NumberText(value)).value_or(value);
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                255.49999999999997,
+                                159.49999999999997,
+                                2.0 / 3.0,
+                                1e-8,
+                                1.2345678901234567e-9,
+                                999999999999999.5,
+                                1e15,
+                                1e300,
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int> power(-12, 16);
+  for (int i = 0; i < 100000; ++i) {
+    const double mantissa = std::ldexp(static_cast<double>(random() >> 11), -53);
+    values.push_back((i % 2 ? 1 : -1) * mantissa * std::pow(10.0, power(random)));
+  }
+  for (double value : values)
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(SettledNumber(value)),
+              std::bit_cast<std::uint64_t>(throughText(value)))
+        << value;
 }
 
 TEST(LeadingNumber, TakesTheNumberAtTheStart) {

@@ -24,7 +24,10 @@ class ExitTest : public testsupport::ProgramTest {
 };
 
 TEST_F(ExitTest, ExitAndClosingTheMainWindowAreRefusedWhileLogging) {
-  program.SetLoggerRunning(true);
+  ComposeShortRamp();
+  program.MainForm().Text7.SetText("4");  // again, after the composer's 0 V
+  program.MainForm().FindMenu("Start_logger")->Click();
+  Traffic();
   program.MainForm().Command3D1.Click();
   program.CloseWindow(program.MainForm());
   EXPECT_EQ(quits, 0);

@@ -363,6 +363,41 @@ TEST(EventBatch, ARestoreAControlsOwnBatchAndADestroyedControlAreSentRight) {
                                                     Said(picture, forms::Property::Drawing)}));
 }
 
+TEST(EventBatch, AnObserverSetInsideABatchIsSentWhatChangedThereBeforeIt) {
+  forms::Form form("Tavlor1");
+  auto& label = form.Add<forms::Label>("Label1");
+  auto& picture = form.Add<forms::Picture>("Picture1");
+  auto& earlier = form.Add<forms::Label>("Label2");
+  auto& flushed = form.Add<forms::Label>("Label3");
+  auto& outside = form.Add<forms::Label>("Label4");
+  {
+    const forms::EventBatch event;
+    earlier.SetText("sent to nobody");
+  }
+  outside.SetText("read by the observer when it comes");
+  Told told;
+  told.Watch(outside);
+  {
+    const forms::EventBatch event;
+    flushed.SetText("2");
+    forms::EventBatch::Flush();  // sent then, to nobody
+    label.SetText("1");
+    label.SetVisible(false);
+    told.Watch(flushed);
+    told.Watch(label);
+    told.Watch(earlier);
+    {
+      const forms::Control::Batch plot(picture);
+      picture.LineTo(1, 1);
+      told.Watch(picture);
+    }
+    EXPECT_TRUE(told.seen.empty());
+  }
+  EXPECT_EQ(told.Take(), (std::vector<std::string>{Said(label, forms::Property::Text),
+                                                    Said(label, forms::Property::Visible),
+                                                    Said(picture, forms::Property::Drawing)}));
+}
+
 TEST(ListBox, KeepsItsRecentEditsAndTellsASelectionTheTrimMoved) {
   forms::ListBox list("List1");
   for (int i = 0; i < 3; ++i) list.AddItem(std::to_string(i));

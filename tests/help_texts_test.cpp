@@ -130,7 +130,7 @@ TEST_F(HelpTextsTest, TextsThatFollowTheState) {
             "Direct D/A Output control.\nAccuracy in volts = 10 / ( 2 ^ number_of_bits ) .");
   program.MainForm().Label54.Click();  // link on
   EXPECT_EQ(After("Text7", On::Hover), "No function . ");
-  program.SetLoggerRunning(true);
+  StartLogger();
   EXPECT_EQ(After("Command3D1", On::Hover), "You must stop the logger before exit .");
   // The gain mode label still shows its caption after its help.
   EXPECT_EQ(program.MainForm().Label64.Text(), "Manual");

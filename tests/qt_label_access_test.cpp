@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,42 @@ TEST_F(MainWindowOnScreen, LabelsReadAsStaticTextNamedByTheirCaptionAlsoAfterACh
     EXPECT_EQ(label->text(QAccessible::Value).toStdString(), Caption(c.label));
     EXPECT_NE(label->text(QAccessible::Name), before);
   }
+}
+
+std::set<std::string> LabelCaptions(forms::Form& window) {
+  std::set<std::string> captions;
+  for (const auto& control : window.Controls())
+    if (dynamic_cast<const forms::Label*>(control.get()) && !control->Text().empty())
+      captions.insert(control->Text());
+  return captions;
+}
+
+// The captions file the screen reader's check looks for over the accessibility bus lists
+// exactly the main window's captions that stay as they are while the program runs, whatever the
+// day, the inputs and the output block's settings.
+TEST_F(MainWindowOnScreen, TheScreenReadersListHoldsEveryCaptionThatStays) {
+  const std::set<std::string> atStart = LabelCaptions(program.MainForm());
+  card.SetFixedCountAll(3000);
+  Enter("Text5", "3");  // the hysteresis, which the gain shows
+  clock.Advance((25LL * 3600 + 61) * 1000000);  // another day, hour, minute and second
+  Tick(3);
+  testsupport::ProgramWorld elsewhen;  // started on another day and at another time
+  elsewhen.clock.Set({2031, 7, 15, 9, 30, 45});
+  elsewhen.program.Start();
+  const std::set<std::string> atOtherStart = LabelCaptions(elsewhen.program.MainForm());
+  std::set<std::string> staying;
+  for (const std::string& caption : LabelCaptions(program.MainForm()))
+    if (atStart.count(caption) && atOtherStart.count(caption)) staying.insert(caption);
+  std::ifstream file(TAVLOR_ATSPI_CAPTIONS);
+  ASSERT_TRUE(file) << TAVLOR_ATSPI_CAPTIONS;
+  std::set<std::string> listed;
+  for (std::string line; std::getline(file, line);) listed.insert(line);
+  std::string missing;
+  for (const std::string& caption : staying)
+    if (!listed.count(caption)) missing += caption + "\n";
+  EXPECT_EQ(missing, "");
+  for (const std::string& caption : listed) EXPECT_TRUE(staying.count(caption)) << caption;
+  EXPECT_TRUE(listed.count("DAtest"));
 }
 
 TEST_F(MainWindowOnScreen, EveryLabelOfTheWindowIsNamedAndNoSheetShowsToATool) {

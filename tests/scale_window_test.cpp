@@ -71,7 +71,7 @@ TEST_F(ScaleWindowTest, RefusedEntriesGetTheStoredValuesBack) {
   Enter(s.Text2, "-1e307");  // no finite unit value at 10 V
   EXPECT_EQ(s.Text2.Text(), "10");
 
-  program.SetLoggerRunning(true);
+  StartLogger();
   for (forms::TextBox* field : {&s.Text2, &s.Text3, &s.Text4}) Enter(*field, "42");
   EXPECT_EQ(s.Text2.Text(), "10");
   EXPECT_EQ(w.reductionField[0]->BackColor(), 0x00C0C0C0u);

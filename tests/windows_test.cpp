@@ -245,7 +245,7 @@ TEST_F(ManualOutputTest, DisplayTruncatesToDigits) {
 TEST_F(ManualOutputTest, LockedWhileTheLinkIsOnOnly) {
   windows::Tavlor1& w = program.MainForm();
   w.Text7.SetText("3");
-  program.AddMasterListEntry("10");
+  StartMasterfile();
   Traffic();
   w.Text7.SetText("7");
   EXPECT_EQ(w.Text7.BackColor(), 0x00FFFFFF);
@@ -281,7 +281,7 @@ TEST_F(ManualOutputTest, HelpFollowsTheLink) {
   w.Label54.Click();  // OFF again
   w.Text7.MouseMove(0, 0);
   EXPECT_EQ(w.Label48.Text(), direct);
-  program.SetLoggerRunning(true);
+  StartLogger();
   w.Label54.Click();  // forced on while logging
   EXPECT_EQ(w.Label54.Text(), "On");
   w.Text7.MouseMove(0, 0);

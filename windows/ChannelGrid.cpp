@@ -40,6 +40,7 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
         window_.unitLabel[i]->ConnectAction([this, i] { digits_.FollowInput(i); }));
     const bool showsUnitText = channels::ShowsUnitText(i);
     connections_.push_back(window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {
+      if (!digits_.FollowsInput(i)) return;
       const channels::Channel& channel = table_.channels[i];
       digits_.InputChanged(i, showsUnitText
                                   ? channel.unitText.Display()
@@ -103,12 +104,16 @@ void ChannelGrid::ComputeUnitValues() {
   table_.ComputeUnitValues(da_.countsPerVolt, valueDigits_.digits);
 }
 
+acquisition::InputVoltsTexts& ChannelGrid::VoltsTexts() {
+  for (acquisition::InputVoltsTexts& texts : voltsTexts_)
+    if (texts.CountsPerVolt() == da_.countsPerVolt) return texts;
+  return voltsTexts_.emplace_back(da_.countsPerVolt, da_.Profile().numbers.topCount);
+}
+
 void ChannelGrid::RefreshChannelDisplay() {
-  for (int i = 0; i < kChannelCount; ++i) {
-    const channels::Channel& channel = table_.channels[i];
-    window_.voltsLabel[i]->SetText(
-        NumberText(acquisition::ShownInputVolts(channel.rawCount, da_.countsPerVolt)));
-  }
+  acquisition::InputVoltsTexts& volts = VoltsTexts();
+  for (int i = 0; i < kChannelCount; ++i)
+    window_.voltsLabel[i]->SetText(volts.Text(table_.channels[i].rawCount));
   for (int i = 0; i < kChannelCount; ++i)
     window_.unitLabel[i]->SetText(table_.channels[i].unitText.Display());
 }

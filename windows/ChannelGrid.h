@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "acquisition/DaOutput.h"
+#include "acquisition/InputSweep.h"
 #include "channels/ChannelTable.h"
 #include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
@@ -33,6 +34,8 @@ class ChannelGrid {
   void BindSettingField(int channel, forms::TextBox& field, Setting setting);
   void CheckSetting(int channel, forms::TextBox& field, Setting setting);
   void ShowLogChoice();
+  // The volts texts of the card type the counts are converted at, made on its first tick.
+  acquisition::InputVoltsTexts& VoltsTexts();
 
   Tavlor1& window_;
   channels::ChannelTable& table_;
@@ -41,6 +44,7 @@ class ChannelGrid {
   const acquisition::DaOutput& da_;
   ScaleWindow& scales_;
   DigitWindow& digits_;
+  std::vector<acquisition::InputVoltsTexts> voltsTexts_;  // one per card type shown so far
   std::vector<core::Connection> connections_;
 };
 

@@ -23,6 +23,9 @@ class DigitWindow {
   // A new value of the source; ignored unless the window follows that source.
   void InputChanged(int channel, const std::string& text);
   void OutputChanged(const std::string& text);
+  // Whether a source's new value would be shown: its text need not be made otherwise.
+  bool FollowsInput(int channel) const { return link_.FollowsInput(channel); }
+  bool FollowsOutput() const { return link_.FollowsOutput(); }
   // The twelve cells from the last twelve characters of the text, right-aligned.
   void RenderDigits();
   // A click on the free area unloads the window: hidden, following nothing, its start caption

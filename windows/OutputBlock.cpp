@@ -20,8 +20,10 @@ OutputBlock::OutputBlock(Tavlor1& window, acquisition::DaOutput& da, channels::O
   connections_.push_back(stage_.onOutputMoved.Connect([this] { view_.ShowOutputInField(); }));
   connections_.push_back(da_.onWritten.Connect([this](double volts) { view_.ShowWritten(volts); }));
   connections_.push_back(window_.Label46.ConnectAction([this] { digits_.FollowOutput(); }));
-  connections_.push_back(window_.Label46.onChange.Connect(
-      [this] { digits_.OutputChanged(core::Cut(window_.Label46.Text(), valueDigits_.digits)); }));
+  connections_.push_back(window_.Label46.onChange.Connect([this] {
+    if (digits_.FollowsOutput())
+      digits_.OutputChanged(core::Cut(window_.Label46.Text(), valueDigits_.digits));
+  }));
   connections_.push_back(window_.Text7.onChange.Connect([this] { ManualEntry(); }));
 }
 

@@ -20,8 +20,6 @@ Program::Program(core::Clock& clock, acquisition::CardHandle card, forms::Dialog
       });
 }
 
-void Program::AddMasterListEntry(const std::string& text) { logs_.lists.list1.Add(text); }
-
 void Program::CloseWindow(forms::Form& window) {
   if (&window == &tavlor1_)
     RequestExit();

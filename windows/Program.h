@@ -113,11 +113,6 @@ class Program {
     plantLimits_.SetDefaults(defaults, overrides);
   }
 
-  // The logger's mode switch: logging locks channel 0, the log choice and the exit.
-  void SetLoggerRunning(bool running) { global_.loggerRunning = running; }
-  // A new entry of the Masterfile value list, which locks the step timing and the output.
-  void AddMasterListEntry(const std::string& text);
-
   // The windows, by name; the main one by its type too.
   forms::Form* FindWindow(const std::string& name);
   std::vector<forms::Form*> Windows();

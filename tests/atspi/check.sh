@@ -1,12 +1,14 @@
 #!/bin/sh
-# Runs the program on its own accessibility bus and asks that bus for one of its labels:
-#   check.sh BUS_LAUNCHER TAVLOR FINDER LABEL
+# Runs the program on its own accessibility bus and asks that bus for one of its labels, and for
+# every caption a file lists:
+#   check.sh BUS_LAUNCHER TAVLOR FINDER LABEL CAPTIONS
 # Meant to run under xvfb-run and dbus-run-session, which give it a display and a session bus.
 set -eu
 launcher=$1
 tavlor=$2
 finder=$3
 label=$4
+captions=$5
 program=
 bus=
 base=$(mktemp -d)
@@ -17,4 +19,4 @@ bus=$!
 # once a tool asks for it, or when told to always.
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$tavlor" --log-base "$base" &
 program=$!
-/usr/bin/python3 "$finder" tavlor "$label"
+/usr/bin/python3 "$finder" tavlor "$label" "$captions"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Looks for a label of the running program through the accessibility bus, as a screen reader
-does: by its role and its name. Also waits for a label to tell that its name changed, as the
+does: by its role and its name; with a file of captions, one a line, every one of them as well.
+Also waits for a label to tell that its name changed, as the
 readings and the clock do once the program runs; the start-up notice is answered through the
 bus first, as a screen reader's user presses its OK. Exits 0 once both are seen."""
 
@@ -16,7 +17,13 @@ APPLICATION = sys.argv[1]
 LABEL = sys.argv[2]
 GUARD_SECONDS = 20  # against a hang, not a speed goal
 
-seen = {"label": False, "renamed": False}
+CAPTIONS = set()
+if len(sys.argv) > 3:
+    with open(sys.argv[3], encoding="utf-8") as listed:
+        CAPTIONS = {line.rstrip("\n") for line in listed if line != "\n"}
+
+seen = {"label": False, "renamed": False, "every caption": not CAPTIONS}
+missing = set(CAPTIONS)
 
 
 def find(node, role, name, depth=0):
@@ -32,6 +39,18 @@ def find(node, role, name, depth=0):
     except GLib.Error:
         pass
     return None
+
+
+def label_names(node, names, depth=0):
+    if node is None or depth > 12:
+        return
+    try:
+        if node.getRole() == pyatspi.ROLE_LABEL:
+            names.add(node.name)
+        for child in node:
+            label_names(child, names, depth + 1)
+    except GLib.Error:
+        pass
 
 
 def application():
@@ -50,6 +69,13 @@ def look():
         notice.queryAction().doAction(0)
     if not seen["label"]:
         seen["label"] = find(app, pyatspi.ROLE_LABEL, LABEL) is not None
+    # Once the program runs: a walk over every label while the start-up notice is still open
+    # can keep the bus from telling the first change of a caption.
+    if seen["renamed"] and not seen["every caption"]:
+        names = set()
+        label_names(app, names)
+        missing.difference_update(names)
+        seen["every caption"] = not missing
     if all(seen.values()):
         pyatspi.Registry.stop()
         return False
@@ -76,4 +102,6 @@ GLib.timeout_add_seconds(GUARD_SECONDS, give_up)
 pyatspi.Registry.start()
 for what, found in seen.items():
     print(f"{what}: {'seen' if found else 'NOT seen'}")
+for caption in sorted(missing):
+    print(f"caption not found as a label: {caption!r}")
 sys.exit(0 if all(seen.values()) else 1)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/TimeText.h"
 #include "portio/RecordingPortIo.h"
 #include "portio/SimulatedCard.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -55,6 +56,27 @@ class ProgramWorld {
     w.Get<forms::Label>("Label62").Click();
   }
 
+  // The Masterfile started from the composer's fields as they stand: its first entry, in the
+  // list, locks the step timing.
+  void StartMasterfile() { program.MainForm().Get<forms::Label>("Label76").Click(); }
+  // A Masterfile the logger can start on: a ramp from a minute on, in steps of the step time
+  // the field holds, composed through the main window (the output waits at 0 V).
+  void ComposeShortRamp() {
+    const std::int64_t start = core::SecondOfDay(clock.Now()) + 60;
+    ComposeRamp(core::TimeOfDayText(start), "0", program.MainForm().Text4.Text(),
+                core::TimeOfDayText(start + 2 * program.Timing().stepSeconds), "1");
+  }
+  // The logger started as the operator starts it: a Masterfile composed, then the menu.
+  void StartLogger() {
+    ComposeShortRamp();
+    program.MainForm().FindMenu("Start_logger")->Click();
+  }
+  void StopLogger() { program.MainForm().FindMenu("Stop_logger")->Click(); }
+
+  // Ticks until the logger's first step has put its entry in the Masterfile list.
+  void TickToTheFirstStep() {
+    for (int tick = 0; tick < 1000 && program.MainForm().List1.Count() == 0; ++tick) Tick();
+  }
   // One tick of Timer1, the clock moved on by its period first.
   void Tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
