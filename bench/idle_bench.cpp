@@ -296,12 +296,21 @@ class ProgramOnScreen : public OnScreen {
     std::filesystem::create_directories(directory_ + "/base");
     Start({binary, "--log-base", directory_ + "/base"});
     error_ = SetUp(periodMilliseconds);
-    if (!error_.empty()) error_ = binary + ": " + error_;
+    if (!error_.empty()) error_ = binary + ": " + error_ + LastWords();
   }
   // Whether the output's label changed while the program was checked.
   bool OutputMoves() const { return outputMoves_; }
 
  private:
+  // The last line the program wrote, if any, to go with an error.
+  std::string LastWords() const {
+    std::ifstream log(directory_ + "/program.log");
+    std::string line, last;
+    while (std::getline(log, line))
+      if (!line.empty()) last = line;
+    return last.empty() ? std::string() : " (it said: " + last + ")";
+  }
+
   std::optional<Box> WindowBox(const std::string& window) const {
     const auto shell = X({"getwindowgeometry", "--shell", window});
     if (!shell) return std::nullopt;
