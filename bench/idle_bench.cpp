@@ -46,7 +46,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 
 struct Settings {
   int windows = 3;
