@@ -114,8 +114,11 @@ QRect CaptionLabel::ContentsBox() const {
 }
 
 QRectF CaptionLabel::TextBox() const {
-  const double pad = frameWidth() > 0 ? 1.0 : 0.0;
-  return QRectF(ContentsBox()).adjusted(pad, 0, -pad, 0);
+  if (!textBox_) {
+    const double pad = frameWidth() > 0 ? 1.0 : 0.0;
+    textBox_ = QRectF(ContentsBox()).adjusted(pad, 0, -pad, 0);
+  }
+  return *textBox_;
 }
 
 void CaptionLabel::resizeEvent(QResizeEvent* event) {
@@ -123,17 +126,37 @@ void CaptionLabel::resizeEvent(QResizeEvent* event) {
   Mirrored::resizeEvent(event);
 }
 
-CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text, const QFont& font,
-                                                QSizeF box) {
-  const QFontMetricsF metrics(font);
+const CaptionLabel::LineBox& CaptionLabel::Lines() const {
+  if (!lineBox_) {
+    const QFontMetricsF metrics(font());
+    lineBox_ = LineBox{HeldLines(metrics, TextBox().height()), metrics.lineSpacing(),
+                       ShapedLine::FaceOf(font())};
+  }
+  return *lineBox_;
+}
+
+CaptionLabel::ShapedCaption CaptionLabel::Shape(const QString& text) const {
+  const QFont& font = this->font();
+  const QSizeF box = TextBox().size();
+  const LineBox& lines = Lines();
+  // Most captions are one paragraph in a box of one line: only that line is measured.
+  if (lines.held == 1 && IsOneParagraph(text)) {
+    std::shared_ptr<const ShapedLine> shape;
+    CaptionLayout layout = OneLineLayout(text, box.width(), [&](const QString& line) {
+      shape = std::make_shared<const ShapedLine>(line, font, lines.face);
+      return shape->Width();
+    });
+    return {text, font, box, std::move(layout), {std::move(shape)}, lines.lineSpacing};
+  }
   std::map<QString, std::shared_ptr<const ShapedLine>> shapes;
   auto measure = [&](const QString& line) {
     std::shared_ptr<const ShapedLine>& shape = shapes[line];
-    if (!shape) shape = std::make_shared<const ShapedLine>(line, font);
+    if (!shape) shape = std::make_shared<const ShapedLine>(line, font, lines.face);
     return shape->Width();
   };
-  ShapedCaption shaped{text, font, box, LayOutCaption(text, metrics, box, measure), {},
-                       metrics.lineSpacing()};
+  ShapedCaption shaped{text, font,
+                       box,  LayOutCaption(text, QFontMetricsF(font), box, measure),
+                       {},   lines.lineSpacing};
   for (const QString& line : shaped.layout.lines) shaped.lines.push_back(shapes[line]);
   return shaped;
 }
@@ -180,12 +203,14 @@ const CaptionLabel::ShapedCaption* CaptionLabel::Kept() const { return recent_.F
 
 void CaptionLabel::BoxOrFontChanged() {
   contentsBox_.reset();
+  textBox_.reset();
+  lineBox_.reset();
   recent_.Clear();  // shapes for another font or box
 }
 
 const CaptionLabel::ShapedCaption& CaptionLabel::Shaped() const {
   if (const ShapedCaption* kept = Kept()) return *kept;
-  return recent_.Keep(Shape(text_, font(), TextBox().size()));
+  return recent_.Keep(Shape(text_));
 }
 
 double CaptionLabel::LineLeft(const ShapedCaption& shaped, int line) const {
@@ -212,14 +237,13 @@ void CaptionLabel::ShowText() {
   recent_.Forget();
   AnnounceText();
   const ShapedCaption& now = Shaped();
-  if (!before || !StandsInPlace(*before, now))
-    Repaint(rect());
-  else if (PaintedBySheet())
-    Repaint(ContentsBox());  // drawn whole, no need to find the changed characters
+  // A caption is drawn inside the border, which a new text leaves as it stands.
+  if (!before || !StandsInPlace(*before, now) || PaintedBySheet())
+    Repaint(ContentsBox());  // a sheet draws a caption whole anyway
   else if (const QRect part = ChangedPart(*before, now); !part.isEmpty())
     Repaint(part);
   else
-    Repaint(rect());
+    Repaint(ContentsBox());
 }
 
 void CaptionLabel::AnnounceText() {
@@ -288,7 +312,8 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
   Paint(painter, event->rect(), Ground::Filled);
 }
 
-void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground) {
+void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground,
+                         PainterHolds* holds) {
   if (ground == Ground::ToFill && autoFillBackground())
     painter.fillRect(exposed, palette().brush(QPalette::Window));
   // A repaint of changed characters lies inside the border, which then needs no drawing, and
@@ -297,8 +322,12 @@ void CaptionLabel::Paint(QPainter& painter, const QRect& exposed, Ground ground)
     DrawBorder(painter);
     painter.setClipRect(ContentsBox(), Qt::IntersectClip);
   }
-  // A sheet's painter often has them already, from the cell before.
-  if (painter.font() != font()) painter.setFont(font());
+  // A sheet's painter often has them already, from the cell before; fonts of one face are equal.
+  const ShapedLine::Face* face = Lines().face;
+  if (!holds || !face || holds->fontFace != face) {
+    if (painter.font() != font()) painter.setFont(font());
+    if (holds) holds->fontFace = face;
+  }
   const QColor& ink =
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
   if (painter.pen().color() != ink || painter.pen().style() != Qt::SolidLine) painter.setPen(ink);

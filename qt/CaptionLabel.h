@@ -36,7 +36,11 @@ class CaptionLabel : public Mirrored<QFrame> {
   // Draws the label's `exposed` part, in its own coordinates, with `painter` standing at its top
   // left; its ground too unless the toolkit filled it already.
   enum class Ground { ToFill, Filled };
-  void Paint(QPainter& painter, const QRect& exposed, Ground ground);
+  // What a painter that draws several labels in turn holds from the one drawn before.
+  struct PainterHolds {
+    const ShapedLine::Face* fontFace = nullptr;  // the face of the font it was given last
+  };
+  void Paint(QPainter& painter, const QRect& exposed, Ground ground, PainterHolds* holds = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -62,7 +66,14 @@ class CaptionLabel : public Mirrored<QFrame> {
   const ShapedCaption* Kept() const;
   // The shapes kept are for another box or font: a resize, a border, a font or a style.
   void BoxOrFontChanged();
-  static ShapedCaption Shape(const QString& text, const QFont& font, QSizeF box);
+  ShapedCaption Shape(const QString& text) const;
+  // What the box holds of the font's lines, and how far apart they stand.
+  struct LineBox {
+    int held = 1;
+    double lineSpacing = 0;
+    const ShapedLine::Face* face = nullptr;
+  };
+  const LineBox& Lines() const;
   void ShowText();
   // Tells assistive tools that the caption reads otherwise.
   void AnnounceText();
@@ -88,6 +99,8 @@ class CaptionLabel : public Mirrored<QFrame> {
   // The box inside the frame, found again after a resize, a new border, font or style: the
   // widget's margins are dear to ask for on every change of a reading.
   mutable std::optional<QRect> contentsBox_;
+  mutable std::optional<QRectF> textBox_;
+  mutable std::optional<LineBox> lineBox_;  // found again with the box
   Qt::Alignment alignment_ = Qt::AlignLeft;
   // The latest shapes: a reading that wavers between a few values is shaped once for each of
   // them. The texts' hashes and last uses lie side by side, so that a look touches little memory;

@@ -31,7 +31,36 @@ QStringList Wrapped(const QString& paragraph, const MeasureLine& advance, double
   return lines;
 }
 
+// A line at its natural width, condensed to the box's width when wider.
+void AddLine(CaptionLayout& layout, QString line, double width, double boxWidth) {
+  layout.lines << std::move(line);
+  layout.widths.push_back(width);
+  layout.condense.push_back(width > boxWidth && width > 0 ? boxWidth / width : 1.0);
+}
+
+QString WithoutTrailingBlanks(QString line) {
+  while (line.endsWith(u' ')) line.chop(1);
+  return line;
+}
+
 }  // namespace
+
+int HeldLines(const QFontMetricsF& metrics, double height) {
+  const double lineSpacing = std::max(1.0, metrics.lineSpacing());
+  // A line counts as held when its ink (ascent and descent) is inside the box.
+  return std::max(
+      1, 1 + static_cast<int>(std::floor((height - metrics.height()) / lineSpacing + 1e-6)));
+}
+
+bool IsOneParagraph(const QString& text) { return !text.contains(u'\n') && !text.contains(u'\r'); }
+
+CaptionLayout OneLineLayout(const QString& text, double boxWidth, const MeasureLine& measure) {
+  CaptionLayout layout;
+  QString line = WithoutTrailingBlanks(text);
+  const double width = measure(line);
+  AddLine(layout, std::move(line), width, boxWidth);
+  return layout;
+}
 
 bool CaptionLayout::FitsAsIs() const {
   return hiddenLines == 0 &&
@@ -40,31 +69,25 @@ bool CaptionLayout::FitsAsIs() const {
 
 CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box,
                             const MeasureLine& measure) {
-  const MeasureLine advance =
-      measure ? measure : [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
+  const MeasureLine advance = measure ? measure : [&metrics](const QString& line) {
+    return metrics.horizontalAdvance(line);
+  };
   CaptionLayout layout;
-  const double lineSpacing = std::max(1.0, metrics.lineSpacing());
-  // A line counts as held when its ink (ascent and descent) is inside the box.
-  const int held = std::max(
-      1, 1 + static_cast<int>(std::floor((box.height() - metrics.height()) / lineSpacing + 1e-6)));
+  const int held = HeldLines(metrics, box.height());
   // Most captions are one paragraph: they are taken as they are.
   QStringList paragraphs{text};
-  if (text.contains(u'\n') || text.contains(u'\r')) {
+  if (!IsOneParagraph(text)) {
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     paragraphs = normalized.split(u'\n');
   }
-  for (const QString& paragraph : paragraphs) {
-    if (held == 1 && paragraphs.size() == 1)
-      layout.lines << paragraph;
-    else
-      layout.lines << Wrapped(paragraph, advance, box.width());
-  }
-  for (QString& line : layout.lines) {
-    while (line.endsWith(u' ')) line.chop(1);
-    const double width = advance(line);
-    layout.widths.push_back(width);
-    layout.condense.push_back(width > box.width() && width > 0 ? box.width() / width : 1.0);
+  if (held == 1 && paragraphs.size() == 1) return OneLineLayout(text, box.width(), advance);
+  QStringList lines;
+  for (const QString& paragraph : paragraphs) lines << Wrapped(paragraph, advance, box.width());
+  for (const QString& line : lines) {
+    QString shown = WithoutTrailingBlanks(line);
+    const double width = advance(shown);
+    AddLine(layout, std::move(shown), width, box.width());
   }
   layout.hiddenLines = std::max(0, static_cast<int>(layout.lines.size()) - held);
   return layout;

@@ -33,4 +33,12 @@ using MeasureLine = std::function<double(const QString&)>;
 CaptionLayout LayOutCaption(const QString& text, const QFontMetricsF& metrics, QSizeF box,
                             const MeasureLine& measure = {});
 
+// How many lines of the font a box of `height` holds, at least one.
+int HeldLines(const QFontMetricsF& metrics, double height);
+// Whether a caption is one paragraph, which a box of one line holds on that line.
+bool IsOneParagraph(const QString& text);
+// The caption's one line, without its trailing blanks, as LayOutCaption lays out a paragraph in
+// a box of one line; the line's natural width is `measure`'s for that line.
+CaptionLayout OneLineLayout(const QString& text, double boxWidth, const MeasureLine& measure);
+
 }  // namespace qtui

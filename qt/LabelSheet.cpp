@@ -147,6 +147,7 @@ void LabelSheet::Dissolve() {
 
 void LabelSheet::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  CaptionLabel::PainterHolds holds;
   // Opaque, the sheet draws every pixel it is asked for: what a window's store holds there is
   // no longer what it drew (a store with an alpha channel, Wayland's, clears it first).
   // In stacking order, so that a cell overlapping the one above it covers it as its widget does.
@@ -157,7 +158,7 @@ void LabelSheet::paintEvent(QPaintEvent* event) {
     exposed.translate(-cell.place.topLeft());
     painter.setTransform(QTransform::fromTranslate(cell.place.left(), cell.place.top()));
     painter.setClipRect(exposed);
-    cell.label->Paint(painter, exposed, CaptionLabel::Ground::ToFill);
+    cell.label->Paint(painter, exposed, CaptionLabel::Ground::ToFill, &holds);
   }
 }
 

@@ -1,8 +1,9 @@
 #include "qt/ShapedLine.h"
 
-#include <QHash>
-#include <QSet>
 #include <QTextLine>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -33,57 +34,72 @@ struct Glyph {
   double kerned = 0;
 };
 
-// What a font's plain characters look like alone, and which neighbours change that.
-class PlainGlyphs {
+constexpr int kPlainCount = static_cast<int>(std::size(kPlainCharacters)) - 1;
+
+}  // namespace
+
+// What a font's plain characters look like alone, and which neighbours change that: in tables
+// indexed by the character, since a tick composes some hundred of them.
+class ShapedLine::Face {
  public:
-  explicit PlainGlyphs(const QFont& font) {
+  explicit Face(const QFont& font) {
+    slotOf_.fill(-1);
     for (const char16_t* c = kPlainCharacters; *c; ++c) Measure(*c, font);
-    for (auto first = glyphs_.cbegin(); first != glyphs_.cend(); ++first)
-      for (auto second = glyphs_.cbegin(); second != glyphs_.cend(); ++second)
-        MeasurePair(first.key(), second.key(), font);
+    for (int first = 0; first < count_; ++first)
+      for (int second = 0; second < count_; ++second) MeasurePair(first, second, font);
   }
 
   // Glyphs and places for the whole line, or nothing when shaping may differ.
   std::optional<std::vector<Glyph>> Compose(const QString& line) const {
     std::vector<Glyph> glyphs;
     glyphs.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-      const auto found = glyphs_.constFind(line[i].unicode());
-      if (found == glyphs_.cend()) return std::nullopt;
-      Glyph glyph = *found;
-      if (i > 0) {
-        const quint32 pair = Pair(line[i - 1].unicode(), line[i].unicode());
-        if (joined_.contains(pair)) return std::nullopt;
-        glyph.kerned = kerning_.value(pair, 0.0);
+    int before = -1;
+    for (const QChar character : line) {
+      const int slot = SlotOf(character.unicode());
+      if (slot < 0) return std::nullopt;
+      Glyph glyph = glyphs_[slot];
+      if (before >= 0) {
+        const Pair& pair = pairs_[before * kPlainCount + slot];
+        if (pair.joined) return std::nullopt;
+        glyph.kerned = pair.kerned;
       }
       glyphs.push_back(glyph);
+      before = slot;
     }
     return glyphs;
   }
   const QRawFont& RawFont() const { return rawFont_; }
   double Baseline() const { return baseline_; }
-  bool Usable() const { return !glyphs_.isEmpty(); }
+  bool Usable() const { return count_ > 0; }
 
  private:
-  static quint32 Pair(char16_t a, char16_t b) { return quint32(a) << 16 | b; }
+  struct Pair {
+    double kerned = 0;
+    bool joined = false;
+  };
+
+  int SlotOf(char16_t c) const { return c < slotOf_.size() ? slotOf_[c] : -1; }
 
   void Measure(char16_t c, const QFont& font) {
     const std::unique_ptr<QTextLayout> alone = LayOutLine(QString(QChar(c)), font);
     const QList<QGlyphRun> runs = alone->glyphRuns();
     if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1) return;
-    if (glyphs_.isEmpty()) {
+    if (count_ == 0) {
       rawFont_ = runs[0].rawFont();
       baseline_ = runs[0].positions()[0].y();
     } else if (runs[0].rawFont() != rawFont_ || runs[0].positions()[0].y() != baseline_) {
       return;  // another font fills in for this character
     }
-    glyphs_.insert(c, {runs[0].glyphIndexes()[0], alone->lineAt(0).horizontalAdvance()});
+    characters_[count_] = c;
+    glyphs_[count_] = {runs[0].glyphIndexes()[0], alone->lineAt(0).horizontalAdvance()};
+    slotOf_[c] = static_cast<std::int8_t>(count_++);
   }
 
   // A pair shaped as its glyphs alone, the second moved by the kerning between them (which the
   // line's width shows as well); any other pair joins its characters.
-  void MeasurePair(char16_t a, char16_t b, const QFont& font) {
-    const std::unique_ptr<QTextLayout> pair = LayOutLine(QString(QChar(a)) + QChar(b), font);
+  void MeasurePair(int a, int b, const QFont& font) {
+    const std::unique_ptr<QTextLayout> pair =
+        LayOutLine(QString(QChar(characters_[a])) + QChar(characters_[b]), font);
     const QList<QGlyphRun> runs = pair->glyphRuns();
     const Glyph first = glyphs_[a];
     const Glyph second = glyphs_[b];
@@ -91,38 +107,39 @@ class PlainGlyphs {
                        runs[0].glyphIndexes() == QList<quint32>{first.index, second.index} &&
                        runs[0].positions()[0].x() == 0;
     const double kerned = alone ? runs[0].positions()[1].x() - first.advance : 0;
-    if (!alone || pair->lineAt(0).horizontalAdvance() != first.advance + kerned + second.advance) {
-      joined_.insert(Pair(a, b));
-    } else if (kerned != 0) {
-      kerning_.insert(Pair(a, b), kerned);
-    }
+    Pair& entry = pairs_[a * kPlainCount + b];
+    if (!alone || pair->lineAt(0).horizontalAdvance() != first.advance + kerned + second.advance)
+      entry.joined = true;
+    else
+      entry.kerned = kerned;
   }
 
-  QHash<char16_t, Glyph> glyphs_;
-  QSet<quint32> joined_;
-  QHash<quint32, double> kerning_;
+  std::array<std::int8_t, 128> slotOf_{};  // the plain characters are ASCII
+  std::array<char16_t, kPlainCount> characters_{};
+  std::array<Glyph, kPlainCount> glyphs_{};
+  std::array<Pair, kPlainCount * kPlainCount> pairs_{};
+  int count_ = 0;
   QRawFont rawFont_;
   double baseline_ = 0;
 };
 
-// Checked once per font: the labels share a handful, found by comparing (a font's key is dear).
-const PlainGlyphs& PlainGlyphsOf(const QFont& font) {
+const ShapedLine::Face* ShapedLine::FaceOf(const QFont& font) {
+  // Decorations are drawn where the text layout draws them.
+  if (font.underline() || font.strikeOut() || font.overline()) return nullptr;
   // Never destroyed: its raw fonts would outlive the application's font engines at exit.
-  static auto& fonts = *new std::vector<std::pair<QFont, std::unique_ptr<const PlainGlyphs>>>;
-  for (const auto& [known, glyphs] : fonts)
-    if (known == font) return *glyphs;
-  fonts.emplace_back(font, std::make_unique<const PlainGlyphs>(font));
-  return *fonts.back().second;
+  static auto& faces = *new std::vector<std::pair<QFont, std::unique_ptr<const Face>>>;
+  for (const auto& [known, face] : faces)
+    if (known == font) return face.get();
+  faces.emplace_back(font, std::make_unique<const Face>(font));
+  return faces.back().second.get();
 }
 
-}  // namespace
+ShapedLine::ShapedLine(const QString& line, const QFont& font)
+    : ShapedLine(line, font, FaceOf(font)) {}
 
-ShapedLine::ShapedLine(const QString& line, const QFont& font) {
-  // Decorations are drawn where the text layout draws them.
-  const bool decorated = font.underline() || font.strikeOut() || font.overline();
-  const PlainGlyphs* plainGlyphs = decorated ? nullptr : &PlainGlyphsOf(font);
+ShapedLine::ShapedLine(const QString& line, const QFont& font, const Face* face) {
   const std::optional<std::vector<Glyph>> composed =
-      plainGlyphs && plainGlyphs->Usable() ? plainGlyphs->Compose(line) : std::nullopt;
+      face && face->Usable() ? face->Compose(line) : std::nullopt;
   if (!composed) {
     layout_ = LayOutLine(line, font);
     width_ = layout_->lineAt(0).horizontalAdvance();
@@ -137,10 +154,10 @@ ShapedLine::ShapedLine(const QString& line, const QFont& font) {
     width_ += glyph.kerned;
     starts_.push_back(width_);
     indexes.push_back(glyph.index);
-    places.push_back(QPointF(width_, plainGlyphs->Baseline()));
+    places.push_back(QPointF(width_, face->Baseline()));
     width_ += glyph.advance;
   }
-  glyphs_.setRawFont(plainGlyphs->RawFont());
+  glyphs_.setRawFont(face->RawFont());
   glyphs_.setGlyphIndexes(indexes);
   glyphs_.setPositions(places);
 }

@@ -18,7 +18,14 @@ namespace qtui {
 
 class ShapedLine {
  public:
+  // How a font writes the characters of readings: found once per font (comparing fonts is dear)
+  // and kept for the program's run. None for a decorated font, whose lines are all shaped.
+  class Face;
+  static const Face* FaceOf(const QFont& font);
+
   ShapedLine(const QString& line, const QFont& font);
+  // `face` is FaceOf(font), found before.
+  ShapedLine(const QString& line, const QFont& font, const Face* face);
 
   double Width() const { return width_; }
   // Where the character at `index` starts: its glyph's place (Qt's text layout may put its
