@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tavlor");
   QApplication::setApplicationVersion(TAVLOR_VERSION);
+  // Qt paints nothing on a screen of fewer bits a pixel, and its fields crash there.
+  constexpr int kLeastScreenDepth = 16;
+  if (const QScreen* screen = QGuiApplication::primaryScreen();
+      screen && screen->depth() < kLeastScreenDepth) {
+    std::cerr << "tavlor: the screen has " << screen->depth() << " bits a pixel; the windows need "
+              << kLeastScreenDepth << " or more (with Xvfb: -screen 0 1920x1080x24).\n";
+    return 1;
+  }
 
   app::SystemClock clock;
   std::function<void(int, double)> traceOutput;
