@@ -15,13 +15,14 @@ import pyatspi  # noqa: E402
 
 APPLICATION = sys.argv[1]
 LABEL = sys.argv[2]
-GUARD_SECONDS = 20  # against a hang, not a speed goal
+GUARD_SECONDS = 45  # against a hang, not a speed goal (two loaded cores start slowly)
 
 CAPTIONS = set()
 if len(sys.argv) > 3:
     with open(sys.argv[3], encoding="utf-8") as listed:
         CAPTIONS = {line.rstrip("\n") for line in listed if line != "\n"}
 
+NAME_CHANGE = "object:property-change:accessible-name"
 seen = {"label": False, "renamed": False, "every caption": not CAPTIONS}
 missing = set(CAPTIONS)
 
@@ -60,10 +61,19 @@ def application():
     return None
 
 
+looks = {"count": 0}
+
+
 def look():
     app = application()
     if app is None:
         return True
+    # A program that read the bus's list of listeners just before ours was added may never
+    # hear of it: registering again tells it once more.
+    looks["count"] += 1
+    if not seen["renamed"] and looks["count"] % 15 == 0:
+        pyatspi.Registry.deregisterEventListener(renamed, NAME_CHANGE)
+        pyatspi.Registry.registerEventListener(renamed, NAME_CHANGE)
     notice = find(app, pyatspi.ROLE_PUSH_BUTTON, "OK")
     if notice is not None:
         notice.queryAction().doAction(0)
@@ -96,7 +106,7 @@ def give_up():
     return False
 
 
-pyatspi.Registry.registerEventListener(renamed, "object:property-change:accessible-name")
+pyatspi.Registry.registerEventListener(renamed, NAME_CHANGE)
 GLib.timeout_add(200, look)
 GLib.timeout_add_seconds(GUARD_SECONDS, give_up)
 pyatspi.Registry.start()
