@@ -209,14 +209,11 @@ int SimulatedCard::Aginp(std::int16_t port) {
       return Ready() ? highByteJunk_ | (convertedCount_ >> 8) : kEmptyBus;
     case InputRole::LowData:
       return Ready() ? (convertedCount_ & 0xFF) : kEmptyBus;
-    // The status ports: the low one is waited on first, then the high one.
     case InputRole::LowWait:
-      if (!converting_) return kEmptyBus;
-      ++lowWaits_;
+      if (!CountWaits(InputRole::LowWait, 1)) return kEmptyBus;
       return lowWaits_ >= registers_.lowWaitsNeeded ? kStatusDone : kStatusBusy;
     case InputRole::HighWait:
-      if (!converting_ || lowWaits_ < registers_.lowWaitsNeeded) return kEmptyBus;
-      ++highWaits_;
+      if (!CountWaits(InputRole::HighWait, 1)) return kEmptyBus;
       return highWaits_ >= registers_.highWaitsNeeded ? kStatusDone : kStatusBusy;
     case InputRole::None:
       break;
@@ -224,21 +221,23 @@ int SimulatedCard::Aginp(std::int16_t port) {
   return kEmptyBus;
 }
 
-void SimulatedCard::DiscardReads(std::int16_t port, int count) {
-  if (count <= 0) return;
-  switch (RolesOf(port).input) {
-    case InputRole::LowWait:
-      if (converting_) lowWaits_ += count;
-      break;
-    case InputRole::HighWait:
-      // The low waits stay as they are meanwhile: each read finds them as the first did.
-      if (converting_ && lowWaits_ >= registers_.lowWaitsNeeded) highWaits_ += count;
-      break;
-    case InputRole::HighData:
-    case InputRole::LowData:
-    case InputRole::None:
-      break;
+// The status ports: the low one is waited on first, then the high one. The low waits stay as
+// they are while the high port is read, so `count` reads come to what one read would count.
+bool SimulatedCard::CountWaits(InputRole role, int count) {
+  if (!converting_) return false;
+  if (role == InputRole::LowWait) {
+    lowWaits_ += count;
+    return true;
   }
+  if (lowWaits_ < registers_.lowWaitsNeeded) return false;
+  highWaits_ += count;
+  return true;
+}
+
+void SimulatedCard::DiscardReads(std::int16_t port, int count) {
+  const InputRole role = RolesOf(port).input;
+  if (count > 0 && (role == InputRole::LowWait || role == InputRole::HighWait))
+    CountWaits(role, count);
 }
 
 void SimulatedCard::agOutp(std::int16_t port, int value) {

@@ -85,6 +85,8 @@ class SimulatedCard : public PortIo {
   };
   const PortRoles& RolesOf(std::int16_t port) const;
   bool Ready() const;
+  // Counts `count` reads of a status port; false when it answers nothing now.
+  bool CountWaits(InputRole role, int count);
   int CountOf(int channel);
   int TopCount() const { return (1 << registers_.resolution) - 1; }
   // The true reading in counts, not yet cut to a whole count.
