@@ -2,7 +2,8 @@
 // under Xvfb, the link on with a setpoint above the vessel's temperature, so that the output, its
 // label and its field change on every tick, at a sampling period of 0.2 s and of 1 s. Reports the
 // CPU time of all the process's threads (the first field of each /proc/PID/task/*/schedstat) in
-// per cent of one core: the median of one-minute windows, after a minute's warm-up.
+// per cent of one core: the median of one-minute windows, after a minute's warm-up; and the
+// resident memory (VmRSS, MiB) at the warm-up's end.
 //
 // Beside it, in the same windows, idle_floor: one Qt label whose number changes at the same
 // period, the least a window showing a reading costs on this machine as it is loaded now. The
@@ -220,6 +221,14 @@ CpuSample SampleCpu(pid_t pid) {
   return sample;
 }
 
+// What the process holds in memory now (VmRSS), in KiB; 0 when it cannot be read.
+double ResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6);
+  return 0;
+}
+
 // A program on a display of its own, in a directory of its own that goes with it.
 class OnScreen {
  public:
@@ -238,6 +247,7 @@ class OnScreen {
   const std::string& Error() const { return error_; }
   bool Running() { return program_ && program_->Running(); }
   CpuSample Cpu() const { return SampleCpu(program_->Pid()); }
+  double ResidentMebibytes() const { return ResidentKilobytes(program_->Pid()) / 1024.0; }
 
  protected:
   void Start(std::vector<std::string> arguments) {
@@ -479,6 +489,9 @@ void BM_IdleOnScreen(benchmark::State& state) {
         return;
       }
     Sleep(settings.warmupSeconds);
+    // Memory as it stands after the warm-up, before the windows are measured.
+    std::vector<double> resident;
+    for (OnScreen* program : programs) resident.push_back(program->ResidentMebibytes());
     double runs = 0;
     int threads = 0;
     const std::vector<std::vector<double>> percents = MeasureWindows(programs, runs, threads);
@@ -493,6 +506,8 @@ void BM_IdleOnScreen(benchmark::State& state) {
     state.counters["cpu_pct_min"] = *std::min_element(percents[0].begin(), percents[0].end());
     state.counters["cpu_pct_max"] = *std::max_element(percents[0].begin(), percents[0].end());
     state.counters["floor_cpu_pct"] = floorMedian;
+    state.counters["rss_mib"] = resident[0];
+    state.counters["floor_rss_mib"] = resident[1];
     state.counters["output_moves"] = ours->OutputMoves();
     state.counters["runs_per_s"] = runs;
     state.counters["threads"] = threads;
@@ -506,6 +521,8 @@ void BM_IdleOnScreen(benchmark::State& state) {
       const double ratio = theirs > 0 ? median / theirs : 0;
       state.counters["other_cpu_pct"] = theirs;
       state.counters["ratio"] = ratio;
+      state.counters["other_rss_mib"] = resident[2];
+      state.counters["rss_ratio"] = resident[2] > 0 ? resident[0] / resident[2] : 0;
       char text[32];
       std::snprintf(text, sizeof text, "%.2f", ratio);
       label += ", other " + Percent(theirs) + ", ratio " + text;
