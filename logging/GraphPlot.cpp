@@ -86,13 +86,11 @@ void GraphPlot::LiveTrace(double dx, double y) {
   PlotStep(dx, y);
 }
 
-std::optional<PlotSegment> GraphPlot::PlotItem(const ItemReader::Item& item, double graphStep,
-                                               FilePlot& plot) {
+std::optional<PlotSegment> GraphPlot::PlotItem(double y, double graphStep, FilePlot& plot) {
   constexpr std::size_t kNamedNotNumbers = 5;
-  ++plot.items;
-  std::optional<double> y = core::ReadNumber(item.text);
-  if (!y || !std::isfinite(*y)) {  // a point beyond every scale cannot be drawn
-    if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(item.line);
+  ++plot.items;  // each line gives one item: the count is the item's line
+  if (!std::isfinite(y)) {  // a point beyond every scale cannot be drawn
+    if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(plot.items);
     ++plot.notNumberCount;
     return std::nullopt;
   }
@@ -101,11 +99,11 @@ std::optional<PlotSegment> GraphPlot::PlotItem(const ItemReader::Item& item, dou
     scale.currentX = 0;
   }
   if (plot.items == plot.notNumberCount + 1) {  // no item before this one was a number
-    scale.currentY = *y;                        // the first number only places the pen
+    scale.currentY = y;                         // the first number only places the pen
     return std::nullopt;
   }
   shown_ = scale;  // what PlotStep's readout would have shown
-  return Advance(graphStep, *y);
+  return Advance(graphStep, y);
 }
 
 }  // namespace logging

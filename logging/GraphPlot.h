@@ -12,7 +12,7 @@
 
 #include "channels/ChannelTable.h"
 #include "logging/FileReport.h"
-#include "logging/ItemReader.h"
+#include "logging/ItemValues.h"
 #include "logging/LogDirectory.h"
 
 namespace logging {
@@ -77,15 +77,16 @@ class GraphPlot {
   // A file from its start: item 1 places the pen at the left edge, every later item is one
   // step of `graphStep` further; past the right edge the plot starts again at the left one.
   // Its segments go to `sink`, a callable called directly for each, and it shows no readout
-  // (ShowLastReadout does, at the end).
+  // (ShowLastReadout does, at the end). `plan` says how the file is read, not what it gives.
   template <class Sink>
   FilePlot PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep,
-                    Sink&& sink) {
+                    Sink&& sink, const ReadPlan& plan = {}) {
     FilePlot plot;
-    ItemReader reader(directory, fileName);
-    while (std::optional<ItemReader::Item> item = reader.Next())
-      if (std::optional<PlotSegment> segment = PlotItem(*item, graphStep, plot)) sink(*segment);
-    plot.failure = reader.Failure();
+    auto plotValues = [&](std::span<const double> values) {
+      for (const double y : values)
+        if (std::optional<PlotSegment> segment = PlotItem(y, graphStep, plot)) sink(*segment);
+    };
+    plot.failure = ReadItemValues(directory, fileName, plotValues, plan);
     return plot;
   }
 
@@ -97,9 +98,9 @@ class GraphPlot {
  private:
   // A segment from the pen to (pen x + dx, y); the pen ends there.
   PlotSegment Advance(double dx, double y);
-  // An item of a file plot counted in `plot`, and the segment it draws, if any.
-  std::optional<PlotSegment> PlotItem(const ItemReader::Item& item, double graphStep,
-                                      FilePlot& plot);
+  // An item of a file plot, of value `y` (NaN when it is no number), counted in `plot`, and
+  // the segment it draws, if any.
+  std::optional<PlotSegment> PlotItem(double y, double graphStep, FilePlot& plot);
 
   // The scale as the readouts last showed it, or would have.
   PlotScale shown_;
