@@ -3,6 +3,7 @@
 // routines the log step draws with. The graph window sets the hooks and draws what they say;
 // a file plot hands its segments to a sink of its own.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -97,10 +98,33 @@ class GraphPlot {
 
  private:
   // A segment from the pen to (pen x + dx, y); the pen ends there.
-  PlotSegment Advance(double dx, double y);
+  PlotSegment Advance(double dx, double y) {
+    const PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
+    scale.currentX = segment.toX;
+    scale.currentY = segment.toY;
+    return segment;
+  }
   // An item of a file plot, of value `y` (NaN when it is no number), counted in `plot`, and
-  // the segment it draws, if any.
-  std::optional<PlotSegment> PlotItem(double y, double graphStep, FilePlot& plot);
+  // the segment it draws, if any. Inline: a file gives it a million times.
+  std::optional<PlotSegment> PlotItem(double y, double graphStep, FilePlot& plot) {
+    ++plot.items;  // each line gives one item: the count is the item's line
+    if (!std::isfinite(y)) {  // a point beyond every scale cannot be drawn
+      CountNotNumber(plot);
+      return std::nullopt;
+    }
+    if (scale.scaleWidth < scale.currentX) {
+      Clear();
+      scale.currentX = 0;
+    }
+    if (plot.items == plot.notNumberCount + 1) {  // no item before this one was a number
+      scale.currentY = y;                         // the first number only places the pen
+      return std::nullopt;
+    }
+    shown_ = scale;  // what PlotStep's readout would have shown
+    return Advance(graphStep, y);
+  }
+  // The last item of `plot` counted as no number.
+  static void CountNotNumber(FilePlot& plot);
 
   // The scale as the readouts last showed it, or would have.
   PlotScale shown_;
