@@ -107,7 +107,8 @@ class GraphPlot {
   // An item of a file plot, of value `y` (NaN when it is no number), counted in `plot`, and
   // the segment it draws, if any. Inline: a file gives it a million times.
   std::optional<PlotSegment> PlotItem(double y, double graphStep, FilePlot& plot) {
-    ++plot.items;  // each line gives one item: the count is the item's line
+    // Each line gives one item: the count is the item's line.
+    ++plot.items;
     if (!std::isfinite(y)) {  // a point beyond every scale cannot be drawn
       CountNotNumber(plot);
       return std::nullopt;
