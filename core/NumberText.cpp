@@ -439,7 +439,6 @@ bool PlainDecimal(std::string_view text, double& value) {
 // The number at the start of `text` after its blanks; with `whole`, only when nothing but
 // blanks follows it.
 std::optional<double> ReadStart(std::string_view text, bool whole) {
-  if (double plain = 0; whole && PlainDecimal(text, plain)) return plain;
   text = SkipBlanks(text);
   const NumberScan scan = ScanNumber(text);
   if (scan.length == 0) return std::nullopt;
@@ -450,7 +449,11 @@ std::optional<double> ReadStart(std::string_view text, bool whole) {
 
 }  // namespace
 
-std::optional<double> ReadNumber(std::string_view text) { return ReadStart(text, true); }
+std::optional<double> ReadNumber(std::string_view text) {
+  // Apart from the full syntax, which needs a frame of its own.
+  if (double plain = 0; PlainDecimal(text, plain)) return plain;
+  return ReadStart(text, true);
+}
 
 PrecisionOf::PrecisionOf(double magnitude) {
   magnitude = std::fabs(magnitude);
