@@ -13,10 +13,23 @@
 
 #include "core/NumberText.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace logging {
 
 unsigned ReadPlan::DefaultReadThreads() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  // Fewer where the process may run on only some of them (taskset, a container's cpuset).
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const auto count = static_cast<unsigned>(CPU_COUNT(&allowed));
+    cores = cores == 0 ? count : std::min(cores, count);
+  }
+#endif
+  return std::clamp(cores, 1u, 8u);
 }
 
 namespace {

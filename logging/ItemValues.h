@@ -25,7 +25,7 @@ struct ReadPlan {
   std::size_t chunkBytes = std::size_t{256} << 10;
   unsigned threads = DefaultReadThreads();
 
-  // The cores there are, at most 8: beyond them the calling thread sets the pace.
+  // The cores the process may run on, at most 8: beyond them the calling thread sets the pace.
   static unsigned DefaultReadThreads();
 };
 
