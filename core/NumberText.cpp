@@ -406,6 +406,36 @@ std::optional<double> Convert(std::string_view number) {
   return value;
 }
 
+// The form nearly every item of a log has, read in one short pass: a sign, up to 19 digits with
+// at most one "." among them, and nothing else. False for any other text, which the full
+// syntax reads; true with the value when the digits and their power of ten are exact doubles.
+bool PlainDecimal(std::string_view text, double& value) {
+  const char* at = text.data();
+  const char* const last = at + text.size();
+  bool negative = false;
+  if (at != last && (*at == '-' || *at == '+')) negative = *at++ == '-';
+  const char* const start = at;
+  const char* point = nullptr;
+  std::uint64_t digits = 0;
+  for (; at != last; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
+    } else if (*at == '.' && point == nullptr) {
+      point = at;
+    } else {
+      return false;
+    }
+  }
+  const std::ptrdiff_t count = (at - start) - (point != nullptr);
+  const std::ptrdiff_t decimals = point == nullptr ? 0 : last - point - 1;
+  if (count == 0 || count > kDigitsRoom || decimals > 22 || digits > std::uint64_t{1} << 53)
+    return false;
+  value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
 // The number at the start of `text` after its blanks; with `whole`, only when nothing but
 // blanks follows it.
 std::optional<double> ReadStart(std::string_view text, bool whole) {
@@ -419,7 +449,11 @@ std::optional<double> ReadStart(std::string_view text, bool whole) {
 
 }  // namespace
 
-std::optional<double> ReadNumber(std::string_view text) { return ReadStart(text, true); }
+std::optional<double> ReadNumber(std::string_view text) {
+  // Apart from the full syntax, which needs a frame of its own.
+  if (double plain = 0; PlainDecimal(text, plain)) return plain;
+  return ReadStart(text, true);
+}
 
 PrecisionOf::PrecisionOf(double magnitude) {
   magnitude = std::fabs(magnitude);

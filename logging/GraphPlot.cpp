@@ -51,13 +51,6 @@ void GraphPlot::PlotStep(double dx, double y) {
   onSegment(segment);
 }
 
-PlotSegment GraphPlot::Advance(double dx, double y) {
-  PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
-  scale.currentX = segment.toX;
-  scale.currentY = segment.toY;
-  return segment;
-}
-
 void GraphPlot::Clear() {
   onClear();
 }
@@ -86,26 +79,10 @@ void GraphPlot::LiveTrace(double dx, double y) {
   PlotStep(dx, y);
 }
 
-std::optional<PlotSegment> GraphPlot::PlotItem(const ItemReader::Item& item, double graphStep,
-                                               FilePlot& plot) {
+void GraphPlot::CountNotNumber(FilePlot& plot) {
   constexpr std::size_t kNamedNotNumbers = 5;
-  ++plot.items;
-  std::optional<double> y = core::ReadNumber(item.text);
-  if (!y || !std::isfinite(*y)) {  // a point beyond every scale cannot be drawn
-    if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(item.line);
-    ++plot.notNumberCount;
-    return std::nullopt;
-  }
-  if (scale.scaleWidth < scale.currentX) {
-    Clear();
-    scale.currentX = 0;
-  }
-  if (plot.items == plot.notNumberCount + 1) {  // no item before this one was a number
-    scale.currentY = *y;                        // the first number only places the pen
-    return std::nullopt;
-  }
-  shown_ = scale;  // what PlotStep's readout would have shown
-  return Advance(graphStep, *y);
+  if (plot.notNumbers.size() < kNamedNotNumbers) plot.notNumbers.push_back(plot.items);
+  ++plot.notNumberCount;
 }
 
 }  // namespace logging

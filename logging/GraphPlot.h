@@ -3,6 +3,7 @@
 // routines the log step draws with. The graph window sets the hooks and draws what they say;
 // a file plot hands its segments to a sink of its own.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,7 +13,7 @@
 
 #include "channels/ChannelTable.h"
 #include "logging/FileReport.h"
-#include "logging/ItemReader.h"
+#include "logging/ItemValues.h"
 #include "logging/LogDirectory.h"
 
 namespace logging {
@@ -77,15 +78,16 @@ class GraphPlot {
   // A file from its start: item 1 places the pen at the left edge, every later item is one
   // step of `graphStep` further; past the right edge the plot starts again at the left one.
   // Its segments go to `sink`, a callable called directly for each, and it shows no readout
-  // (ShowLastReadout does, at the end).
+  // (ShowLastReadout does, at the end). `plan` says how the file is read, not what it gives.
   template <class Sink>
   FilePlot PlotFile(LogDirectory& directory, std::string_view fileName, double graphStep,
-                    Sink&& sink) {
+                    Sink&& sink, const ReadPlan& plan = {}) {
     FilePlot plot;
-    ItemReader reader(directory, fileName);
-    while (std::optional<ItemReader::Item> item = reader.Next())
-      if (std::optional<PlotSegment> segment = PlotItem(*item, graphStep, plot)) sink(*segment);
-    plot.failure = reader.Failure();
+    auto plotValues = [&](std::span<const double> values) {
+      for (const double y : values)
+        if (std::optional<PlotSegment> segment = PlotItem(y, graphStep, plot)) sink(*segment);
+    };
+    plot.failure = ReadItemValues(directory, fileName, plotValues, plan);
     return plot;
   }
 
@@ -96,10 +98,34 @@ class GraphPlot {
 
  private:
   // A segment from the pen to (pen x + dx, y); the pen ends there.
-  PlotSegment Advance(double dx, double y);
-  // An item of a file plot counted in `plot`, and the segment it draws, if any.
-  std::optional<PlotSegment> PlotItem(const ItemReader::Item& item, double graphStep,
-                                      FilePlot& plot);
+  PlotSegment Advance(double dx, double y) {
+    const PlotSegment segment{scale.currentX, scale.currentY, scale.currentX + dx, y};
+    scale.currentX = segment.toX;
+    scale.currentY = segment.toY;
+    return segment;
+  }
+  // An item of a file plot, of value `y` (NaN when it is no number), counted in `plot`, and
+  // the segment it draws, if any. Inline: a file gives it a million times.
+  std::optional<PlotSegment> PlotItem(double y, double graphStep, FilePlot& plot) {
+    // Each line gives one item: the count is the item's line.
+    ++plot.items;
+    if (!std::isfinite(y)) {  // a point beyond every scale cannot be drawn
+      CountNotNumber(plot);
+      return std::nullopt;
+    }
+    if (scale.scaleWidth < scale.currentX) {
+      Clear();
+      scale.currentX = 0;
+    }
+    if (plot.items == plot.notNumberCount + 1) {  // no item before this one was a number
+      scale.currentY = y;                         // the first number only places the pen
+      return std::nullopt;
+    }
+    shown_ = scale;  // what PlotStep's readout would have shown
+    return Advance(graphStep, y);
+  }
+  // The last item of `plot` counted as no number.
+  static void CountNotNumber(FilePlot& plot);
 
   // The scale as the readouts last showed it, or would have.
   PlotScale shown_;

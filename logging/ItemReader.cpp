@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <system_error>
 
 #include "logging/LogLine.h"
 
@@ -9,9 +11,27 @@ namespace logging {
 
 namespace {
 
-constexpr std::size_t kRead = 1 << 16;
+constexpr std::size_t kRead = ItemReader::kReadBytes;
 // What of a line is kept; an item that reads as a number is far shorter.
-constexpr std::size_t kKeptLine = 4096;
+constexpr std::size_t kKeptLine = ItemReader::kKeptLine;
+
+// Bytes in memory read as a file.
+class MemoryFile : public ReadFile {
+ public:
+  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
+  std::error_code Identity(FileIdentity&) override {
+    return std::make_error_code(std::errc::not_supported);
+  }
+  std::error_code ReadAt(std::int64_t offset, std::span<char> buffer, std::size_t& count) override {
+    const auto at = std::min(bytes_.size(), static_cast<std::size_t>(offset));
+    count = std::min(bytes_.size() - at, buffer.size());
+    if (count > 0) std::memcpy(buffer.data(), bytes_.data() + at, count);
+    return {};
+  }
+
+ private:
+  std::string_view bytes_;
+};
 
 }  // namespace
 
@@ -24,6 +44,10 @@ ItemReader::ItemReader(LogDirectory& directory, std::string_view fileName)
   }
   buffer_ = std::make_unique_for_overwrite<char[]>(kRead);
 }
+
+ItemReader::ItemReader(std::string_view bytes)
+    : file_(std::make_unique<MemoryFile>(bytes)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kRead)) {}
 
 // The steps of every line are inline in Next.
 inline std::size_t ItemReader::Find(char c) const {

@@ -26,7 +26,14 @@ class ItemReader {
     std::int64_t line = 0;
   };
 
+  // Bytes a read takes from the file, and bytes of a line that are kept: an item depends on no
+  // more of its line than the first kKeptLine and whether the line is longer.
+  static constexpr std::size_t kReadBytes = 1 << 16;
+  static constexpr std::size_t kKeptLine = 4096;
+
   ItemReader(LogDirectory& directory, std::string_view fileName);
+  // Reads `bytes` as a whole file; they must outlive the reader.
+  explicit ItemReader(std::string_view bytes);
 
   // The next item; none at the file's end, or once the file could not be opened or read.
   std::optional<Item> Next();

@@ -26,25 +26,13 @@ std::string NotNumbersText(const logging::FilePlot& plot, const std::string& pat
 
 }  // namespace
 
-std::int64_t ColumnReducer::ColumnOf(double x) const {
-  return static_cast<std::int64_t>(std::floor(x / columnWidth_));
-}
-
-void ColumnReducer::Add(const logging::PlotSegment& segment) {
+void ColumnReducer::AddBeyondColumn(const logging::PlotSegment& segment) {
   if (!(columnWidth_ > 0) || !std::isfinite(segment.toX) || !std::isfinite(segment.fromX)) {
     Flush();
     picture_.Line(segment.fromX, segment.fromY, segment.toX, segment.toY);
     return;
   }
   const std::int64_t column = ColumnOf(segment.toX);
-  if (open_ && column == column_) {
-    lowY_ = std::min(lowY_, segment.toY);
-    highY_ = std::max(highY_, segment.toY);
-    toX_ = segment.toX;
-    toY_ = segment.toY;
-    changed_ = true;
-    return;
-  }
   Flush();
   open_ = true;
   changed_ = true;

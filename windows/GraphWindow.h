@@ -3,6 +3,8 @@
 // buttons and the scroll bar, the readouts, and the live trace the logger draws into it,
 // shown or hidden.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +28,19 @@ class ColumnReducer {
   explicit ColumnReducer(forms::Picture& picture) : picture_(picture) {}
   // Plot units per pixel column; zero or less passes every segment through.
   void SetColumnWidth(double width) { columnWidth_ = width; }
-  void Add(const logging::PlotSegment& segment);
+  // Inline for a segment within the open column, which most are.
+  void Add(const logging::PlotSegment& segment) {
+    if (open_ && columnWidth_ > 0 && std::isfinite(segment.toX) && std::isfinite(segment.fromX) &&
+        ColumnOf(segment.toX) == column_) {
+      lowY_ = std::min(lowY_, segment.toY);
+      highY_ = std::max(highY_, segment.toY);
+      toX_ = segment.toX;
+      toY_ = segment.toY;
+      changed_ = true;
+      return;
+    }
+    AddBeyondColumn(segment);
+  }
   void Flush();
   // Shows the open column as it stands and keeps it open: a live trace draws each event at once
   // and still holds at most three lines a pixel column.
@@ -37,7 +51,15 @@ class ColumnReducer {
   }
 
  private:
-  std::int64_t ColumnOf(double x) const;
+  std::int64_t ColumnOf(double x) const {
+    const double column = x / columnWidth_;
+    // floor by the integer cut, one down below a negative fraction; past 2^63 as floor gives it
+    if (!(std::fabs(column) < 0x1p63)) return static_cast<std::int64_t>(std::floor(column));
+    const auto cut = static_cast<std::int64_t>(column);
+    return cut - (static_cast<double>(cut) > column);
+  }
+  // A segment that opens a column, or that no column takes.
+  void AddBeyondColumn(const logging::PlotSegment& segment);
   // The open column's lines; returns how many it drew.
   std::size_t DrawColumn();
 
