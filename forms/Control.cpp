@@ -170,10 +170,10 @@ void Control::FireChange() {
   --nesting_;
 }
 
-void Control::SetText(const std::string& text) {
+void Control::SetText(std::string_view text) {
   if (text == text_) return;
   Remember();
-  text_ = text;
+  text_.assign(text);
   Notify(Property::Text);
   FireChange();
 }
