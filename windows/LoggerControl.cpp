@@ -80,7 +80,7 @@ void LoggerControl::ShowLogFailure(const std::string& failure) {
   ShowModeLabel();
 }
 
-void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
+void LoggerControl::ShowFieldLocks(std::span<const logging::FieldLock> fields) {
   for (const logging::FieldLock& field : fields) {
     if (field.field == logging::Field::ManualOutput)
       output_.ShowFieldLock(field.locked);
