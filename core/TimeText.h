@@ -17,6 +17,19 @@ inline constexpr std::int64_t kSecondsPerDay = 86400;
 // "5/20/96 8:50:00 PM": month, day and hour without a leading zero, a two-digit year. A point
 // exactly at midnight is the date alone ("5/21/96"). Parts of a second are dropped.
 std::string TimeText(TimePoint time);
+
+// A TimeText held in place, for a caller that copies it on: no string is made.
+class TimeChars {
+ public:
+  std::string_view View() const { return {text_, length_}; }
+
+ private:
+  friend TimeChars TimeTextChars(TimePoint time);
+  TimeChars() = default;
+  char text_[32];  // "12/31/99 12:59:59 PM" with room to spare
+  std::size_t length_ = 0;
+};
+TimeChars TimeTextChars(TimePoint time);
 // The date alone: "5/20/96".
 std::string DateText(std::int64_t day);
 // The time of day alone: "8:50:00 PM"; midnight is "12:00:00 AM".

@@ -126,8 +126,8 @@ void LoggerControl::StartReached() { logger_.StartReached(clock_.Now()); }
 
 void LoggerControl::LoggerTick() {
   logging::TickResult result = logger_.LoggerTick(clock_.Now(), loggerSwitch_.loggerRunning);
-  nextStepLabel_.SetText(core::TimeText(result.nextStepTime));
-  clockLabel_.SetText(core::TimeText(result.currentTime));
+  nextStepLabel_.SetText(core::TimeTextChars(result.nextStepTime).View());
+  clockLabel_.SetText(core::TimeTextChars(result.currentTime).View());
   if (result.channelZeroForced) ForceChannelZero();
   const logging::StepOutcome& step = result.step;
   if (step.kind == logging::StepOutcome::Kind::Entry) {
