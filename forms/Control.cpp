@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -173,7 +174,12 @@ void Control::FireChange() {
 void Control::SetText(std::string_view text) {
   if (text == text_) return;
   Remember();
-  text_.assign(text);
+  // A reading of the same length, as a tick writes most, goes over the old in place. (A view of
+  // this text of its length is this text, which returned above.)
+  if (text.size() == text_.size())
+    std::memcpy(text_.data(), text.data(), text.size());
+  else
+    text_.assign(text);
   Notify(Property::Text);
   FireChange();
 }
