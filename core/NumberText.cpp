@@ -116,19 +116,22 @@ bool SignificantByIntegers(double value, Significant& s) {
     const Wide product = static_cast<Wide>(mantissa) * kPowersOfFive[static_cast<std::size_t>(k)];
     const int shift = -(binaryExponent + k);  // a right shift: the value is below 2^53
     if (shift <= 0 || shift > 126) return false;
-    Wide whole = product >> shift;
-    if (whole >= kBeyond15Digits) {
+    // The whole part with the first bit below it: the rest beyond that bit matters only when
+    // the bit is set.
+    const Wide halves = product >> (shift - 1);
+    if (halves >= 2 * Wide{kBeyond15Digits}) {
       ++exponent;
       continue;
     }
-    if (whole < kLeast15Digits) {
+    if (halves < 2 * Wide{kLeast15Digits}) {
       --exponent;
       continue;
     }
-    const Wide rest = product & ((Wide{1} << shift) - 1);
-    const Wide half = Wide{1} << (shift - 1);
-    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-    auto digits = static_cast<std::uint64_t>(whole);
+    auto digits = static_cast<std::uint64_t>(halves >> 1);
+    if ((halves & 1) != 0) {
+      const bool aboveHalf = (product & ((Wide{1} << (shift - 1)) - 1)) != 0;
+      if (aboveHalf || (digits & 1) != 0) ++digits;  // half to even
+    }
     if (digits == kBeyond15Digits) {  // rounded up to the next power of ten
       digits = kLeast15Digits;
       ++exponent;
