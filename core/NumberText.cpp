@@ -181,7 +181,8 @@ class RecentTexts {
     Slot& slot = slots_[Index(bits)];
     slot.bits = bits;
     slot.length = static_cast<std::uint8_t>(text.size());
-    std::memcpy(slot.text, text.data(), kRoom);  // a text is followed by room for as many
+    // kRoom characters whatever the length: the text lies at the start of a NumberChars.
+    std::memcpy(slot.text, text.data(), kRoom);
   }
 
  private:

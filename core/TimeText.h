@@ -17,6 +17,10 @@ inline constexpr std::int64_t kSecondsPerDay = 86400;
 // "5/20/96 8:50:00 PM": month, day and hour without a leading zero, a two-digit year. A point
 // exactly at midnight is the date alone ("5/21/96"). Parts of a second are dropped.
 std::string TimeText(TimePoint time);
+// The date alone: "5/20/96".
+std::string DateText(std::int64_t day);
+// The time of day alone: "8:50:00 PM"; midnight is "12:00:00 AM".
+std::string TimeOfDayText(std::int64_t secondOfDay);
 
 // A TimeText held in place, for a caller that copies it on: no string is made.
 class TimeChars {
@@ -30,10 +34,6 @@ class TimeChars {
   std::size_t length_ = 0;
 };
 TimeChars TimeTextChars(TimePoint time);
-// The date alone: "5/20/96".
-std::string DateText(std::int64_t day);
-// The time of day alone: "8:50:00 PM"; midnight is "12:00:00 AM".
-std::string TimeOfDayText(std::int64_t secondOfDay);
 
 // A date typed as 5/20/96, 5/20/1996, 5-20-96, 20 may 1996, May 20, 1996 (month names in
 // full or by their first three letters, any case). Two-digit years follow the POSIX %y rule:

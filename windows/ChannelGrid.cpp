@@ -44,8 +44,8 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
 }
 
 void ChannelGrid::TellDigitsOfChanges(int i) {
-  // Until its label is first clicked the digit window follows no channel: a label nobody
-  // clicked has no change handler to run on every tick.
+  // The digit window follows a channel only after a click on its label: until then the label
+  // needs no change handler, which every tick would run.
   core::Connection& told = digitsTold_[static_cast<std::size_t>(i)];
   if (told) return;
   const bool showsUnitText = channels::ShowsUnitText(i);
