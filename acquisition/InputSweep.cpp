@@ -25,19 +25,21 @@ InputVoltsTexts::InputVoltsTexts(double countsPerVolt, int topCount)
   if (countsPerVolt > 0 && topCount >= 0) entries_.resize(static_cast<std::size_t>(topCount) + 1);
 }
 
-std::string InputVoltsTexts::Text(int rawCount) {
+std::string_view InputVoltsTexts::Text(int rawCount) {
   const bool inRange = rawCount >= 0 && static_cast<std::size_t>(rawCount) < entries_.size();
   if (inRange) {
     const Entry& known = entries_[static_cast<std::size_t>(rawCount)];
-    if (known.length > 0) return std::string(known.text.data(), known.length);
+    if (known.length > 0) return {known.text.data(), known.length};
   }
   std::string text = core::NumberText(ShownInputVolts(rawCount, countsPerVolt_));
-  if (inRange && !text.empty() && text.size() <= kRoom) {
-    Entry& entry = entries_[static_cast<std::size_t>(rawCount)];
-    entry.length = static_cast<std::uint8_t>(text.size());
-    text.copy(entry.text.data(), text.size());
+  if (!inRange || text.size() > kRoom) {
+    outside_ = std::move(text);
+    return outside_;
   }
-  return text;
+  Entry& entry = entries_[static_cast<std::size_t>(rawCount)];
+  entry.length = static_cast<std::uint8_t>(text.size());
+  text.copy(entry.text.data(), text.size());
+  return {entry.text.data(), entry.length};
 }
 
 }  // namespace acquisition

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acquisition/Card.h"
@@ -29,8 +30,8 @@ class InputVoltsTexts {
   InputVoltsTexts(double countsPerVolt, int topCount);
 
   double CountsPerVolt() const { return countsPerVolt_; }
-  // A count outside 0..topCount is worked out every time.
-  std::string Text(int rawCount);
+  // A count outside 0..topCount is worked out every time. The text stands until the next call.
+  std::string_view Text(int rawCount);
 
  private:
   // "d.ddddd" at the most: every count of the range reads below 10 V.
@@ -41,6 +42,7 @@ class InputVoltsTexts {
   };
   double countsPerVolt_;
   std::vector<Entry> entries_;  // by count
+  std::string outside_;         // the last text not kept in the table
 };
 
 }  // namespace acquisition

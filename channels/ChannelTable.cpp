@@ -61,7 +61,7 @@ void ChannelTable::ComputeUnitValues(double countsPerVolt, int digits) {
       channel.unitValue = channel.rawCount == 0
                               ? channel.unitOffset
                               : channel.unitOffset + x * channel.scaleMultiplicator;
-      channel.unitText.SetText(core::ValueText(channel.unitValue, digits));
+      channel.unitText.SetText(core::ValueChars(channel.unitValue, digits).View());
     }
     computed_[i].Keep(channel, countsPerVolt, digits);
   }

@@ -1,32 +1,28 @@
 #include "channels/UnitText.h"
 
+#include <cstring>
+
 #include "core/NumberText.h"
 
 namespace channels {
 
-const std::string& UnitText::Display() const {
-  static const std::string kZero = "0";
-  static const std::string kNothing;
-  if (IsZeroNumber()) return kZero;
-  if (IsEmpty()) return kNothing;
-  return std::get<std::string>(value_);
-}
-
 void UnitText::SetText(std::string_view text) {
-  if (std::string* held = std::get_if<std::string>(&value_))
-    held->assign(text);
+  kind_ = Kind::Text;
+  // Most readings keep their length: the new one goes over the old in place.
+  if (shown_.size() == text.size() && shown_.data() != text.data())
+    std::memcpy(shown_.data(), text.data(), text.size());
   else
-    value_.emplace<std::string>(text);
+    shown_.assign(text);
 }
 
 std::string UnitText::LogForm() const {
   if (IsZeroNumber()) return " 0 ";
-  return Display();
+  return shown_;
 }
 
 double UnitText::Number() const {
-  if (!std::holds_alternative<std::string>(value_)) return 0;
-  return core::LeadingNumber(std::get<std::string>(value_));
+  if (kind_ != Kind::Text) return 0;
+  return core::LeadingNumber(shown_);
 }
 
 }  // namespace channels

@@ -4,25 +4,25 @@
 // number 0 is no text: the unit label shows it as "0" and the log files write it in the number
 // form " 0 ".
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace channels {
 
 class UnitText {
  public:
   UnitText() = default;  // nothing computed yet
-  static UnitText Text(std::string text) { return UnitText(std::move(text)); }
-  static UnitText ZeroNumber() { return UnitText(Zero{}); }
+  static UnitText Text(std::string text) { return UnitText(Kind::Text, std::move(text)); }
+  static UnitText ZeroNumber() { return UnitText(Kind::Zero, "0"); }
   // Becomes Text(text), written into the room a text held before left.
   void SetText(std::string_view text);
 
-  bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
-  bool IsZeroNumber() const { return std::holds_alternative<Zero>(value_); }
+  bool IsEmpty() const { return kind_ == Kind::Nothing; }
+  bool IsZeroNumber() const { return kind_ == Kind::Zero; }
 
   // As the unit label shows it.
-  const std::string& Display() const;
+  const std::string& Display() const { return shown_; }
   // As a log file writes it: the text, or " 0 " for the number 0.
   std::string LogForm() const;
   // Its numeric value: the number the text starts with, 0 for the number 0 or nothing.
@@ -31,12 +31,10 @@ class UnitText {
   bool operator==(const UnitText&) const = default;
 
  private:
-  struct Zero {
-    bool operator==(const Zero&) const = default;
-  };
-  explicit UnitText(std::string text) : value_(std::move(text)) {}
-  explicit UnitText(Zero zero) : value_(zero) {}
-  std::variant<std::monostate, std::string, Zero> value_;
+  enum class Kind : std::uint8_t { Nothing, Text, Zero };
+  UnitText(Kind kind, std::string shown) : kind_(kind), shown_(std::move(shown)) {}
+  Kind kind_ = Kind::Nothing;
+  std::string shown_;  // "" for nothing, "0" for the number 0
 };
 
 }  // namespace channels

@@ -37,6 +37,9 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection() { Disconnect(); }
 
+  // Whether it holds a connection: made by Connect, and neither disconnected nor moved from.
+  explicit operator bool() const { return id_ != 0; }
+
   void Disconnect() {
     if (std::shared_ptr<detail::HandlerList> list = list_.lock()) list->Remove(id_);
     list_.reset();

@@ -21,6 +21,7 @@ struct Significant {
   char digits[32];  // room to copy 16 from any of the first 16
   int count = 0;
   int exponent = 0;
+  std::uint64_t fifteen = 0;  // the 15 digits with their zeros, where integers found them
 };
 
 // Reads "d.ddde[+-]x" (or "de[+-]x") as to_chars writes it in scientific form.
@@ -64,25 +65,30 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// The digits of a number below 10^(2 x pairs), two at a time from the last, into `digits`.
-void PutPairs(std::uint32_t number, int pairs, char* digits) {
-  for (int at = 2 * (pairs - 1); at >= 0; at -= 2) {
-    const std::size_t pair = 2 * static_cast<std::size_t>(number % 100);
-    number /= 100;
-    digits[at] = kDigitPairs[pair];
-    digits[at + 1] = kDigitPairs[pair + 1];
-  }
+// The eight digits of a number below 10^8, two at a time: `fixed` holds number / 10^6 with 32
+// bits of fraction (a little above it, never below, so that no digit comes out one short; exact
+// for every number below 10^8), each pair is its whole part and the fraction x 100 the next.
+void PutEightDigits(std::uint32_t number, char* digits) {
+  constexpr std::uint64_t kScale = 281474978;  // 2^48 / 10^6, rounded up, and one more
+  std::uint64_t fixed = ((number * kScale) >> 16) + 1;
+  const auto putPair = [&fixed](char* at) {
+    std::memcpy(at, &kDigitPairs[2 * static_cast<std::size_t>(fixed >> 32)], 2);
+    fixed = (fixed & 0xFFFFFFFF) * 100;
+  };
+  putPair(digits);
+  putPair(digits + 2);
+  putPair(digits + 4);
+  putPair(digits + 6);
 }
 
-// The 15 digits of a number from 10^14 to 10^15 - 1: its first 7 and last 8 apart, so that
-// the two runs of divisions do not wait for each other.
+// The 15 digits of a number from 10^14 to 10^15 - 1: its first 7 (written as eight with a
+// leading zero) and last 8 apart, so that the two runs do not wait for each other.
 void PutFifteenDigits(std::uint64_t number, char* digits) {
   constexpr std::uint64_t kLastEight = 100000000;
-  const auto first = static_cast<std::uint32_t>(number / kLastEight);
-  const auto last = static_cast<std::uint32_t>(number % kLastEight);
-  digits[0] = static_cast<char>('0' + first / 1000000);
-  PutPairs(first % 1000000, 3, digits + 1);
-  PutPairs(last, 4, digits + 7);
+  char first[8];
+  PutEightDigits(static_cast<std::uint32_t>(number / kLastEight), first);
+  std::memcpy(digits, first + 1, 7);
+  PutEightDigits(static_cast<std::uint32_t>(number % kLastEight), digits + 7);
 }
 
 // 10^-13 to 10^14 as doubles: near enough to tell the power of ten of the leading digit but
@@ -110,24 +116,28 @@ bool SignificantByIntegers(double value, Significant& s) {
     const Wide product = static_cast<Wide>(mantissa) * kPowersOfFive[static_cast<std::size_t>(k)];
     const int shift = -(binaryExponent + k);  // a right shift: the value is below 2^53
     if (shift <= 0 || shift > 126) return false;
-    Wide whole = product >> shift;
-    if (whole >= kBeyond15Digits) {
+    // The whole part with the first bit below it: the rest beyond that bit matters only when
+    // the bit is set.
+    const Wide halves = product >> (shift - 1);
+    if (halves >= 2 * Wide{kBeyond15Digits}) {
       ++exponent;
       continue;
     }
-    if (whole < kLeast15Digits) {
+    if (halves < 2 * Wide{kLeast15Digits}) {
       --exponent;
       continue;
     }
-    const Wide rest = product & ((Wide{1} << shift) - 1);
-    const Wide half = Wide{1} << (shift - 1);
-    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
-    auto digits = static_cast<std::uint64_t>(whole);
+    auto digits = static_cast<std::uint64_t>(halves >> 1);
+    if ((halves & 1) != 0) {
+      const bool aboveHalf = (product & ((Wide{1} << (shift - 1)) - 1)) != 0;
+      if (aboveHalf || (digits & 1) != 0) ++digits;  // half to even
+    }
     if (digits == kBeyond15Digits) {  // rounded up to the next power of ten
       digits = kLeast15Digits;
       ++exponent;
     }
     s.exponent = exponent;
+    s.fifteen = digits;
     PutFifteenDigits(digits, s.digits);
     s.count = 15;
     while (s.digits[s.count - 1] == '0') --s.count;  // the leading digit is no zero
@@ -154,18 +164,25 @@ void SignificantDigits(double value, Significant& s) {
   s = FromScientific(buffer, rounded.ptr);
 }
 
-// The texts of the values written lately: a tick writes the same readings again and again.
+// The texts of the values written lately, those of up to kRoom characters: a tick writes the
+// same readings again and again. Zero-initialized, so that it needs no construction.
 class RecentTexts {
  public:
-  const std::string* Find(std::uint64_t bits) const {
+  static constexpr std::size_t kRoom = 31;
+  // The slot's text, `kRoom` characters whatever its length, or null.
+  const char* Find(std::uint64_t bits, std::size_t& length) const {
     const Slot& slot = slots_[Index(bits)];
-    return slot.used && slot.bits == bits ? &slot.text : nullptr;
+    if (slot.length == 0 || slot.bits != bits) return nullptr;
+    length = slot.length;
+    return slot.text;
   }
   void Keep(std::uint64_t bits, std::string_view text) {
+    if (text.size() > kRoom) return;
     Slot& slot = slots_[Index(bits)];
     slot.bits = bits;
-    slot.text.assign(text);  // in the room the slot's last text left
-    slot.used = true;
+    slot.length = static_cast<std::uint8_t>(text.size());
+    // kRoom characters whatever the length: the text lies at the start of a NumberChars.
+    std::memcpy(slot.text, text.data(), kRoom);
   }
 
  private:
@@ -174,51 +191,11 @@ class RecentTexts {
     return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
   }
   struct Slot {
-    std::uint64_t bits = 0;
-    std::string text;
-    bool used = false;
+    std::uint64_t bits;
+    std::uint8_t length;  // 0 for a slot not used yet
+    char text[kRoom];
   };
   std::array<Slot, std::size_t{1} << kSlotBits> slots_;
-};
-
-// The text of a finite, nonzero value; room for the longest, "-0." with 323 zeros and digits.
-class Composed {
- public:
-  explicit Composed(double value) {
-    Significant s;
-    SignificantDigits(std::fabs(value), s);
-    const int integerDigits = s.exponent + 1;  // digits before the decimal point
-    if (value < 0) Put('-');
-    if (integerDigits <= 0) {
-      Put('0');
-      Put('.');
-      Zeros(-integerDigits);
-      Put(s.digits, s.count);
-    } else if (integerDigits >= s.count) {
-      Put(s.digits, s.count);
-      Zeros(integerDigits - s.count);
-    } else {
-      Put(s.digits, integerDigits);
-      Put('.');
-      Put(s.digits + integerDigits, s.count - integerDigits);
-    }
-  }
-  std::string_view Text() const { return {text_, length_}; }
-
- private:
-  void Put(char c) { text_[length_++] = c; }
-  // Up to 16 of the digits: a whole 16 are copied, in one move, and those beyond overwritten
-  // or left unused.
-  void Put(const char* chars, int count) {
-    std::memcpy(text_ + length_, chars, 16);
-    length_ += static_cast<std::size_t>(count);
-  }
-  void Zeros(int count) {
-    std::fill_n(text_ + length_, count, '0');
-    length_ += static_cast<std::size_t>(count);
-  }
-  char text_[368];  // the longest text and 16 to copy beyond it
-  std::size_t length_ = 0;
 };
 
 // The texts of no number and of zero, which the cache never holds.
@@ -230,32 +207,72 @@ std::optional<std::string_view> SpecialText(double value) {
   return std::nullopt;
 }
 
-RecentTexts& Recent() {
-  thread_local RecentTexts recent;
-  return recent;
-}
+constinit thread_local RecentTexts recentTexts{};
+
+constexpr int kWholeText = std::numeric_limits<int>::max();
 
 }  // namespace
 
-std::string NumberText(double value) {
-  if (std::optional<std::string_view> special = SpecialText(value)) return std::string(*special);
-  RecentTexts& recent = Recent();
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  if (const std::string* known = recent.Find(bits)) return *known;
-  const Composed text(value);
-  recent.Keep(bits, text.Text());
-  return std::string(text.Text());
+// The text of a finite, nonzero value.
+void NumberChars::Compose(double value) {
+  Significant s;
+  SignificantDigits(std::fabs(value), s);
+  const int integerDigits = s.exponent + 1;  // digits before the decimal point
+  if (value < 0) Put('-');
+  if (integerDigits <= 0) {
+    Put('0');
+    Put('.');
+    Zeros(-integerDigits);
+    Put(s.digits, s.count);
+  } else if (integerDigits >= s.count) {
+    Put(s.digits, s.count);
+    Zeros(integerDigits - s.count);
+  } else {
+    Put(s.digits, integerDigits);
+    Put('.');
+    Put(s.digits + integerDigits, s.count - integerDigits);
+  }
 }
 
+// Up to 16 of the digits: a whole 16 are copied, in one move, and those beyond overwritten or
+// left unused.
+void NumberChars::Put(const char* chars, int count) {
+  std::memcpy(text_ + length_, chars, 16);
+  length_ += static_cast<std::size_t>(count);
+}
+
+void NumberChars::Zeros(int count) {
+  std::fill_n(text_ + length_, count, '0');
+  length_ += static_cast<std::size_t>(count);
+}
+
+void NumberChars::CutTo(int count) {
+  length_ = std::min(length_, static_cast<std::size_t>(std::max(count, 0)));
+}
+
+NumberChars ValueChars(double value, int count) {
+  NumberChars chars;
+  if (count <= 0) return chars;
+  if (std::optional<std::string_view> special = SpecialText(value)) {
+    special->copy(chars.text_, special->size());
+    chars.length_ = special->size();
+  } else {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if (const char* known = recentTexts.Find(bits, chars.length_)) {
+      std::memcpy(chars.text_, known, RecentTexts::kRoom);
+    } else {
+      chars.Compose(value);
+      recentTexts.Keep(bits, chars.View());
+    }
+  }
+  chars.CutTo(count);
+  return chars;
+}
+
+std::string NumberText(double value) { return std::string(ValueChars(value, kWholeText).View()); }
+
 std::string ValueText(double value, int count) {
-  if (count <= 0) return {};
-  if (std::optional<std::string_view> special = SpecialText(value)) return Cut(*special, count);
-  RecentTexts& recent = Recent();
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  if (const std::string* known = recent.Find(bits)) return Cut(*known, count);
-  const Composed text(value);
-  recent.Keep(bits, text.Text());
-  return Cut(text.Text(), count);
+  return std::string(ValueChars(value, count).View());
 }
 
 std::string Cut(std::string_view text, int count) {
@@ -494,9 +511,16 @@ double SettledNumber(double value) {
   if (-power >= static_cast<int>(std::size(kExactPowersOfTen))) return throughText();
   // The digits and their power of ten are exact doubles: one operation rounds them as reading
   // their text does.
-  std::uint64_t digits = 0;
-  for (int i = 0; i < s.count; ++i)
-    digits = digits * 10 + static_cast<std::uint64_t>(s.digits[i] - '0');
+  constexpr std::array<std::uint64_t, 15> kTens = [] {
+    std::array<std::uint64_t, 15> tens{};
+    std::uint64_t ten = 1;
+    for (std::uint64_t& t : tens) {
+      t = ten;
+      ten *= 10;
+    }
+    return tens;
+  }();
+  const std::uint64_t digits = s.fifteen / kTens[static_cast<std::size_t>(15 - s.count)];
   const double settled = power < 0 ? static_cast<double>(digits) / kExactPowersOfTen[-power]
                                    : static_cast<double>(digits) * kExactPowersOfTen[power];
   return value < 0 ? -settled : settled;

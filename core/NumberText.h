@@ -18,6 +18,28 @@ std::string Cut(std::string_view text, int count);
 // NumberText cut to `count` characters.
 std::string ValueText(double value, int count);
 
+// A number's text held in place, for a caller that copies it on: no string is made.
+class NumberChars {
+ public:
+  std::string_view View() const { return {text_, length_}; }
+
+ private:
+  friend NumberChars ValueChars(double value, int count);
+  NumberChars() = default;
+  void Compose(double value);
+  void Put(char c) { text_[length_++] = c; }
+  void Put(const char* chars, int count);
+  void Zeros(int count);
+  void CutTo(int count);
+
+  // The longest text, "-0." with 323 zeros and 15 digits, and 32 to copy beyond it.
+  char text_[376];
+  std::size_t length_ = 0;
+};
+
+// ValueText(value, count), held in place.
+NumberChars ValueChars(double value, int count);
+
 // A text reads as a number when it is: optional blanks, an optional sign, digits with at most
 // one ".", an optional exponent (e or E, optional sign, digits), optional blanks, and nothing
 // else; at least one digit before the exponent. Independent of the locale. A number too large

@@ -185,7 +185,7 @@ std::string TimeOfDayText(std::int64_t secondOfDay) {
   return text.Text();
 }
 
-std::string TimeText(TimePoint time) {
+TimeChars TimeTextChars(TimePoint time) {
   std::int64_t seconds = time.WholeSeconds();
   std::int64_t day = FloorDiv(seconds, kSecondsPerDay);
   bool midnight = time.micros == day * kSecondsPerDay * TimePoint::kMicrosPerSecond;
@@ -195,8 +195,12 @@ std::string TimeText(TimePoint time) {
     text.Put(' ');
     PutTimeOfDay(text, seconds - day * kSecondsPerDay);
   }
-  return text.Text();
+  TimeChars chars;
+  chars.length_ = text.View().copy(chars.text_, sizeof chars.text_);
+  return chars;
 }
+
+std::string TimeText(TimePoint time) { return std::string(TimeTextChars(time).View()); }
 
 std::optional<std::int64_t> ReadDate(std::string_view text) {
   text = Trim(text);

@@ -22,6 +22,19 @@ std::string DateText(std::int64_t day);
 // The time of day alone: "8:50:00 PM"; midnight is "12:00:00 AM".
 std::string TimeOfDayText(std::int64_t secondOfDay);
 
+// A TimeText held in place, for a caller that copies it on: no string is made.
+class TimeChars {
+ public:
+  std::string_view View() const { return {text_, length_}; }
+
+ private:
+  friend TimeChars TimeTextChars(TimePoint time);
+  TimeChars() = default;
+  char text_[32];  // "12/31/99 12:59:59 PM" with room to spare
+  std::size_t length_ = 0;
+};
+TimeChars TimeTextChars(TimePoint time);
+
 // A date typed as 5/20/96, 5/20/1996, 5-20-96, 20 may 1996, May 20, 1996 (month names in
 // full or by their first three letters, any case). Two-digit years follow the POSIX %y rule:
 // 00..68 are 2000..2068, 69..99 are 1969..1999. Only what the two-digit year of DateText can

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -170,10 +171,15 @@ void Control::FireChange() {
   --nesting_;
 }
 
-void Control::SetText(const std::string& text) {
+void Control::SetText(std::string_view text) {
   if (text == text_) return;
   Remember();
-  text_ = text;
+  // A reading of the same length, as a tick writes most, goes over the old in place. (A view of
+  // this text of its length is this text, which returned above.)
+  if (text.size() == text_.size())
+    std::memcpy(text_.data(), text.data(), text.size());
+  else
+    text_.assign(text);
   Notify(Property::Text);
   FireChange();
 }

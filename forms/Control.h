@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/Event.h"
 #include "forms/EventBatch.h"
@@ -87,7 +88,7 @@ class Control {
 
   // Caption of a label, button or panel; contents of a text field.
   const std::string& Text() const { return text_; }
-  void SetText(const std::string& text);
+  void SetText(std::string_view text);
 
   const forms::Geometry& Geometry() const { return geometry_; }
   void SetGeometry(forms::Geometry geometry);

@@ -1,8 +1,8 @@
 #pragma once
 // The fields the logging state locks or opens for editing, named by what they hold.
 
+#include <array>
 #include <cstddef>
-#include <vector>
 
 namespace logging {
 
@@ -32,10 +32,10 @@ struct FieldLock {
 
 // What the mode of a tick locks and shows.
 struct ModeLocks {
-  std::vector<FieldLock> fields;
-  bool activateHidden = false;     // the activate button loses its caption (Label76)
-  bool channelZeroForced = false;  // logging past the start: channel 0 chosen and locked
-  bool outputLocked = false;       // stopped: the DA value (Label46) is locked
+  std::array<FieldLock, kFieldCount> fields;  // every field, each once
+  bool activateHidden = false;                // the activate button loses its caption (Label76)
+  bool channelZeroForced = false;             // logging past the start: channel 0 chosen and locked
+  bool outputLocked = false;                  // stopped: the DA value (Label46) is locked
 };
 
 }  // namespace logging

@@ -190,15 +190,16 @@ LoggerPhase Logger::Phase(bool running) const {
 ModeLocks Logger::ApplyModeColours(bool running) {
   const int count = global_.masterStepCount;
   const ModeRow& row = kModeRows[running ? 0 : count <= 0 ? 1 : count == 1 ? 2 : 3];
+  static_assert(kStartFields.size() + kLockedFields.size() + kNextFields.size() == kFieldCount);
   ModeLocks locks;
-  locks.fields.reserve(kStartFields.size() + kLockedFields.size() + kNextFields.size());
-  for (Field field : kStartFields) locks.fields.push_back({field, row.start});
+  auto lock = locks.fields.begin();
+  for (Field field : kStartFields) *lock++ = {field, row.start};
   for (Field field : kLockedFields) {
     // The next "Activate Initial " starts a new Masterfile from the start value typed now.
     const bool open = field == Field::StartUnitValue && masterfile_.StartsNewMasterfile();
-    locks.fields.push_back({field, !open && row.settings});
+    *lock++ = {field, !open && row.settings};
   }
-  for (Field field : kNextFields) locks.fields.push_back({field, row.next});
+  for (Field field : kNextFields) *lock++ = {field, row.next};
   if (row.hideActivate) {
     masterfile_.activateAction = ActivateAction::Hidden;
     locks.activateHidden = true;

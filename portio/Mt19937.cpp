@@ -16,6 +16,13 @@ std::uint32_t Mixed(std::uint32_t word, std::uint32_t next, std::uint32_t shifte
   return shifted ^ (y >> 1) ^ ((y & 1) ? 0x9908B0DF : 0);
 }
 
+std::uint32_t Tempered(std::uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680;
+  y ^= (y << 15) & 0xEFC60000;
+  return y ^ (y >> 18);
+}
+
 }  // namespace
 
 void Mt19937::Twist() {
@@ -25,6 +32,7 @@ void Mt19937::Twist() {
   for (; i < kWords - 1; ++i)
     state_[i] = Mixed(state_[i], state_[i + 1], state_[i + kShift - kWords]);
   state_[kWords - 1] = Mixed(state_[kWords - 1], state_[0], state_[kShift - 1]);
+  for (std::uint32_t k = 0; k < kWords; ++k) tempered_[k] = Tempered(state_[k]);
   next_ = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The standard's mt19937 sequence, kept in 32-bit words: libstdc++'s engine keeps 64-bit ones and
-// costs the vessel's noise, drawn at every conversion, half again as much.
+// costs the vessel's noise, drawn at every conversion, half again as much. Each twist tempers
+// its whole block at once, in a loop the compiler makes wide.
 
 #include <array>
 #include <cstdint>
@@ -18,11 +19,7 @@ class Mt19937 {
 
   result_type operator()() {
     if (next_ == kWords) Twist();
-    result_type y = state_[next_++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680;
-    y ^= (y << 15) & 0xEFC60000;
-    return y ^ (y >> 18);
+    return tempered_[next_++];
   }
 
  private:
@@ -31,6 +28,7 @@ class Mt19937 {
   void Twist();
 
   std::array<result_type, kWords> state_;
+  std::array<result_type, kWords> tempered_;  // the words of the block as handed out
   std::uint32_t next_ = kWords;
 };
 

@@ -5,7 +5,7 @@
 namespace portio {
 
 // std::generate_canonical<double, 53>: two words, the first the low one.
-double NormalDraws::Unit() {
+inline double NormalDraws::Unit() {
   double sum = random_();
   sum += random_() * 4294967296.0;
   const double unit = sum / 18446744073709551616.0;

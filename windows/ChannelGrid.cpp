@@ -36,17 +36,26 @@ ChannelGrid::ChannelGrid(Tavlor1& window, channels::ChannelTable& table,
       table_.SelectLogChannel(i);
       ShowLogChoice();
     }));
-    connections_.push_back(
-        window_.unitLabel[i]->ConnectAction([this, i] { digits_.FollowInput(i); }));
-    const bool showsUnitText = channels::ShowsUnitText(i);
-    connections_.push_back(window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {
-      if (!digits_.FollowsInput(i)) return;
-      const channels::Channel& channel = table_.channels[i];
-      digits_.InputChanged(i, showsUnitText
-                                  ? channel.unitText.Display()
-                                  : core::ValueText(channel.unitValue, valueDigits_.digits));
+    connections_.push_back(window_.unitLabel[i]->ConnectAction([this, i] {
+      digits_.FollowInput(i);
+      TellDigitsOfChanges(i);
     }));
   }
+}
+
+void ChannelGrid::TellDigitsOfChanges(int i) {
+  // The digit window follows a channel only after a click on its label: until then the label
+  // needs no change handler, which every tick would run.
+  core::Connection& told = digitsTold_[static_cast<std::size_t>(i)];
+  if (told) return;
+  const bool showsUnitText = channels::ShowsUnitText(i);
+  told = window_.unitLabel[i]->onChange.Connect([this, i, showsUnitText] {
+    if (!digits_.FollowsInput(i)) return;
+    const channels::Channel& channel = table_.channels[i];
+    digits_.InputChanged(i, showsUnitText
+                                ? channel.unitText.Display()
+                                : core::ValueText(channel.unitValue, valueDigits_.digits));
+  });
 }
 
 channels::ScalingSetting ChannelGrid::Member(Setting setting) {

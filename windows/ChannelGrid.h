@@ -2,6 +2,7 @@
 // The channel grid of the main window: the scaling fields, the volts and unit labels, the
 // choice of logged channels and the link of a channel to the digit window.
 
+#include <array>
 #include <vector>
 
 #include "acquisition/DaOutput.h"
@@ -9,6 +10,7 @@
 #include "channels/ChannelTable.h"
 #include "channels/FieldRules.h"
 #include "channels/GlobalState.h"
+#include "core/ChannelCount.h"
 #include "core/Event.h"
 #include "windows/DigitWindow.h"
 #include "windows/ScaleWindow.h"
@@ -34,6 +36,9 @@ class ChannelGrid {
   void BindSettingField(int channel, forms::TextBox& field, Setting setting);
   void CheckSetting(int channel, forms::TextBox& field, Setting setting);
   void ShowLogChoice();
+  // From the first click on a channel's unit label on, each change of its text is offered to
+  // the digit window, which shows it while it follows that channel.
+  void TellDigitsOfChanges(int channel);
   // The volts texts of the card type the counts are converted at, made on its first tick.
   acquisition::InputVoltsTexts& VoltsTexts();
 
@@ -46,6 +51,7 @@ class ChannelGrid {
   DigitWindow& digits_;
   std::vector<acquisition::InputVoltsTexts> voltsTexts_;  // one per card type shown so far
   std::vector<core::Connection> connections_;
+  std::array<core::Connection, core::kChannelCount> digitsTold_;  // by channel, once clicked
 };
 
 }  // namespace windows

@@ -80,7 +80,7 @@ void LoggerControl::ShowLogFailure(const std::string& failure) {
   ShowModeLabel();
 }
 
-void LoggerControl::ShowFieldLocks(const std::vector<logging::FieldLock>& fields) {
+void LoggerControl::ShowFieldLocks(std::span<const logging::FieldLock> fields) {
   for (const logging::FieldLock& field : fields) {
     if (field.field == logging::Field::ManualOutput)
       output_.ShowFieldLock(field.locked);
@@ -126,8 +126,8 @@ void LoggerControl::StartReached() { logger_.StartReached(clock_.Now()); }
 
 void LoggerControl::LoggerTick() {
   logging::TickResult result = logger_.LoggerTick(clock_.Now(), loggerSwitch_.loggerRunning);
-  nextStepLabel_.SetText(core::TimeText(result.nextStepTime));
-  clockLabel_.SetText(core::TimeText(result.currentTime));
+  nextStepLabel_.SetText(core::TimeTextChars(result.nextStepTime).View());
+  clockLabel_.SetText(core::TimeTextChars(result.currentTime).View());
   if (result.channelZeroForced) ForceChannelZero();
   const logging::StepOutcome& step = result.step;
   if (step.kind == logging::StepOutcome::Kind::Entry) {

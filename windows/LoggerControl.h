@@ -4,6 +4,7 @@
 // the status texts of the channel number labels.
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ class LoggerControl {
   void ShowModeLabel();
   // The failure of the last log event stays on the help line and colours the mode label.
   void ShowLogFailure(const std::string& failure);
-  void ShowFieldLocks(const std::vector<logging::FieldLock>& fields);
+  void ShowFieldLocks(std::span<const logging::FieldLock> fields);
   void ForceChannelZero();
 
   Tavlor1& window_;

@@ -19,8 +19,6 @@ std::string_view FieldControl(logging::Field field) {
   return kFieldControls[static_cast<std::size_t>(field)];
 }
 
-forms::Color LockColour(bool locked) { return locked ? color::kGrey : color::kWhite; }
-
 ModeLook LookOf(logging::LoggerMode mode) {
   switch (mode) {
     case logging::LoggerMode::Listlog:

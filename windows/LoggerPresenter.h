@@ -21,7 +21,7 @@ struct ModeLook {
 // The control that shows `field`.
 std::string_view FieldControl(logging::Field field);
 // A locked field is grey, an open one white.
-forms::Color LockColour(bool locked);
+constexpr forms::Color LockColour(bool locked) { return locked ? color::kGrey : color::kWhite; }
 ModeLook LookOf(logging::LoggerMode mode);
 // The mode label while an alarm stands, and before the logger has shown a mode.
 inline constexpr ModeLook kAlarmLook = {"ALARM", color::kRed};
