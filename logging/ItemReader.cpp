@@ -12,8 +12,6 @@ namespace logging {
 namespace {
 
 constexpr std::size_t kRead = ItemReader::kReadBytes;
-// What of a line is kept; an item that reads as a number is far shorter.
-constexpr std::size_t kKeptLine = ItemReader::kKeptLine;
 
 // Bytes in memory read as a file.
 class MemoryFile : public ReadFile {
